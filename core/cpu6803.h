@@ -1,0 +1,267 @@
+// The 6803 processor's registers and its arithmetic and logic operations with their exact
+// condition-code rules. The executor (executor.cpp) decodes opcodes and calls these.
+//
+//   CC bits: $20 H half carry, $10 I interrupt mask, $08 N, $04 Z, $02 V, $01 C;
+//   bits $80 and $40 are kept as loaded by TAP and RTI.
+//
+// The operations are inline so that the executor's switch compiles into straight-line flag
+// arithmetic: each one clears exactly the flags its instruction changes and ORs in
+// the new values, computed from the carry/borrow vector (a XOR m XOR result) without branches.
+#pragma once
+#include "core/memory.h"
+#include <cstdint>
+
+struct Cpu6803 {
+    std::uint8_t a;   // accumulator A (high byte of D)
+    std::uint8_t b;   // accumulator B (low byte of D)
+    std::uint16_t x;  // index register
+    std::uint16_t s;  // stack pointer, points at the next free byte
+    std::uint16_t pc; // program counter
+    std::uint8_t cc;  // condition codes
+};
+extern Cpu6803 cpu;
+
+namespace ccBit {
+constexpr std::uint8_t h = 0x20, i = 0x10, n = 0x08, z = 0x04, v = 0x02, c = 0x01;
+}
+
+inline std::uint16_t registerD() {
+    return static_cast<std::uint16_t>(cpu.a << 8 | cpu.b);
+}
+inline void setRegisterD(std::uint16_t d) {
+    cpu.a = static_cast<std::uint8_t>(d >> 8);
+    cpu.b = static_cast<std::uint8_t>(d);
+}
+
+inline std::uint16_t readWord(std::uint16_t address) {
+    return static_cast<std::uint16_t>(readByte(address) << 8 |
+                                      readByte(static_cast<std::uint16_t>(address + 1)));
+}
+inline std::int8_t readSignedByte(std::uint16_t address) {
+    return static_cast<std::int8_t>(readByte(address));
+}
+inline void pushByte(std::uint8_t value) {
+    writeByte(cpu.s, value);
+    cpu.s = static_cast<std::uint16_t>(cpu.s - 1);
+}
+inline std::uint8_t pullByte() {
+    cpu.s = static_cast<std::uint16_t>(cpu.s + 1);
+    return readByte(cpu.s);
+}
+inline void pushWord(std::uint16_t value) {
+    pushByte(static_cast<std::uint8_t>(value));
+    pushByte(static_cast<std::uint8_t>(value >> 8));
+}
+inline std::uint16_t pullWord() {
+    std::uint16_t high = pullByte();
+    return static_cast<std::uint16_t>(high << 8 | pullByte());
+}
+
+namespace cpuFlags {
+using namespace ccBit;
+// N from bit 7, Z from r = 0.
+inline unsigned nz8(unsigned r) {
+    return ((r >> 4) & n) | (static_cast<unsigned>((r & 0xFF) == 0) << 2);
+}
+// N from bit 15, Z from R = 0.
+inline unsigned nz16(unsigned r) {
+    return ((r >> 12) & n) | (static_cast<unsigned>((r & 0xFFFF) == 0) << 2);
+}
+// Replaces the flags of `mask` in CC by `flags` (which holds only bits of `mask`).
+inline void setFlags(unsigned mask, unsigned flags) {
+    cpu.cc = static_cast<std::uint8_t>((cpu.cc & ~mask) | flags);
+}
+// carries = a XOR m XOR (unbounded sum or difference): bit 4 is the carry into bit 4 (H),
+// bit 7 the carry into bit 7, bit 8 the carry or borrow out of bit 7 (C). V = bit 7 XOR bit 8.
+inline unsigned vc8(unsigned carries) {
+    return (((carries >> 6) ^ (carries >> 7)) & v) | ((carries >> 8) & c);
+}
+inline unsigned vc16(unsigned carries) {
+    return (((carries >> 14) ^ (carries >> 15)) & v) | ((carries >> 16) & c);
+}
+// V = N XOR C for the shifts and rotates, from the new result r and new carry bit cOut.
+inline unsigned shiftFlags(unsigned r, unsigned cOut) {
+    return nz8(r) | ((((r >> 7) & 1) ^ cOut) << 1) | cOut;
+}
+} // namespace cpuFlags
+
+// Eight-bit operations: operands a (register) and m (memory or immediate); each sets CC
+// and returns the result where there is one.
+inline std::uint8_t opAdd(std::uint8_t a, std::uint8_t m) {
+    using namespace cpuFlags;
+    const unsigned sum = static_cast<unsigned>(a) + m;
+    const unsigned carries = a ^ m ^ sum;
+    setFlags(h | n | z | v | c, ((carries & 0x10) << 1) | nz8(sum) | vc8(carries));
+    return static_cast<std::uint8_t>(sum);
+}
+inline std::uint8_t opAdc(std::uint8_t a, std::uint8_t m) {
+    using namespace cpuFlags;
+    const unsigned sum = static_cast<unsigned>(a) + m + (cpu.cc & c);
+    const unsigned carries = a ^ m ^ sum;
+    setFlags(h | n | z | v | c, ((carries & 0x10) << 1) | nz8(sum) | vc8(carries));
+    return static_cast<std::uint8_t>(sum);
+}
+inline std::uint8_t opSub(std::uint8_t a, std::uint8_t m) {
+    using namespace cpuFlags;
+    const unsigned difference = static_cast<unsigned>(a) - m; // bit 8 set exactly when a < m
+    setFlags(n | z | v | c, nz8(difference) | vc8(a ^ m ^ difference));
+    return static_cast<std::uint8_t>(difference);
+}
+inline std::uint8_t opSbc(std::uint8_t a, std::uint8_t m) {
+    using namespace cpuFlags;
+    const unsigned difference = static_cast<unsigned>(a) - m - (cpu.cc & c);
+    setFlags(n | z | v | c, nz8(difference) | vc8(a ^ m ^ difference));
+    return static_cast<std::uint8_t>(difference);
+}
+inline void opCmp(std::uint8_t a, std::uint8_t m) {
+    static_cast<void>(opSub(a, m));
+}
+// Load, and the flags of a store: N, Z from the value, V = 0, C kept.
+inline std::uint8_t opLoad(std::uint8_t m) {
+    using namespace cpuFlags;
+    setFlags(n | z | v, nz8(m));
+    return m;
+}
+inline std::uint8_t opAnd(std::uint8_t a, std::uint8_t m) {
+    return opLoad(a & m);
+}
+inline std::uint8_t opOra(std::uint8_t a, std::uint8_t m) {
+    return opLoad(a | m);
+}
+inline std::uint8_t opEor(std::uint8_t a, std::uint8_t m) {
+    return opLoad(a ^ m);
+}
+inline void opBit(std::uint8_t a, std::uint8_t m) {
+    static_cast<void>(opLoad(a & m));
+}
+inline std::uint8_t opClr() {
+    using namespace cpuFlags;
+    setFlags(n | z | v | c, z);
+    return 0;
+}
+inline void opTst(std::uint8_t m) {
+    using namespace cpuFlags;
+    setFlags(n | z | v | c, nz8(m));
+}
+inline std::uint8_t opNeg(std::uint8_t m) {
+    using namespace cpuFlags;
+    const unsigned r = (0u - m) & 0xFF;
+    setFlags(n | z | v | c, nz8(r) | (static_cast<unsigned>(m == 0x80) << 1) | static_cast<unsigned>(m != 0));
+    return static_cast<std::uint8_t>(r);
+}
+inline std::uint8_t opCom(std::uint8_t m) {
+    using namespace cpuFlags;
+    const unsigned r = ~m & 0xFFu;
+    setFlags(n | z | v | c, nz8(r) | c);
+    return static_cast<std::uint8_t>(r);
+}
+inline std::uint8_t opInc(std::uint8_t m) {
+    using namespace cpuFlags;
+    const unsigned r = (m + 1u) & 0xFF;
+    setFlags(n | z | v, nz8(r) | (static_cast<unsigned>(m == 0x7F) << 1));
+    return static_cast<std::uint8_t>(r);
+}
+inline std::uint8_t opDec(std::uint8_t m) {
+    using namespace cpuFlags;
+    const unsigned r = (m - 1u) & 0xFF;
+    setFlags(n | z | v, nz8(r) | (static_cast<unsigned>(m == 0x80) << 1));
+    return static_cast<std::uint8_t>(r);
+}
+inline std::uint8_t opAsl(std::uint8_t m) {
+    using namespace cpuFlags;
+    const unsigned r = (m << 1) & 0xFF;
+    setFlags(n | z | v | c, shiftFlags(r, m >> 7));
+    return static_cast<std::uint8_t>(r);
+}
+inline std::uint8_t opAsr(std::uint8_t m) {
+    using namespace cpuFlags;
+    const unsigned r = (m >> 1) | (m & 0x80);
+    setFlags(n | z | v | c, shiftFlags(r, m & 1));
+    return static_cast<std::uint8_t>(r);
+}
+inline std::uint8_t opLsr(std::uint8_t m) {
+    using namespace cpuFlags;
+    const unsigned r = m >> 1; // N = 0, so V = C
+    setFlags(n | z | v | c, shiftFlags(r, m & 1));
+    return static_cast<std::uint8_t>(r);
+}
+inline std::uint8_t opRol(std::uint8_t m) {
+    using namespace cpuFlags;
+    const unsigned r = ((m << 1) | (cpu.cc & c)) & 0xFF;
+    setFlags(n | z | v | c, shiftFlags(r, m >> 7));
+    return static_cast<std::uint8_t>(r);
+}
+inline std::uint8_t opRor(std::uint8_t m) {
+    using namespace cpuFlags;
+    const unsigned r = (m >> 1) | ((cpu.cc & c) << 7);
+    setFlags(n | z | v | c, shiftFlags(r, m & 1));
+    return static_cast<std::uint8_t>(r);
+}
+// Decimal adjust of A after an addition.
+inline void opDaa() {
+    using namespace cpuFlags;
+    unsigned t = cpu.a;
+    if ((cpu.cc & h) || (t & 0x0F) > 9) t += 6;
+    if ((cpu.cc & c) || (t & 0xF0) > 0x90) t += 0x60;
+    cpu.a = static_cast<std::uint8_t>(t);
+    const unsigned carry = (cpu.cc & c) | static_cast<unsigned>(t > 0xFF);
+    setFlags(n | z | v | c, shiftFlags(cpu.a, carry));
+}
+// D = A * B; only C changes, to bit 7 of the product.
+inline void opMul() {
+    const unsigned product = static_cast<unsigned>(cpu.a) * cpu.b;
+    setRegisterD(static_cast<std::uint16_t>(product));
+    cpuFlags::setFlags(ccBit::c, (product >> 7) & ccBit::c);
+}
+
+// Sixteen-bit operations. H is never changed.
+inline void opAddd(std::uint16_t m) {
+    using namespace cpuFlags;
+    const unsigned d = registerD();
+    const unsigned sum = d + m;
+    setRegisterD(static_cast<std::uint16_t>(sum));
+    setFlags(n | z | v | c, nz16(sum) | vc16(d ^ m ^ sum));
+}
+inline void opSubd(std::uint16_t m) {
+    using namespace cpuFlags;
+    const unsigned d = registerD();
+    const unsigned difference = d - m;
+    setRegisterD(static_cast<std::uint16_t>(difference));
+    setFlags(n | z | v | c, nz16(difference) | vc16(d ^ m ^ difference));
+}
+inline void opCpx(std::uint16_t m) {
+    using namespace cpuFlags;
+    const unsigned x = cpu.x;
+    const unsigned difference = x - m;
+    setFlags(n | z | v | c, nz16(difference) | vc16(x ^ m ^ difference));
+}
+// 16-bit load, and the flags of a 16-bit store: N, Z from the value, V = 0, C kept.
+inline std::uint16_t opLoad16(std::uint16_t m) {
+    using namespace cpuFlags;
+    setFlags(n | z | v, nz16(m));
+    return m;
+}
+inline void opAsld() {
+    using namespace cpuFlags;
+    const unsigned d = registerD();
+    const unsigned r = (d << 1) & 0xFFFF;
+    const unsigned carry = d >> 15;
+    setRegisterD(static_cast<std::uint16_t>(r));
+    setFlags(n | z | v | c, nz16(r) | ((((r >> 15) ^ carry) & 1) << 1) | carry);
+}
+inline void opLsrd() {
+    using namespace cpuFlags;
+    const unsigned d = registerD();
+    const unsigned r = d >> 1;
+    const unsigned carry = d & 1; // N = 0, so V = C
+    setRegisterD(static_cast<std::uint16_t>(r));
+    setFlags(n | z | v | c, nz16(r) | (carry << 1) | carry);
+}
+inline void opInx() {
+    cpu.x = static_cast<std::uint16_t>(cpu.x + 1);
+    cpuFlags::setFlags(ccBit::z, static_cast<unsigned>(cpu.x == 0) << 2);
+}
+inline void opDex() {
+    cpu.x = static_cast<std::uint16_t>(cpu.x - 1);
+    cpuFlags::setFlags(ccBit::z, static_cast<unsigned>(cpu.x == 0) << 2);
+}

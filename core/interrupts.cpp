@@ -1,0 +1,67 @@
+// Interrupt entry, the internal timer's counting and the program reset.
+#include "core/interrupts.h"
+#include <algorithm>
+#include "core/cpu6803.h"
+#include "core/slice.h"
+#include "devices/keyboard.h"
+
+Timer6803 timer;
+
+void stackMachineState() {
+    pushWord(cpu.pc);
+    pushWord(cpu.x);
+    pushByte(cpu.a);
+    pushByte(cpu.b);
+    pushByte(cpu.cc);
+}
+
+void requestInterrupt(int n) {
+    if (cpu.cc & ccBit::i) return; // dropped, never remembered
+    stackMachineState();
+    cpu.pc = readWord(static_cast<std::uint16_t>(0xFFF0 + n));
+}
+
+namespace {
+// One counted cycle: compare first, then overflow, each requesting its interrupt when enabled.
+void countOneCycle() {
+    timer.freeRunningCounter = static_cast<std::uint16_t>(timer.freeRunningCounter + 1);
+    if (timer.freeRunningCounter == timer.outputCompare) {
+        timer.timerControl |= timerBit::ocf;
+        if (timer.timerControl & timerBit::eoci) requestInterrupt(4);
+    }
+    if (timer.freeRunningCounter == 0) {
+        timer.timerControl |= timerBit::tof;
+        if (timer.timerControl & timerBit::etoi) requestInterrupt(2);
+    }
+}
+} // namespace
+
+void advanceTimers(int c) {
+    timer.periodicIrqCycles += c;
+    if (timer.periodicIrqCycles > timer.periodicIrqPeriod) { // at most one request an instruction
+        timer.periodicIrqCycles -= timer.periodicIrqPeriod;
+        requestInterrupt(8);
+    }
+    for (int step = 0; step < c; ++step) countOneCycle();
+}
+
+int cyclesToTimerEvent() {
+    const int toPeriodic = timer.periodicIrqPeriod + 1 - timer.periodicIrqCycles;
+    const int toCompare = ((timer.outputCompare - timer.freeRunningCounter - 1) & 0xFFFF) + 1;
+    const int toWrap = ((0xFFFF - timer.freeRunningCounter) & 0xFFFF) + 1;
+    return std::min({toPeriodic, toCompare, toWrap});
+}
+
+void programReset() {
+    timer.periodicIrqCycles = 0;
+    slice.bandCounter = 0;
+    slice.bandCycles = 0;
+    timer.timerControl = 0xE0;
+    timer.freeRunningCounter = 0xFFF8;
+    timer.outputCompare = 0xFFFF;
+    timer.periodicIrqPeriod = 20000;
+    memory.soundLevel = 0;
+    keyboard.keyMatrix.fill(0xFF);
+    cpu.cc = 0xD0;
+    cpu.pc = readWord(0xFFFE);
+}

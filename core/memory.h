@@ -1,0 +1,53 @@
+// The emulated 64 KiB address space: RAM, the mapped ROM images, the processor's port and
+// timer registers, the keyboard and joystick ports and the video/sound latch.
+//
+//   $0000-$00FF  port, timer and control bytes, internal RAM ($80-$FF)
+//   $0100-$1FFF  RAM on types 0-5; the low disk ROM on types 6 and 7
+//   $2000-ramTop RAM ($4000-$41FF the text screen)
+//   ramTop+1-$AFFF reads $FF;  $B000-$BFFF above ramTop: keyboard $xxFF, sticks $xx30/$xx34
+//   $BFFF writes: videoLatch (bit 7 low = sound on);  $C000-$FFFF the BASIC ROM, 8 KiB mirrored
+#pragma once
+#include <array>
+#include <cstdint>
+
+constexpr int memoryImageSize = 0xC000;
+constexpr int romImageSize = 0x2000;
+
+struct Memory {
+    std::array<std::uint8_t, memoryImageSize> memoryImage; // one byte per address $0000-$BFFF
+    std::array<std::uint8_t, romImageSize> basicRom;       // the image mapped at $E000 (and $C000), patched
+    std::array<std::uint8_t, romImageSize> lowRom;         // the disk types' image at $0000-$1FFF, patched
+    std::uint16_t ramTop;    // highest RAM address of the type
+    std::uint16_t ramBase;   // lowest address that is plain RAM: $0100, or $2000 on the disk types
+    bool diskType;           // types 6 and 7 decode the low ROM and ramControl
+    std::uint8_t soundLevel; // 0 or 1, from bit 7 of the last byte written to $BFFF (inverted)
+};
+extern Memory memory;
+
+constexpr std::uint16_t videoLatchAddress = 0xBFFF;
+inline std::uint8_t videoLatch() { return memory.memoryImage[videoLatchAddress]; }
+inline std::uint8_t portOneData() { return memory.memoryImage[0x02]; }
+inline std::uint8_t ramControl() { return memory.memoryImage[0x14]; }
+
+// Sets ramTop, ramBase and diskType from the machine type and fills memoryImage with its
+// start pattern. The ROM copies are put in place by the hard reset.
+void initMemory(int machineType);
+
+std::uint8_t readByteDecoded(std::uint16_t address);
+void writeByteDecoded(std::uint16_t address, std::uint8_t value);
+
+// Reads one byte of the address space; the only side effect is at $08 (timer flags).
+inline std::uint8_t readByte(std::uint16_t address) {
+    if (address >= 0xC000) return memory.basicRom[address & 0x1FFF];
+    if (address <= memory.ramTop && address >= memory.ramBase) return memory.memoryImage[address];
+    return readByteDecoded(address);
+}
+
+// Writes one byte; writes to ROM and to unbacked addresses are dropped.
+inline void writeByte(std::uint16_t address, std::uint8_t value) {
+    if (address <= memory.ramTop && address >= memory.ramBase) {
+        memory.memoryImage[address] = value;
+        return;
+    }
+    writeByteDecoded(address, value);
+}

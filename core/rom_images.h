@@ -1,0 +1,32 @@
+// The four 8 KiB ROM images and where they come from. Each is a data file of exactly 8192
+// bytes, looked up in the extra folders given, then the program folder and its roms/, then
+// the executable's folder and its roms/. A missing or wrong-sized image is replaced by a
+// built-in placeholder whose reset vector points at an idle loop.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+#include "core/host.h"
+#include "core/memory.h"
+
+enum RomId { mc10BasicRomId = 0, aliceBasicRomId, diskBasicRomId, diskLowRomId, romCount };
+
+struct RomImages {
+    std::array<std::array<std::uint8_t, romImageSize>, romCount> image; // as loaded, unpatched
+    std::array<bool, romCount> fromFile;                                // false: placeholder
+    std::array<RomReport, romCount> report;                             // why, when !fromFile
+};
+extern RomImages roms;
+
+// "mc10.rom", "alice.rom", "diskbasic.rom", "disklow.rom".
+const char* romFileName(int romId);
+// Folders searched for the ROM files, in order, before the program folder.
+extern std::vector<std::filesystem::path> extraRomFolders;
+// Loads all four images from the folders above, or the placeholder for each one missing.
+void loadRomImages();
+// The folder that holds the running executable, or empty when it cannot be told.
+std::filesystem::path executableFolder();
+// Puts the placeholder in place of all four images without looking for files.
+void usePlaceholderRoms();

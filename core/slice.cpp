@@ -1,0 +1,140 @@
+// The emulation slice and the hard reset.
+#include "core/slice.h"
+#include <algorithm>
+#include "app/settings.h"
+#include "core/cpu6803.h"
+#include "core/executor.h"
+#include "core/host.h"
+#include "core/interrupts.h"
+#include "core/machine_type.h"
+#include "core/rom_images.h"
+#include "core/run_control.h"
+#include "devices/keyboard.h"
+#include "video/renderer.h"
+
+Slice slice;
+
+namespace {
+
+// ROM routines that the host does instead of the emulated code. Checked before every
+// instruction; a handler that acts leaves PC at the instruction to run next.
+inline void applyRomTrap() {
+    switch (cpu.pc) {
+    case 0xFF4E:
+        // The ROM's synchronisation on the tape leader: nothing to wait for with a tape
+        // image, so go straight to the routine's RTS at $FF6A.
+        cpu.pc = 0xFF6A;
+        break;
+    default: break;
+    }
+}
+
+// Bytes of the ROM images that the hard reset changes so that the traps see whole bytes.
+void patchRoms(bool diskType) {
+    if (diskType) {
+        // Two branches of the disk ROM's start-up that test row-6 keys: BRN at $0AD0 and
+        // BRA at $0AE5 make it go on as if the tested keys were held down.
+        memory.lowRom[0x0AD0] = 0x21;
+        memory.lowRom[0x0AE5] = 0x20;
+    }
+    // $FEC5 is a BSR in the search for a tape block; offset $4D sends it to the byte input
+    // at $FF14 (trapped), and a NOP at $FEC7 replaces the shift of a single received bit.
+    memory.basicRom[0xFEC6 - 0xE000] = 0x4D;
+    memory.basicRom[0xFEC7 - 0xE000] = 0x01;
+}
+
+} // namespace
+
+namespace {
+
+int cyclesToNextEvent() {
+    return std::min(cyclesToTimerEvent(), cyclesPerBand + 1 - slice.bandCycles);
+}
+
+// The cycles run since the last catch-up reach no event: add them in one step.
+void catchUp(int cycles) {
+    advanceTimersQuietly(cycles);
+    slice.bandCycles += cycles;
+}
+
+// The instruction of `c` cycles that just ran reached an event: catch up to its start, then
+// apply it exactly: periodic interrupt, timer cycle by cycle, video band.
+void handleEvent(int c) {
+    catchUp(slice.eventDistance - slice.eventCountdown - c);
+    slice.eventDistance = slice.eventCountdown = 0; // nothing waits while the event is handled
+    advanceTimers(c);
+    slice.bandCycles += c;
+    if (slice.bandCycles > cyclesPerBand) {
+        slice.bandCycles -= cyclesPerBand;
+        renderBand(slice.bandCounter);
+        if (++slice.bandCounter >= bandsPerFrame) {
+            slice.bandCounter = 0;
+            presentFrame();
+            updateStatusBar();
+        }
+    }
+    slice.eventDistance = slice.eventCountdown = cyclesToNextEvent();
+}
+
+} // namespace
+
+void syncSliceClock() {
+    if (!slice.running) return;
+    catchUp(slice.eventDistance - slice.eventCountdown);
+    slice.eventDistance = slice.eventCountdown;
+}
+
+void rescheduleSliceEvents() {
+    if (!slice.running) return;
+    slice.eventDistance = slice.eventCountdown = cyclesToNextEvent();
+}
+
+int runSlice(int budget) {
+    if (budget <= 0) return 0;
+    slice.running = true;
+    slice.eventDistance = slice.eventCountdown = cyclesToNextEvent();
+    int spent = 0;
+    int result = 0;
+    do {
+        applyRomTrap();
+        const std::uint16_t instructionAddress = cpu.pc;
+        const int c = executeInstruction();
+        if (c < 0) {
+            slice.illegalOpcodeAddress = instructionAddress;
+            result = illegalOpcodeResult;
+            break;
+        }
+        spent += c;
+        slice.eventCountdown -= c;
+        if (slice.eventCountdown <= 0) handleEvent(c);
+    } while (spent < budget);
+    syncSliceClock();
+    slice.running = false;
+    slice.cyclesExecuted += static_cast<unsigned>(spent);
+    return result;
+}
+
+void hardReset() {
+    const int wasPaused = runControl.paused;
+    setPaused(1);
+    buildPalette();
+
+    if (settings.machineType < 0 || settings.machineType >= machineTypeCount) settings.machineType = 3;
+    const int type = settings.machineType;
+    const bool disk = isDiskType(type);
+    const int basicId = disk ? diskBasicRomId : (isAliceType(type) ? aliceBasicRomId : mc10BasicRomId);
+    memory.basicRom = roms.image[basicId];
+    if (disk) {
+        memory.lowRom = roms.image[diskLowRomId];
+        cpu.s = 0xBD1F; // the disk ROM's reset routine calls a subroutine before it sets S
+    }
+    patchRoms(disk);
+    for (int id : {basicId, disk ? static_cast<int>(diskLowRomId) : -1})
+        if (id >= 0 && !roms.fromFile[id]) reportRomProblem(roms.report[id]);
+
+    loadKeyMap();
+    initMemory(type);
+    programReset();
+    updateStatusBar();
+    setPaused(wasPaused);
+}

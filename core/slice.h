@@ -1,0 +1,37 @@
+// The emulation slice: runs whole instructions for a budget of cycles, with the ROM traps
+// before each instruction and the timers and video bands after it; and the hard reset.
+//
+//   ROM traps (PC before an instruction): $FF14 tape byte input, $FD03 tape byte output,
+//   $08E6 and $0D0E disk command and copy (types 6, 7), $FF4E leader sync (skipped to
+//   its RTS at $FF6A), $F9D3 printer.
+#pragma once
+#include <cstdint>
+
+constexpr int illegalOpcodeResult = 2350; // the message id of "Illegal 6803 operation code"
+constexpr int cyclesPerBand = 3200;
+constexpr int bandsPerFrame = 26;
+
+struct Slice {
+    int bandCycles;               // cycles since the last band, 0..3200 plus one overshoot
+    int bandCounter;              // next band to draw, 0..25
+    std::uint64_t cyclesExecuted; // every cycle run since start-up, for the runner's clock
+    std::uint16_t illegalOpcodeAddress; // where the last undefined opcode stood
+    // Inside runSlice the timer, the periodic accumulator and bandCycles are advanced only
+    // when an event falls due (a band, an interrupt request, a compare match or a wrap) or
+    // when the program touches the counter; in between the cycles wait here.
+    bool running;       // runSlice is running instructions
+    int eventDistance;  // cycles from the last catch-up to the next event
+    int eventCountdown; // eventDistance less the cycles run since then
+};
+extern Slice slice;
+
+// Runs at least `budget` cycles of whole instructions; 0, or illegalOpcodeResult at once
+// after an undefined opcode. A budget of 0 or less runs nothing.
+int runSlice(int budget);
+// Inside a running slice, brings the timer and band counters up to the last whole
+// instruction (before the counter is read); does nothing outside a slice.
+void syncSliceClock();
+// Inside a running slice, recomputes the next event after the timer registers changed.
+void rescheduleSliceEvents();
+// Starts the machine of settings.machineType: ROMs, patches, key map, memory, program reset.
+void hardReset();

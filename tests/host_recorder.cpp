@@ -1,0 +1,20 @@
+// The recording host double linked into the tests in place of a window.
+#include "tests/host_recorder.h"
+#include "devices/sound.h"
+
+HostRecorder hostRecorder;
+
+void presentFrame() { ++hostRecorder.presentFrameCalls; }
+void updateStatusBar() { ++hostRecorder.updateStatusBarCalls; }
+void postWarning(int textId) { hostRecorder.warnings.push_back(textId); }
+void pauseChanged(int paused) { hostRecorder.pauseChanges.push_back(paused); }
+void reportRomProblem(const RomReport& report) { hostRecorder.romReports.push_back(report); }
+void reportIllegalOpcode(std::uint8_t code, std::uint16_t address) {
+    hostRecorder.illegalOpcodes.emplace_back(code, address);
+}
+void showAboutDialog() { ++hostRecorder.showAboutDialogCalls; }
+void applyLanguage() { ++hostRecorder.applyLanguageCalls; }
+void queueSoundBuffer(const std::uint8_t* samples, int count) {
+    hostRecorder.soundBuffers.emplace_back(samples, samples + count);
+    if (hostRecorder.playSoundAtOnce) soundBufferPlayed();
+}

@@ -1,0 +1,20 @@
+// A host for the tests: records every call the machine makes to its host so a test can
+// check what was presented, warned or reported.
+#pragma once
+#include <cstdint>
+#include <vector>
+#include "core/host.h"
+
+struct HostRecorder {
+    int presentFrameCalls = 0;
+    int updateStatusBarCalls = 0;
+    int showAboutDialogCalls = 0;
+    int applyLanguageCalls = 0;
+    std::vector<int> warnings;
+    std::vector<int> pauseChanges;
+    std::vector<RomReport> romReports;
+    std::vector<std::pair<std::uint8_t, std::uint16_t>> illegalOpcodes;
+    std::vector<std::vector<std::uint8_t>> soundBuffers;
+    bool playSoundAtOnce = false; // return each queued buffer to the ring at once
+};
+extern HostRecorder hostRecorder;

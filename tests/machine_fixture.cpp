@@ -1,0 +1,45 @@
+// Test starting states.
+#include "tests/machine_fixture.h"
+#include "app/keyboard_simulation.h"
+#include "app/settings.h"
+#include "core/cpu6803.h"
+#include "core/rom_images.h"
+#include "core/run_control.h"
+#include "core/slice.h"
+#include "devices/sound.h"
+#include "tests/host_recorder.h"
+
+namespace fs = std::filesystem;
+
+fs::path testRomFolder() { return fs::path(QUODLIN_TEST_ROM_DIR); }
+
+namespace {
+void resetWith(int machineType) {
+    setDefaultSettings();
+    settings.machineType = machineType;
+    runControl = RunControl{};
+    cpu = Cpu6803{};
+    slice = Slice{};
+    keyboardSimulation = KeyboardSimulation{};
+    keyboardSimulation.charsPerTick = 256;
+    openSoundRing();
+    hardReset();
+    hostRecorder = HostRecorder{};
+}
+} // namespace
+
+void resetMachine(int machineType) {
+    usePlaceholderRoms();
+    resetWith(machineType);
+}
+
+void resetMachineKeepingRoms(int machineType) { resetWith(machineType); }
+
+bool resetMachineWithMc10Rom(int machineType) {
+    extraRomFolders = {testRomFolder()};
+    loadRomImages();
+    extraRomFolders.clear();
+    if (!roms.fromFile[mc10BasicRomId]) return false;
+    resetWith(machineType);
+    return true;
+}

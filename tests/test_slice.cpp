@@ -1,0 +1,242 @@
+// The emulation slice (budget, traps, bands and frames, undefined opcodes) and the hard
+// reset (ROM choice and patches, stack on the disk types, pause kept, missing ROMs told).
+#include <gtest/gtest.h>
+#include <cstring>
+#include "app/settings.h"
+#include "core/cpu6803.h"
+#include "core/executor.h"
+#include "core/interrupts.h"
+#include "core/rom_images.h"
+#include "core/run_control.h"
+#include "core/slice.h"
+#include "tests/host_recorder.h"
+#include "tests/machine_fixture.h"
+
+namespace {
+// A BRA to itself at $1000: 3 cycles an instruction, forever.
+void idleLoopAt1000() {
+    memory.memoryImage[0x1000] = 0x20;
+    memory.memoryImage[0x1001] = 0xFE;
+    cpu.pc = 0x1000;
+}
+} // namespace
+
+TEST(Slice, EmptyBudgetRunsNothing) {
+    resetMachine(2);
+    idleLoopAt1000();
+    for (int budget : {0, -5}) {
+        EXPECT_EQ(runSlice(budget), 0);
+        EXPECT_EQ(cpu.pc, 0x1000);
+        EXPECT_EQ(timer.freeRunningCounter, 0xFFF8);
+    }
+    EXPECT_EQ(runSlice(1), 0); // one whole instruction
+    EXPECT_EQ(timer.freeRunningCounter, 0xFFFB);
+    EXPECT_EQ(runSlice(7), 0); // 3 instructions: 9 cycles reach the budget of 7
+    EXPECT_EQ(timer.freeRunningCounter, 0x0004);
+}
+
+TEST(Slice, LeaderSyncIsSkippedToItsReturn) {
+    resetMachine(2);
+    memory.basicRom[0xFF6A - 0xE000] = 0x39; // RTS
+    cpu.s = 0x4FFD;
+    memory.memoryImage[0x4FFE] = 0x12;
+    memory.memoryImage[0x4FFF] = 0x34;
+    cpu.pc = 0xFF4E;
+    EXPECT_EQ(runSlice(1), 0);
+    EXPECT_EQ(cpu.pc, 0x1234);
+    EXPECT_EQ(cpu.s, 0x4FFF);
+}
+
+TEST(Slice, DiskAddressesAreOrdinaryCodeOnPlainTypes) {
+    resetMachine(2);
+    memory.memoryImage[0x08E6] = 0x86; // LDAA #$5A
+    memory.memoryImage[0x08E7] = 0x5A;
+    cpu.pc = 0x08E6;
+    EXPECT_EQ(runSlice(1), 0);
+    EXPECT_EQ(cpu.a, 0x5A);
+    EXPECT_EQ(cpu.pc, 0x08E8);
+}
+
+TEST(Slice, UndefinedOpcodeEndsTheSliceBeforeTimersAndBandsSeeIt) {
+    resetMachine(2);
+    memory.memoryImage[0x1000] = 0x01; // NOP, 2 cycles
+    memory.memoryImage[0x1001] = 0x00; // undefined
+    memory.memoryImage[0x1002] = 0x01;
+    cpu.pc = 0x1000;
+    EXPECT_EQ(runSlice(100), illegalOpcodeResult);
+    EXPECT_EQ(cpu.pc, 0x1002);
+    EXPECT_EQ(slice.illegalOpcodeAddress, 0x1001);
+    EXPECT_EQ(slice.bandCycles, 2);
+    EXPECT_EQ(timer.periodicIrqCycles, 2);
+    EXPECT_EQ(timer.freeRunningCounter, 0xFFFA);
+    EXPECT_EQ(runSlice(1), 0); // goes on after the opcode
+    EXPECT_EQ(cpu.pc, 0x1003);
+}
+
+TEST(Slice, BandsEvery3200CyclesAndAFrameAfterBand25) {
+    resetMachine(2);
+    idleLoopAt1000();
+    slice.bandCycles = 3197;
+    runSlice(1); // exactly 3200: nothing drawn yet
+    EXPECT_EQ(slice.bandCycles, 3200);
+    EXPECT_EQ(slice.bandCounter, 0);
+    runSlice(1);
+    EXPECT_EQ(slice.bandCycles, 3);
+    EXPECT_EQ(slice.bandCounter, 1);
+    slice.bandCounter = 25;
+    slice.bandCycles = 3200;
+    runSlice(1);
+    EXPECT_EQ(slice.bandCounter, 0);
+    EXPECT_EQ(hostRecorder.presentFrameCalls, 1);
+    EXPECT_EQ(hostRecorder.updateStatusBarCalls, 1);
+    runSlice(83200 - 3); // 26 more bands
+    EXPECT_EQ(hostRecorder.presentFrameCalls, 2);
+    EXPECT_EQ(slice.bandCounter, 0);
+}
+
+TEST(Slice, HardResetPatchesRomsAndSetsTheDiskStack) {
+    for (int type = 0; type < 8; ++type) {
+        resetMachine(type);
+        EXPECT_EQ(readByte(0xFEC6), 0x4D) << type;
+        EXPECT_EQ(readByte(0xFEC7), 0x01) << type;
+        EXPECT_EQ(readByte(0xDEC6), 0x4D) << type;
+    }
+    cpu.s = 0x1234;
+    resetMachine(7);
+    EXPECT_EQ(cpu.s, 0xBD1F);
+    EXPECT_EQ(readByte(0x0AD0), 0x21);
+    EXPECT_EQ(readByte(0x0AE5), 0x20);
+    cpu.s = 0x1234;
+    settings.machineType = 3;
+    hardReset();
+    EXPECT_EQ(cpu.s, 0x1234);
+    EXPECT_EQ(cpu.pc, 0xE000); // the placeholder's idle loop
+}
+
+TEST(Slice, HardResetMapsTheTypesRom) {
+    usePlaceholderRoms();
+    roms.image[mc10BasicRomId][0x10] = 0x01;
+    roms.image[aliceBasicRomId][0x10] = 0x02;
+    roms.image[diskBasicRomId][0x10] = 0x03;
+    const std::uint8_t expected[8] = {1, 2, 1, 2, 1, 2, 3, 3};
+    for (int type = 0; type < 8; ++type) {
+        resetMachineKeepingRoms(type);
+        EXPECT_EQ(readByte(0xE010), expected[type]) << type;
+    }
+}
+
+TEST(Slice, HardResetKeepsThePauseStateAndReportsPlaceholders) {
+    resetMachine(6);
+    setPaused(1);
+    hostRecorder = HostRecorder{};
+    hardReset();
+    EXPECT_EQ(runControl.paused, 1);
+    ASSERT_EQ(hostRecorder.romReports.size(), 2u);
+    EXPECT_EQ(hostRecorder.romReports[0].fileName, "diskbasic.rom");
+    EXPECT_EQ(hostRecorder.romReports[1].fileName, "disklow.rom");
+    EXPECT_EQ(hostRecorder.updateStatusBarCalls, 1);
+    setPaused(0);
+    hardReset();
+    EXPECT_EQ(runControl.paused, 0);
+    runControl.debuggerOpen = 1; // pause requests ignored, the reset still completes
+    cpu.pc = 0;
+    hardReset();
+    EXPECT_EQ(cpu.pc, 0xE000);
+    EXPECT_EQ(runControl.paused, 0);
+    runControl.debuggerOpen = 0;
+}
+
+namespace {
+
+struct MachineState {
+    Cpu6803 cpu;
+    Timer6803 timer;
+    int bandCycles, bandCounter, frames;
+    std::array<std::uint8_t, memoryImageSize> memoryImage;
+};
+
+MachineState captureState() {
+    return {cpu, timer, slice.bandCycles, slice.bandCounter, hostRecorder.presentFrameCalls, memory.memoryImage};
+}
+
+void put(std::uint16_t address, std::initializer_list<std::uint8_t> bytes) {
+    for (std::uint8_t byte : bytes) {
+        if (address >= 0xE000) memory.basicRom[address - 0xE000] = byte;
+        else memory.memoryImage[address] = byte;
+        ++address;
+    }
+}
+
+// A program that keeps reading the counter, moves the compare value, and takes the
+// periodic, compare and overflow interrupts (the periodic handler presets the counter).
+void loadTimerProgram() {
+    resetMachine(2);
+    put(0x1000, {0x0E,                    // CLI
+                 0x86, 0x0C, 0x97, 0x08,  // LDAA #$0C, STAA $08: compare and overflow enabled
+                 0xCE, 0x20, 0x00,        // LDX #$2000
+                 0x96, 0x09, 0xD6, 0x0A,  // $1008: LDAA $09, LDAB $0A
+                 0xED, 0x00, 0x08, 0x08,  // STD 0,X; INX; INX
+                 0x8C, 0x30, 0x00,        // CPX #$3000
+                 0x26, 0x03,              // BNE $1018
+                 0xCE, 0x20, 0x00,        // LDX #$2000
+                 0xDC, 0x09,              // $1018: LDD $09
+                 0xC3, 0x00, 0x20,        // ADDD #$0020
+                 0xDD, 0x0B,              // STD $0B
+                 0x7C, 0x01, 0x00,        // INC $0100
+                 0x20, 0xE4});            // BRA $1008
+    put(0x1100, {0x97, 0x09, 0x7C, 0x01, 0x01, 0x3B});       // periodic: STAA $09, INC $0101, RTI
+    put(0x1110, {0x96, 0x08, 0x7C, 0x01, 0x02, 0x3B});       // compare: LDAA $08, INC $0102, RTI
+    put(0x1120, {0x96, 0x08, 0x7C, 0x01, 0x03, 0x3B});       // overflow: LDAA $08, INC $0103, RTI
+    put(0xFFF8, {0x11, 0x00});
+    put(0xFFF4, {0x11, 0x10});
+    put(0xFFF2, {0x11, 0x20});
+    cpu.pc = 0x1000;
+    cpu.s = 0x4FFF;
+}
+
+} // namespace
+
+// Inside a slice the counters are advanced only at events; the result must be exactly that
+// of applying the per-instruction rules after every instruction.
+TEST(Slice, MatchesThePerInstructionRules) {
+    constexpr int cycles = 400000;
+    loadTimerProgram();
+    int spent = 0;
+    while (spent < cycles) {
+        const int c = executeInstruction();
+        ASSERT_GT(c, 0);
+        spent += c;
+        advanceTimers(c);
+        slice.bandCycles += c;
+        if (slice.bandCycles > cyclesPerBand) {
+            slice.bandCycles -= cyclesPerBand;
+            if (++slice.bandCounter >= bandsPerFrame) {
+                slice.bandCounter = 0;
+                ++hostRecorder.presentFrameCalls;
+            }
+        }
+    }
+    const MachineState expected = captureState();
+    EXPECT_GT(memory.memoryImage[0x0101], 0); // every kind of interrupt was taken
+    EXPECT_GT(memory.memoryImage[0x0102], 0);
+    EXPECT_GT(memory.memoryImage[0x0103], 0);
+
+    for (int sliceBudget : {cycles, 40, 1}) {
+        loadTimerProgram();
+        for (int run = 0; run < cycles;) {
+            const std::uint64_t before = slice.cyclesExecuted;
+            ASSERT_EQ(runSlice(std::min(sliceBudget, cycles - run)), 0);
+            run += static_cast<int>(slice.cyclesExecuted - before);
+        }
+        const MachineState actual = captureState();
+        EXPECT_EQ(std::memcmp(&actual.cpu, &expected.cpu, sizeof(Cpu6803)), 0) << sliceBudget;
+        EXPECT_EQ(actual.timer.freeRunningCounter, expected.timer.freeRunningCounter) << sliceBudget;
+        EXPECT_EQ(actual.timer.outputCompare, expected.timer.outputCompare) << sliceBudget;
+        EXPECT_EQ(actual.timer.timerControl, expected.timer.timerControl) << sliceBudget;
+        EXPECT_EQ(actual.timer.periodicIrqCycles, expected.timer.periodicIrqCycles) << sliceBudget;
+        EXPECT_EQ(actual.bandCycles, expected.bandCycles) << sliceBudget;
+        EXPECT_EQ(actual.bandCounter, expected.bandCounter) << sliceBudget;
+        EXPECT_EQ(actual.frames, expected.frames) << sliceBudget;
+        EXPECT_TRUE(actual.memoryImage == expected.memoryImage) << sliceBudget;
+    }
+}
