@@ -1,0 +1,33 @@
+// The MC6847 renderer: text with the internal 64-glyph set, semigraphics 4 and 6, the
+// external pattern and the eight graphics modes, drawn band by band into the frameBuffer.
+//
+//   videoLatch bits: 6 CSS, 5 A/G, 4-2 graphics mode (with 5: latch & $3C), in text bit 2
+//   selects semigraphics 6 / external pattern; video memory starts at $4000.
+#pragma once
+#include <array>
+#include <cstdint>
+
+using Palette = std::array<std::uint32_t, 16>;
+using CellBuffer = std::array<std::uint8_t, 96>; // 8 x 12 colour indices, row by row
+
+struct VideoRenderer {
+    Palette palette;
+};
+extern VideoRenderer renderer;
+
+extern const std::array<std::uint8_t, 16> intensityLevels;
+extern const std::array<std::uint8_t, 64 * 7> characterGenerator; // glyph g at bytes 7g..7g+6
+
+// Fills the palette from the intensity table.
+void buildPalette();
+// Draws band 0..15 of the active area with its border cells; 16..25 draw nothing.
+void renderBand(int band);
+// Draws bands 0..24 and presents the frame (for a machine run outside the slice).
+void renderFullFrame();
+// Copies one 8 x 12 cell to column 0..33, frame band 0..17 of the frameBuffer; other
+// places are ignored.
+void writeCell(const CellBuffer& cell, int column, int frameBand);
+// renderBand skips a band whose inputs (latch bits, source bytes, palette) are those it last
+// drew there. Whoever writes the frameBuffer other than through the renderer (a test that
+// clears it) calls this so that the next renderBand of every band draws again.
+void forgetRenderedBands();
