@@ -1,0 +1,9 @@
+// The emulation timer's tick.
+#include "app/emulation_tick.h"
+#include "app/keyboard_simulation.h"
+#include "devices/sound.h"
+
+void emulationTick() {
+    if (keyboardSimulation.simulationState == 1) feedSimulation();
+    if (keyboardSimulation.simulationState == 0) timerTick();
+}

@@ -1,0 +1,5 @@
+// One tick of the emulation timer, as the main window and the command-line runner run it:
+// the keyboard simulation's feeding step while a text waits, else one sound buffer.
+#pragma once
+
+void emulationTick();

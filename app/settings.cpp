@@ -1,0 +1,185 @@
+// The settings record, its defaults and the settings file "quodlin.ini" (layout in
+// app/settings.h).
+//
+// Paths in the file: each slot path is at most maxPathLength characters. A longer slot path
+// is saved as an empty string, and a stored path with no zero byte within its first
+// maxPathLength + 1 bytes is dropped (its slot gets an empty path) and the next path starts
+// after its zero byte. Cutting it short instead could name another, existing file that a
+// later write-back would overwrite, and the rest of it would reach the next slot.
+//
+// The file is written to a temporary file beside it, then renamed over it, so that a
+// failed write leaves the previous settings in place.
+#include "app/settings.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+#include <vector>
+
+#if __has_include(<unistd.h>)
+#include <unistd.h>
+#endif
+
+#include "app/media_slots.h"
+#include "core/host.h"
+
+Settings settings;
+std::string programFolder;
+
+namespace {
+
+constexpr std::uint8_t formatMark = 4;
+constexpr int headerSize = 16;
+constexpr int pathSlotCount = 3; // tape, disk 0, disk 1, in this order in the file
+
+enum FlagBit : std::uint8_t {
+    tapeWriteProtectedBit = 1 << 0,
+    disk0WriteProtectedBit = 1 << 1,
+    disk1WriteProtectedBit = 1 << 2,
+    stopOnInvalidOpcodeBit = 1 << 3,
+};
+
+int readWord(const std::uint8_t *bytes) {
+    return bytes[0] << 8 | bytes[1];
+}
+
+void putWord(std::vector<std::uint8_t> &bytes, int value) {
+    bytes.push_back(static_cast<std::uint8_t>(value >> 8));
+    bytes.push_back(static_cast<std::uint8_t>(value));
+}
+
+// Takes each header field that is in its range; the others keep their values.
+void takeHeader(const std::uint8_t *header) {
+    if (header[1] <= 1) settings.language = header[1];
+    if ((header[2] & 0x0F) <= 7) settings.machineType = header[2] & 0x0F;
+    const std::uint8_t flags = header[3];
+    settings.tapeWriteProtected = (flags & tapeWriteProtectedBit) ? 1 : 0;
+    settings.diskWriteProtected[0] = (flags & disk0WriteProtectedBit) ? 1 : 0;
+    settings.diskWriteProtected[1] = (flags & disk1WriteProtectedBit) ? 1 : 0;
+    settings.stopOnInvalidOpcode = (flags & stopOnInvalidOpcodeBit) ? 1 : 0;
+    const int speed = readWord(header + 4);
+    if (speed >= 100 && speed <= 9999) settings.cpuSpeedKHz = speed;
+    if (header[6] <= 1) settings.pcJoystick1Stick = header[6];
+    const int zoomWidth = readWord(header + 7);
+    if (zoomWidth >= 1 && zoomWidth <= 999) settings.zoomWidthPercent = zoomWidth;
+    const int zoomHeight = readWord(header + 9);
+    if (zoomHeight >= 1 && zoomHeight <= 999) settings.zoomHeightPercent = zoomHeight;
+    settings.breakpointAddress = readWord(header + 11);
+    settings.patchAddress = readWord(header + 13);
+    if (header[15] <= 9) settings.volume = header[15];
+}
+
+// Reads one path up to its zero byte or the end of the file; empty when it has no zero byte
+// within its first maxPathLength + 1 bytes.
+std::string readPath(std::istream &file) {
+    std::string path;
+    bool tooLong = false;
+    for (int byte = file.get(); byte != std::char_traits<char>::eof() && byte != 0; byte = file.get()) {
+        if (path.size() < static_cast<std::size_t>(maxPathLength))
+            path.push_back(static_cast<char>(byte));
+        else
+            tooLong = true;
+    }
+    return tooLong ? std::string() : path;
+}
+
+std::vector<std::uint8_t> buildFile() {
+    std::vector<std::uint8_t> bytes;
+    bytes.push_back(formatMark);
+    bytes.push_back(static_cast<std::uint8_t>(settings.language));
+    bytes.push_back(static_cast<std::uint8_t>(settings.machineType));
+    std::uint8_t flags = 0;
+    if (settings.tapeWriteProtected) flags |= tapeWriteProtectedBit;
+    if (settings.diskWriteProtected[0]) flags |= disk0WriteProtectedBit;
+    if (settings.diskWriteProtected[1]) flags |= disk1WriteProtectedBit;
+    if (settings.stopOnInvalidOpcode) flags |= stopOnInvalidOpcodeBit;
+    bytes.push_back(flags);
+    putWord(bytes, settings.cpuSpeedKHz);
+    bytes.push_back(static_cast<std::uint8_t>(settings.pcJoystick1Stick));
+    putWord(bytes, settings.zoomWidthPercent);
+    putWord(bytes, settings.zoomHeightPercent);
+    putWord(bytes, settings.breakpointAddress);
+    putWord(bytes, settings.patchAddress);
+    bytes.push_back(static_cast<std::uint8_t>(settings.volume));
+    for (int kind = tapeFileKind; kind < tapeFileKind + pathSlotCount; ++kind) {
+        const std::string path = slotPath(kind);
+        if (path.size() <= static_cast<std::size_t>(maxPathLength))
+            bytes.insert(bytes.end(), path.begin(), path.end());
+        bytes.push_back(0);
+    }
+    return bytes;
+}
+
+// Writes `bytes` to a temporary file beside `path` and renames it over `path` once it is
+// complete and flushed to the disk. Returns false, leaving `path` as it was, on any failure.
+bool replaceFile(const std::string &path, const std::vector<std::uint8_t> &bytes) {
+    const std::string temporaryPath = path + ".tmp";
+    std::FILE *file = std::fopen(temporaryPath.c_str(), "wb");
+    if (!file) return false;
+    bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    written = std::fflush(file) == 0 && written;
+#if __has_include(<unistd.h>)
+    written = written && fsync(fileno(file)) == 0;
+#endif
+    written = std::fclose(file) == 0 && written;
+    std::error_code error;
+    if (written) std::filesystem::rename(temporaryPath, path, error);
+    if (!written || error) {
+        std::filesystem::remove(temporaryPath, error);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void setDefaultSettings() {
+    settings = Settings{
+        .language = 0,
+        .machineType = 3, // Alice +16K
+        .tapeWriteProtected = 1,
+        .diskWriteProtected = {1, 1},
+        .stopOnInvalidOpcode = 0,
+        .cpuSpeedKHz = 890,
+        .pcJoystick1Stick = 0,
+        .zoomWidthPercent = 200,
+        .zoomHeightPercent = 200,
+        .breakpointAddress = 0x0000,
+        .patchAddress = 0xF000,
+        .volume = 4,
+    };
+}
+
+void initSettings() {
+    std::error_code error;
+    programFolder = std::filesystem::current_path(error).string();
+    if (error) programFolder = ".";
+    if (programFolder.empty() || programFolder.back() != '/') programFolder += '/';
+    setDefaultSettings();
+    mediaSlots.tapeFileName.clear();
+    for (auto &fileName : mediaSlots.diskFileName)
+        fileName.clear();
+    loadSettings();
+    applyLanguage();
+}
+
+void loadSettings() {
+    std::ifstream file(programFolder + settingsFileName, std::ios::binary);
+    std::uint8_t header[headerSize] = {};
+    if (file.is_open()) file.read(reinterpret_cast<char *>(header), headerSize);
+    if (!file.is_open() || file.gcount() < headerSize || header[0] != formatMark) {
+        // No usable file: a first run.
+        showAboutDialog();
+        return;
+    }
+    takeHeader(header);
+    // At the end of the file every path not yet read is empty.
+    for (int kind = tapeFileKind; kind < tapeFileKind + pathSlotCount; ++kind)
+        splitChosenPath(kind, readPath(file));
+}
+
+void saveSettings() {
+    replaceFile(programFolder + settingsFileName, buildFile());
+}

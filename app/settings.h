@@ -1,0 +1,41 @@
+// The user's settings, their defaults and the settings file "quodlin.ini" in the program
+// folder. File layout (two-byte numbers big-endian):
+//
+//   0  format mark 4          1  language 0/1        2  machineType (low nibble 0..7)
+//   3  flags: bit 0 tape write-protected, 1 disk 0, 2 disk 1, 3 stop on invalid opcode
+//   4  cpuSpeedKHz 100..9999  6  pcJoystick1Stick 0/1 7  zoom width % 1..999
+//   9  zoom height % 1..999   11 breakpointAddress   13 patchAddress   15 volume 0..9
+//   16 tape path, 0; disk 0 path, 0; disk 1 path, 0 (folder followed by file name)
+#pragma once
+#include <array>
+#include <string>
+
+struct Settings {
+    int language;            // 0 French, 1 English
+    int machineType;         // 0..7
+    int tapeWriteProtected;  // 0, 1
+    std::array<int, 2> diskWriteProtected;
+    int stopOnInvalidOpcode; // 0, 1
+    int cpuSpeedKHz;         // 100..9999, 890 = 100 %
+    int pcJoystick1Stick;    // emulated stick of the first PC joystick, 0, 1
+    int zoomWidthPercent;    // 1..999
+    int zoomHeightPercent;   // 1..999
+    int breakpointAddress;   // $0000..$FFFF
+    int patchAddress;        // $0000..$FFFF
+    int volume;              // 0..9
+};
+extern Settings settings;
+
+// The folder of the settings file and of the program's own files, ending with '/'.
+extern std::string programFolder;
+
+constexpr int maxPathLength = 259;
+constexpr const char* settingsFileName = "quodlin.ini";
+
+void setDefaultSettings();
+// Program folder from the current directory, defaults, empty slots, the file, the language.
+void initSettings();
+// Reads the settings file; on a missing, short or foreign file shows About and keeps defaults.
+void loadSettings();
+// Writes the whole record and the three slots; silently does nothing when it cannot.
+void saveSettings();

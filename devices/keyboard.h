@@ -1,0 +1,28 @@
+// The keyboard matrix that the ROM reads through the ports, and the map from PC keys
+// (scan code set 1, extended flag) to emulated keys.
+//
+//   keyMatrix: rows 0-7 the keyboard (bit = column, 0 = pressed), row 8 stick 0 and row 10
+//   stick 1 (bit 0 up, 1 down, 2 left, 3 right, 4 fire), row 15 bit 7 the unmapped keys.
+//   EmuKeyCode = row * 8 + column, 255 = not emulated. PcKeyIndex = scan code & $7F, + $80
+//   for an extended key; right Shift ($36) always acts as left Shift ($2A).
+//   "quodlin.key": 256 bytes, byte i = keyMap[i]; no header.
+#pragma once
+#include <array>
+#include <cstdint>
+
+constexpr int notEmulated = 255;
+
+struct Keyboard {
+    std::array<std::uint8_t, 16> keyMatrix; // $FF = no key down in the row
+    std::array<std::uint8_t, 256> keyMap;   // EmuKeyCode for each PcKeyIndex
+};
+extern Keyboard keyboard;
+
+extern const std::array<std::uint8_t, 256> defaultKeyMap;
+
+// Defaults, then "quodlin.key" from the current folder when it can be read; stops a
+// keyboard simulation in progress.
+void loadKeyMap();
+// One key message: keyWord bits 0-7 scan code, bit 8 extended; releaseFlag 0 = press.
+// Returns the matrix row changed.
+int keyEvent(int keyWord, int releaseFlag);

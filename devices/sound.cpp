@@ -1,0 +1,57 @@
+// The sound ring and the tick that paces the machine by it.
+#include "devices/sound.h"
+#include "app/settings.h"
+#include "core/memory.h"
+#include "core/host.h"
+#include "core/run_control.h"
+#include "core/slice.h"
+
+SoundOutput sound;
+std::mutex soundMutex;
+
+int cyclesPerSample() { return settings.cpuSpeedKHz * 1000 / sampleRate; }
+
+void openSoundRing() {
+    std::lock_guard<std::mutex> lock(soundMutex);
+    for (auto& buffer : sound.sampleBuffers) buffer.fill(128);
+    sound.freeBuffers = soundBufferCount;
+    sound.nextBuffer = 0;
+    sound.pauseRefreshCountdown = 0;
+}
+
+void soundBufferPlayed() {
+    std::lock_guard<std::mutex> lock(soundMutex);
+    ++sound.freeBuffers;
+}
+
+void timerTick() {
+    if (sound.freeBuffers <= 0) return; // read without the lock: at worst a tick is skipped
+    const int cycles = cyclesPerSample();
+    auto& buffer = sound.sampleBuffers[sound.nextBuffer];
+    int filled = 0;
+    if (runControl.paused) {
+        if (--sound.pauseRefreshCountdown < 0) {
+            presentFrame();
+            sound.pauseRefreshCountdown = 10;
+        }
+    } else {
+        const std::uint8_t level = static_cast<std::uint8_t>(settings.volume * 15 + 128);
+        for (; filled < samplesPerBuffer; ++filled) {
+            if (runSlice(cycles) == illegalOpcodeResult && settings.stopOnInvalidOpcode) {
+                // The rest of the buffer is silence.
+                const std::uint16_t address = slice.illegalOpcodeAddress;
+                setPaused(1);
+                reportIllegalOpcode(readByte(address), address);
+                break;
+            }
+            buffer[filled] = memory.soundLevel ? level : 128;
+        }
+    }
+    for (int n = filled; n < samplesPerBuffer; ++n) buffer[n] = 128;
+    queueSoundBuffer(buffer.data(), samplesPerBuffer);
+    {
+        std::lock_guard<std::mutex> lock(soundMutex);
+        --sound.freeBuffers;
+    }
+    sound.nextBuffer = (sound.nextBuffer + 1) % soundBufferCount;
+}

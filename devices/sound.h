@@ -1,0 +1,29 @@
+// The one-bit sound output as 8-bit PCM at 22050 Hz, and the pacing that follows from it:
+// each tick fills one of 8 buffers of 512 samples, running the slice cyclesPerSample
+// cycles per sample; a buffer is filled again only after the device has played it.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <mutex>
+
+constexpr int sampleRate = 22050;
+constexpr int samplesPerBuffer = 512;
+constexpr int soundBufferCount = 8;
+
+struct SoundOutput {
+    std::array<std::array<std::uint8_t, samplesPerBuffer>, soundBufferCount> sampleBuffers;
+    int freeBuffers;            // main thread and audio callback, under soundMutex
+    int nextBuffer;             // 0..7, the buffer the next tick fills
+    int pauseRefreshCountdown;  // ticks until a paused machine's picture is shown again
+};
+extern SoundOutput sound;
+extern std::mutex soundMutex;
+
+// Processor cycles per sample at the current speed setting (890 kHz gives 40).
+int cyclesPerSample();
+// Resets the ring: all 8 buffers free, the next one 0.
+void openSoundRing();
+// One tick: fills and queues the next buffer when one is free.
+void timerTick();
+// Called by the audio device (any thread) when a queued buffer has been played.
+void soundBufferPlayed();

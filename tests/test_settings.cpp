@@ -1,0 +1,405 @@
+// The settings record, the settings file "quodlin.ini" and the media slots' path splitting.
+// Every test runs in a fresh temporary folder, which is the program folder.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "app/media_slots.h"
+#include "app/settings.h"
+#include "tests/host_recorder.h"
+#include "tests/temp_folder.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+auto fieldsOf(const Settings &s) {
+    return std::tuple(s.language, s.machineType, s.tapeWriteProtected, s.diskWriteProtected[0],
+                      s.diskWriteProtected[1], s.stopOnInvalidOpcode, s.cpuSpeedKHz, s.pcJoystick1Stick,
+                      s.zoomWidthPercent, s.zoomHeightPercent, s.breakpointAddress, s.patchAddress, s.volume);
+}
+
+const Settings defaults = {.language = 0,
+                           .machineType = 3,
+                           .tapeWriteProtected = 1,
+                           .diskWriteProtected = {1, 1},
+                           .stopOnInvalidOpcode = 0,
+                           .cpuSpeedKHz = 890,
+                           .pcJoystick1Stick = 0,
+                           .zoomWidthPercent = 200,
+                           .zoomHeightPercent = 200,
+                           .breakpointAddress = 0x0000,
+                           .patchAddress = 0xF000,
+                           .volume = 4};
+
+// The 16-byte header of the default settings.
+const Bytes defaultHeader = {4, 0, 3, 0x07, 0x03, 0x7A, 0, 0x00, 0xC8, 0x00, 0xC8, 0x00, 0x00, 0xF0, 0x00, 4};
+
+Bytes operator+(Bytes bytes, const std::string &text) {
+    bytes.insert(bytes.end(), text.begin(), text.end());
+    return bytes;
+}
+// A stored path: its characters and the zero byte.
+std::string zeroEnded(const std::string &path) {
+    return path + '\0';
+}
+
+class SettingsTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        settings = Settings{9, 9, 9, {9, 9}, 9, 9, 9, 9, 9, 9, 9, 9}; // nothing a load could give
+        mediaSlots = MediaSlots{};
+        aboutCallsBefore = hostRecorder.showAboutDialogCalls;
+        languageCallsBefore = hostRecorder.applyLanguageCalls;
+        folderPath = std::filesystem::current_path().string() + '/';
+    }
+    int aboutCalls() const { return hostRecorder.showAboutDialogCalls - aboutCallsBefore; }
+    int languageCalls() const { return hostRecorder.applyLanguageCalls - languageCallsBefore; }
+    static void writeSettingsFile(const Bytes &bytes) { writeBytes(settingsFileName, bytes); }
+    static Bytes settingsFile() { return readBytes(settingsFileName); }
+    // Starts as the program does, on a settings file holding `bytes`.
+    static void startWith(const Bytes &bytes) {
+        writeSettingsFile(bytes);
+        initSettings();
+    }
+    void expectSlot(int kind, const std::string &folder, const std::string &fileName) const {
+        const std::string *actualFolder =
+            kind == tapeFileKind ? &mediaSlots.tapeFolder : &mediaSlots.diskFolder[kind - 2];
+        const std::string *actualName =
+            kind == tapeFileKind ? &mediaSlots.tapeFileName : &mediaSlots.diskFileName[kind - 2];
+        EXPECT_EQ(*actualFolder, folder) << "slot " << kind;
+        EXPECT_EQ(*actualName, fileName) << "slot " << kind;
+    }
+
+    TempFolder folder;
+    std::string folderPath; // the temporary folder as initSettings sees it, ending with '/'
+    int aboutCallsBefore = 0, languageCallsBefore = 0;
+};
+
+TEST_F(SettingsTest, FirstRunGivesTheDefaultsAndShowsAboutOnce) {
+    initSettings();
+    EXPECT_EQ(programFolder, folderPath);
+    EXPECT_EQ(fieldsOf(settings), fieldsOf(defaults));
+    EXPECT_EQ(aboutCalls(), 1);
+    EXPECT_EQ(languageCalls(), 1);
+    for (int kind : {tapeFileKind, disk0FileKind, disk1FileKind})
+        expectSlot(kind, "", "");
+}
+
+TEST_F(SettingsTest, FirstRunSavesAHeaderAndThreeEmptyPaths) {
+    initSettings();
+    saveSettings();
+    EXPECT_EQ(settingsFile(), defaultHeader + std::string(3, '\0'));
+}
+
+TEST_F(SettingsTest, SaveThenLoadGivesEverythingBack) {
+    initSettings();
+    settings = {.language = 1,
+                .machineType = 6,
+                .tapeWriteProtected = 0,
+                .diskWriteProtected = {1, 0},
+                .stopOnInvalidOpcode = 1,
+                .cpuSpeedKHz = 1234,
+                .pcJoystick1Stick = 1,
+                .zoomWidthPercent = 300,
+                .zoomHeightPercent = 150,
+                .breakpointAddress = 0x1234,
+                .patchAddress = 0x8000,
+                .volume = 9};
+    const Settings saved = settings;
+    splitChosenPath(tapeFileKind, "/k7/game.k7");
+    splitChosenPath(disk0FileKind, "/fd/");
+    splitChosenPath(disk1FileKind, "/fd/b/disk.fd");
+    saveSettings();
+    EXPECT_EQ(settingsFile(),
+              (Bytes{4, 1, 6, 0x0A, 0x04, 0xD2, 1, 0x01, 0x2C, 0x00, 0x96, 0x12, 0x34, 0x80, 0x00, 9} +
+               zeroEnded("/k7/game.k7") + zeroEnded("/fd/") + zeroEnded("/fd/b/disk.fd")));
+
+    settings = Settings{};
+    mediaSlots = MediaSlots{};
+    initSettings();
+    EXPECT_EQ(fieldsOf(settings), fieldsOf(saved));
+    EXPECT_EQ(aboutCalls(), 1); // the first run only
+    expectSlot(tapeFileKind, "/k7/", "game.k7");
+    expectSlot(disk0FileKind, "/fd/", "");
+    expectSlot(disk1FileKind, "/fd/b/", "disk.fd");
+}
+
+// One header byte pair patched into the default header, and the field it should give.
+struct HeaderCase {
+    const char *name;
+    int offset;
+    Bytes bytes;
+    int Settings::*field;
+    int expected;
+};
+
+TEST_F(SettingsTest, EachHeaderFieldIsTakenOnlyInItsRange) {
+    const HeaderCase cases[] = {
+        {"language 1", 1, {1}, &Settings::language, 1},
+        {"language 2", 1, {2}, &Settings::language, 0},
+        {"machine $13", 2, {0x13}, &Settings::machineType, 3},
+        {"machine $08", 2, {0x08}, &Settings::machineType, 3},
+        {"machine $06", 2, {0x06}, &Settings::machineType, 6},
+        {"machine $F5", 2, {0xF5}, &Settings::machineType, 5},
+        {"speed 99", 4, {0x00, 0x63}, &Settings::cpuSpeedKHz, 890},
+        {"speed 100", 4, {0x00, 0x64}, &Settings::cpuSpeedKHz, 100},
+        {"speed 9999", 4, {0x27, 0x0F}, &Settings::cpuSpeedKHz, 9999},
+        {"speed 10000", 4, {0x27, 0x10}, &Settings::cpuSpeedKHz, 890},
+        {"speed $FFFF", 4, {0xFF, 0xFF}, &Settings::cpuSpeedKHz, 890},
+        {"stick 1", 6, {1}, &Settings::pcJoystick1Stick, 1},
+        {"stick 2", 6, {2}, &Settings::pcJoystick1Stick, 0},
+        {"zoom width 0", 7, {0x00, 0x00}, &Settings::zoomWidthPercent, 200},
+        {"zoom width 1", 7, {0x00, 0x01}, &Settings::zoomWidthPercent, 1},
+        {"zoom width 999", 7, {0x03, 0xE7}, &Settings::zoomWidthPercent, 999},
+        {"zoom width 1000", 7, {0x03, 0xE8}, &Settings::zoomWidthPercent, 200},
+        {"zoom height 0", 9, {0x00, 0x00}, &Settings::zoomHeightPercent, 200},
+        {"zoom height 1000", 9, {0x03, 0xE8}, &Settings::zoomHeightPercent, 200},
+        {"zoom height 999", 9, {0x03, 0xE7}, &Settings::zoomHeightPercent, 999},
+        {"breakpoint $FFFF", 11, {0xFF, 0xFF}, &Settings::breakpointAddress, 0xFFFF},
+        {"patch $8000", 13, {0x80, 0x00}, &Settings::patchAddress, 0x8000},
+        {"patch $0000", 13, {0x00, 0x00}, &Settings::patchAddress, 0x0000},
+        {"volume 9", 15, {9}, &Settings::volume, 9},
+        {"volume 10", 15, {10}, &Settings::volume, 4},
+        {"volume $FF", 15, {0xFF}, &Settings::volume, 4},
+    };
+    for (const HeaderCase &c : cases) {
+        Bytes header = defaultHeader;
+        std::copy(c.bytes.begin(), c.bytes.end(), header.begin() + c.offset);
+        startWith(header);
+        EXPECT_EQ(settings.*c.field, c.expected) << c.name;
+        // The other fields are still taken.
+        Settings others = settings;
+        others.*c.field = defaults.*c.field;
+        EXPECT_EQ(fieldsOf(others), fieldsOf(defaults)) << c.name;
+    }
+    EXPECT_EQ(aboutCalls(), 0);
+}
+
+TEST_F(SettingsTest, AZoomOutOfRangeResetsThatAxisOnly) {
+    Bytes header = defaultHeader;
+    header[7] = 0x00, header[8] = 0x00;  // width 0
+    header[9] = 0x01, header[10] = 0xF4; // height 500
+    startWith(header);
+    EXPECT_EQ(settings.zoomWidthPercent, 200);
+    EXPECT_EQ(settings.zoomHeightPercent, 500);
+}
+
+TEST_F(SettingsTest, FlagBitsAreTakenAndTheHighBitsIgnored) {
+    Bytes header = defaultHeader;
+    header[3] = 0xF8; // only stopOnInvalidOpcode among the low bits
+    startWith(header);
+    EXPECT_EQ(settings.tapeWriteProtected, 0);
+    EXPECT_EQ(settings.diskWriteProtected[0], 0);
+    EXPECT_EQ(settings.diskWriteProtected[1], 0);
+    EXPECT_EQ(settings.stopOnInvalidOpcode, 1);
+    saveSettings();
+    EXPECT_EQ(settingsFile().at(3), 0x08);
+
+    header[3] = 0x05;
+    startWith(header);
+    EXPECT_EQ(settings.tapeWriteProtected, 1);
+    EXPECT_EQ(settings.diskWriteProtected[0], 0);
+    EXPECT_EQ(settings.diskWriteProtected[1], 1);
+    EXPECT_EQ(settings.stopOnInvalidOpcode, 0);
+}
+
+TEST_F(SettingsTest, PatchAddressF000IsWrittenHighByteFirst) {
+    initSettings();
+    settings.patchAddress = 0xF000;
+    settings.breakpointAddress = 0xABCD;
+    saveSettings();
+    const Bytes file = settingsFile();
+    ASSERT_GE(file.size(), 16u);
+    EXPECT_EQ(file[11], 0xAB);
+    EXPECT_EQ(file[12], 0xCD);
+    EXPECT_EQ(file[13], 0xF0);
+    EXPECT_EQ(file[14], 0x00);
+    initSettings();
+    EXPECT_EQ(settings.patchAddress, 0xF000);
+    EXPECT_EQ(settings.breakpointAddress, 0xABCD);
+}
+
+TEST_F(SettingsTest, ExactlySixteenBytesGiveTheSettingsAndThreeEmptySlots) {
+    Bytes header = defaultHeader;
+    header[15] = 7;
+    startWith(header);
+    EXPECT_EQ(settings.volume, 7);
+    EXPECT_EQ(aboutCalls(), 0);
+    // An empty stored path falls back to the program folder and mounts nothing.
+    for (int kind : {tapeFileKind, disk0FileKind, disk1FileKind})
+        expectSlot(kind, folderPath, "");
+}
+
+TEST_F(SettingsTest, AnUnusableFileGivesTheDefaultsAndShowsAbout) {
+    Bytes foreign = defaultHeader + zeroEnded("/k7/game.k7");
+    foreign[0] = 3;
+    Bytes wrongVolume = defaultHeader;
+    wrongVolume[15] = 7; // would be taken from a good file
+    const std::pair<const char *, Bytes> cases[] = {
+        {"empty", {}},
+        {"15 bytes", Bytes(wrongVolume.begin(), wrongVolume.end() - 1)},
+        {"format mark 3", foreign},
+        {"format mark 0", Bytes(16, 0)},
+    };
+    for (const auto &[name, bytes] : cases) {
+        mediaSlots = MediaSlots{};
+        const int aboutBefore = aboutCalls();
+        startWith(bytes);
+        EXPECT_EQ(fieldsOf(settings), fieldsOf(defaults)) << name;
+        EXPECT_EQ(aboutCalls() - aboutBefore, 1) << name;
+        for (int kind : {tapeFileKind, disk0FileKind, disk1FileKind})
+            expectSlot(kind, "", "");
+    }
+}
+
+TEST_F(SettingsTest, AFolderNamedLikeTheFileCountsAsMissing) {
+    std::filesystem::create_directory(settingsFileName);
+    initSettings();
+    EXPECT_EQ(fieldsOf(settings), fieldsOf(defaults));
+    EXPECT_EQ(aboutCalls(), 1);
+}
+
+TEST_F(SettingsTest, AFileEndingInsideThePathsLeavesTheLastSlotsEmpty) {
+    startWith(defaultHeader + zeroEnded("/k7/game.k7") + "/fd/a");
+    expectSlot(tapeFileKind, "/k7/", "game.k7");
+    expectSlot(disk0FileKind, "/fd/", "a"); // ended by the end of the file
+    expectSlot(disk1FileKind, folderPath, "");
+    EXPECT_EQ(aboutCalls(), 0);
+}
+
+TEST_F(SettingsTest, AnOverlongPathIsDroppedWithoutTouchingTheNextSlot) {
+    const std::string overlong = "/" + std::string(298, 'a') + "/x"; // 300 characters
+    startWith(defaultHeader + zeroEnded(overlong) + zeroEnded("/fd/disk.fd") + zeroEnded("/fd1/x.fd"));
+    expectSlot(tapeFileKind, folderPath, "");
+    expectSlot(disk0FileKind, "/fd/", "disk.fd");
+    expectSlot(disk1FileKind, "/fd1/", "x.fd");
+}
+
+TEST_F(SettingsTest, PathsUpTo259CharactersAreTakenAnd260Dropped) {
+    const std::string longest = "/" + std::string(253, 'a') + "/b.k7"; // 259 characters
+    const std::string tooLong = "/" + std::string(254, 'a') + "/b.fd"; // 260 characters
+    ASSERT_EQ(longest.size(), 259u);
+    ASSERT_EQ(tooLong.size(), 260u);
+    startWith(defaultHeader + zeroEnded(longest) + zeroEnded(tooLong) + zeroEnded("/fd/c.fd"));
+    expectSlot(tapeFileKind, longest.substr(0, 255), "b.k7");
+    expectSlot(disk0FileKind, folderPath, "");
+    expectSlot(disk1FileKind, "/fd/", "c.fd");
+}
+
+TEST_F(SettingsTest, AnOverlongPathRunningToTheEndOfTheFileIsDropped) {
+    startWith(defaultHeader + ("/" + std::string(400, 'a')));
+    for (int kind : {tapeFileKind, disk0FileKind, disk1FileKind})
+        expectSlot(kind, folderPath, "");
+}
+
+TEST_F(SettingsTest, AnOverlongSlotPathIsSavedEmpty) {
+    initSettings();
+    const std::string longest = "/" + std::string(253, 'a') + "/b.fd"; // 259 characters
+    ASSERT_EQ(longest.size(), 259u);
+    splitChosenPath(tapeFileKind, "/" + std::string(300, 'a') + "/t.k7");
+    splitChosenPath(disk0FileKind, longest);
+    splitChosenPath(disk1FileKind, "/fd/c.fd");
+    saveSettings();
+    EXPECT_EQ(settingsFile(), defaultHeader + zeroEnded("") + zeroEnded(longest) + zeroEnded("/fd/c.fd"));
+}
+
+TEST_F(SettingsTest, AnUnloadedTapeKeepsItsFolderOnly) {
+    initSettings();
+    splitChosenPath(tapeFileKind, "/k7/");
+    saveSettings();
+    EXPECT_EQ(settingsFile(), defaultHeader + zeroEnded("/k7/") + std::string(2, '\0'));
+    initSettings();
+    expectSlot(tapeFileKind, "/k7/", "");
+}
+
+TEST_F(SettingsTest, AnUncreatableFileWritesNothing) {
+    initSettings();
+    writeBytes("plain-file", {1, 2, 3});
+    for (const std::string &unwritable : {folderPath + "plain-file/", folderPath + "missing/"}) {
+        programFolder = unwritable;
+        saveSettings();
+    }
+    std::vector<std::string> names;
+    for (const auto &entry : std::filesystem::directory_iterator(folder.path()))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"plain-file"});
+}
+
+TEST_F(SettingsTest, ASavedFileReplacesTheOldOneAndLeavesNothingElse) {
+    writeSettingsFile(defaultHeader + zeroEnded(std::string(200, 'z')) + std::string(2, '\0'));
+    initSettings();
+    mediaSlots = MediaSlots{};
+    saveSettings();
+    EXPECT_EQ(settingsFile(), defaultHeader + std::string(3, '\0'));
+    std::vector<std::string> names;
+    for (const auto &entry : std::filesystem::directory_iterator(folder.path()))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{settingsFileName});
+}
+
+TEST_F(SettingsTest, AFailedWriteLeavesTheOldFile) {
+    const Bytes old = defaultHeader + zeroEnded("/k7/old.k7") + std::string(2, '\0');
+    writeSettingsFile(old);
+    initSettings();
+    settings.volume = 9;
+    // The new settings are written beside the old file under this name first; a folder in
+    // its way makes the write fail.
+    std::filesystem::create_directory(std::string(settingsFileName) + ".tmp");
+    saveSettings();
+    EXPECT_EQ(settingsFile(), old);
+}
+
+// splitChosenPath and slotPath.
+
+struct SplitCase {
+    int kind;
+    std::string path, folder, fileName;
+};
+
+TEST(MediaSlotsTest, SplitChosenPathCutsAtTheLastSeparator) {
+    programFolder = "/prog/";
+    const SplitCase cases[] = {
+        {tapeFileKind, "/k7/game.k7", "/k7/", "game.k7"},
+        {tapeFileKind, "C:\\k7\\game.k7", "C:\\k7\\", "game.k7"},
+        {tapeFileKind, "", "/prog/", ""},
+        {tapeFileKind, "/k7/", "/k7/", ""},
+        {tapeFileKind, "game.k7", "/prog/", ""}, // no separator: no file
+        {disk0FileKind, "C:\\fd/sub\\a.fd", "C:\\fd/sub\\", "a.fd"},
+        {disk1FileKind, "D:\\disks/b.fd", "D:\\disks/", "b.fd"},
+        {disk1FileKind, "/", "/", ""},
+    };
+    for (const SplitCase &c : cases) {
+        mediaSlots = MediaSlots{};
+        splitChosenPath(c.kind, c.path);
+        const std::string &folder =
+            c.kind == tapeFileKind ? mediaSlots.tapeFolder : mediaSlots.diskFolder[c.kind - 2];
+        const std::string &fileName =
+            c.kind == tapeFileKind ? mediaSlots.tapeFileName : mediaSlots.diskFileName[c.kind - 2];
+        EXPECT_EQ(folder, c.folder) << '"' << c.path << '"';
+        EXPECT_EQ(fileName, c.fileName) << '"' << c.path << '"';
+        EXPECT_EQ(slotPath(c.kind), c.folder + c.fileName) << '"' << c.path << '"';
+        // The other two slots are left alone.
+        int untouched = 0;
+        for (int kind : {tapeFileKind, disk0FileKind, disk1FileKind})
+            if (kind != c.kind && slotPath(kind).empty()) ++untouched;
+        EXPECT_EQ(untouched, 2) << '"' << c.path << '"';
+    }
+}
+
+TEST(MediaSlotsTest, OtherKindsDoNothing) {
+    programFolder = "/prog/";
+    mediaSlots = MediaSlots{};
+    const int otherKinds[] = {0, screenshotFileKind, snapshotFileKind, simulationFileKind, binaryFileKind, -1,
+                              99};
+    for (int kind : otherKinds) {
+        splitChosenPath(kind, "/x/y.k7");
+        EXPECT_EQ(slotPath(kind), "") << kind;
+    }
+    for (int kind : {tapeFileKind, disk0FileKind, disk1FileKind})
+        EXPECT_EQ(slotPath(kind), "") << kind;
+}
+
+} // namespace
