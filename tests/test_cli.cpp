@@ -1,0 +1,88 @@
+// The command-line runner as a user runs it: its options and their errors, the ROM
+// reports, the files it writes and the ones it must leave alone.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include "tests/machine_fixture.h"
+#include "tests/temp_folder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+struct CliRun {
+    int status;
+    std::string out, err;
+};
+
+CliRun runCli(const std::string& arguments) {
+    const std::string command = std::string(QUODLIN_CLI_PATH) + " " + arguments + " 2>err.txt";
+    CliRun run{};
+    FILE* pipe = popen(command.c_str(), "r");
+    char buffer[4096];
+    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.out.append(buffer, n);
+    const int raw = pclose(pipe);
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    std::ifstream err("err.txt");
+    run.err.assign(std::istreambuf_iterator<char>(err), std::istreambuf_iterator<char>());
+    fs::remove("err.txt");
+    return run;
+}
+} // namespace
+
+TEST(Cli, MisusedOptionsExitWithStatus2) {
+    TempFolder folder;
+    for (const char* arguments : {"--machine 8", "--machine x", "--machine", "--speed 99", "--speed 10000",
+                                  "--seconds -1", "--seconds abc", "--chars-per-tick 2", "--frobnicate",
+                                  "--type A --type B", "--type-file missing.txt"}) {
+        const CliRun run = runCli(arguments);
+        EXPECT_EQ(run.status, 2) << arguments;
+        EXPECT_NE(run.err.find("quodlin-cli: "), std::string::npos) << arguments;
+    }
+}
+
+TEST(Cli, BadRomFilesAreReportedAndTheMachineRunsOnThePlaceholder) {
+    TempFolder folder;
+    fs::create_directory("roms");
+    const struct { const char* name; std::size_t size; const char* expected; } cases[] = {
+        {"none", 0, "mc10.rom not found"},
+        {"mc10.rom", 0, "has 0 bytes instead of 8192"},
+        {"mc10.rom", 100, "has 100 bytes instead of 8192"},
+        {"mc10.rom", 8193, "has 8193 bytes instead of 8192"},
+    };
+    for (const auto& c : cases) {
+        fs::remove("roms/mc10.rom");
+        if (std::string(c.name) != "none") std::ofstream("roms/mc10.rom", std::ios::binary) << std::string(c.size, 'x');
+        const CliRun run = runCli("--machine 2 --rom-dir roms --seconds 0.1 --screen");
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_NE(run.err.find(c.expected), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("roms"), std::string::npos) << run.err; // the folders searched
+        EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 16);
+    }
+    fs::remove("roms/mc10.rom");
+    fs::create_directory("roms/mc10.rom"); // a folder of that name is no ROM
+    EXPECT_NE(runCli("--machine 2 --rom-dir roms --seconds 0.1").err.find("mc10.rom not found"), std::string::npos);
+}
+
+TEST(Cli, WritesWhatItIsAskedForAndNoSettings) {
+    TempFolder folder;
+    const CliRun run = runCli("--seconds 0.2 --dump-memory mem.bin --screenshot shot.bmp --bench");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(fs::file_size("mem.bin"), 49152u);
+    EXPECT_EQ(fs::file_size("shot.bmp"), 235062u);
+    EXPECT_FALSE(fs::exists("quodlin.ini"));
+    ASSERT_NE(run.out.rfind("ratio "), std::string::npos);
+    EXPECT_NE(run.out.find("cycles "), std::string::npos);
+    EXPECT_EQ(run.out.back(), '\n');
+}
+
+TEST(Cli, TypesOnTheRealRom) {
+    TempFolder folder;
+    if (!fs::exists(testRomFolder() / "mc10.rom")) GTEST_SKIP() << "mc10.rom not found in " << testRomFolder();
+    const CliRun run = runCli("--machine 2 --rom-dir " + testRomFolder().string() + " --screen --type 'PRINT 2+2\\n'");
+    EXPECT_EQ(run.status, 0) << run.err;
+    const std::size_t command = run.out.find("PRINT 2+2 ");
+    ASSERT_NE(command, std::string::npos) << run.out;
+    EXPECT_EQ(run.out.substr(command + 33, 3), " 4 ") << run.out; // the next 32-character line
+}

@@ -1,0 +1,79 @@
+// The real MC-10 BASIC ROM on the 16K configuration: it boots to its prompt, and text
+// typed through the keyboard simulation is executed. Skipped when the ROM is absent.
+#include <gtest/gtest.h>
+#include "app/emulation_tick.h"
+#include "app/keyboard_simulation.h"
+#include "core/slice.h"
+#include "tests/host_recorder.h"
+#include "tests/machine_fixture.h"
+#include "video/screen_text.h"
+
+namespace {
+
+bool startMc10() {
+    if (!resetMachineWithMc10Rom(2)) return false;
+    hostRecorder.playSoundAtOnce = true;
+    return true;
+}
+
+void runFor(std::uint64_t cycles) {
+    const std::uint64_t end = slice.cyclesExecuted + cycles;
+    while (slice.cyclesExecuted < end) emulationTick();
+}
+
+void type(const std::string& text) {
+    startSimulationText({text.begin(), text.end()});
+    for (int ticks = 0; keyboardSimulation.simulationState != 0 && ticks < 100000; ++ticks) emulationTick();
+    ASSERT_EQ(keyboardSimulation.simulationState, 0) << "the text was not consumed";
+}
+
+std::string screen() {
+    std::string text;
+    for (const std::string& line : screenLines()) text += line + "\n";
+    return text;
+}
+
+// The screen line at or after `from` that starts with `prefix`, or -1.
+int lineStarting(const std::string& prefix, int from = 0) {
+    const std::vector<std::string> lines = screenLines();
+    for (int n = from; n < 16; ++n)
+        if (lines[n].rfind(prefix, 0) == 0) return n;
+    return -1;
+}
+
+} // namespace
+
+#define REQUIRE_MC10_ROM()                                                                              \
+    if (!startMc10()) GTEST_SKIP() << "mc10.rom not found in " << testRomFolder() << "; skipping"
+
+TEST(Mc10Rom, BootsToItsPrompt) {
+    REQUIRE_MC10_ROM();
+    runFor(890000);
+    EXPECT_NE(screen().find("MICROCOLOR BASIC"), std::string::npos) << screen();
+    EXPECT_GE(lineStarting("OK"), 0) << screen();
+}
+
+TEST(Mc10Rom, PrintTypedThroughTheFeeder) {
+    REQUIRE_MC10_ROM();
+    runFor(890000);
+    type("PRINT 2+2\r");
+    runFor(300000);
+    const int command = lineStarting("PRINT 2+2");
+    ASSERT_GE(command, 0) << screen();
+    EXPECT_EQ(screenLines()[command + 1].substr(0, 3), " 4 ") << screen();
+    EXPECT_GE(lineStarting("OK", command + 2), 0) << screen();
+}
+
+TEST(Mc10Rom, TypedProgramRuns) {
+    REQUIRE_MC10_ROM();
+    runFor(890000);
+    type("10 FOR I=1 TO 3\r20 PRINT I*I\r30 NEXT I\rRUN\r");
+    runFor(600000);
+    const int run = lineStarting("RUN");
+    ASSERT_GE(run, 0) << screen();
+    const std::vector<std::string> lines = screenLines();
+    EXPECT_EQ(lines[run + 1].substr(0, 3), " 1 ") << screen();
+    EXPECT_EQ(lines[run + 2].substr(0, 3), " 4 ") << screen();
+    EXPECT_EQ(lines[run + 3].substr(0, 3), " 9 ") << screen();
+    EXPECT_GE(lineStarting("OK", run + 4), 0) << screen();
+}

@@ -1,0 +1,30 @@
+// The command-line runner's host: no window, no sound device. Reports go to standard
+// error, and every sound buffer counts as played at once, so the machine runs unpaced.
+#include <cstdio>
+#include "core/host.h"
+#include "devices/sound.h"
+
+void presentFrame() {}
+void updateStatusBar() {}
+void pauseChanged(int) {}
+void showAboutDialog() {}
+void applyLanguage() {}
+
+void postWarning(int textId) { std::fprintf(stderr, "quodlin-cli: warning (text %d)\n", textId); }
+
+void reportRomProblem(const RomReport& report) {
+    if (report.foundWithWrongSize)
+        std::fprintf(stderr, "quodlin-cli: %s has %ju bytes instead of 8192; using the built-in placeholder\n",
+                     report.foundPath.c_str(), report.foundSize);
+    else
+        std::fprintf(stderr, "quodlin-cli: %s not found; using the built-in placeholder\n", report.fileName.c_str());
+    std::fprintf(stderr, "quodlin-cli: folders searched:");
+    for (const std::string& folder : report.searchedFolders) std::fprintf(stderr, " %s", folder.c_str());
+    std::fprintf(stderr, "\n");
+}
+
+void reportIllegalOpcode(std::uint8_t code, std::uint16_t address) {
+    std::fprintf(stderr, "quodlin-cli: Illegal 6803 operation code\nCode=%02x\nPC=%04x\n", code, address);
+}
+
+void queueSoundBuffer(const std::uint8_t*, int) { soundBufferPlayed(); }
