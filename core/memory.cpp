@@ -58,7 +58,7 @@ std::uint8_t readLowPage(std::uint16_t address) {
 
 } // namespace
 
-std::uint8_t readByteDecoded(std::uint16_t address) {
+[[gnu::noinline]] std::uint8_t readByteDecoded(std::uint16_t address) {
     if (address < 0x100) return readLowPage(address);
     if (address < 0x2000 && memory.diskType) return memory.lowRom[address];
     if (address <= memory.ramTop) return memory.memoryImage[address];
@@ -67,7 +67,7 @@ std::uint8_t readByteDecoded(std::uint16_t address) {
     return memory.basicRom[address & 0x1FFF];
 }
 
-void writeByteDecoded(std::uint16_t address, std::uint8_t value) {
+[[gnu::noinline]] void writeByteDecoded(std::uint16_t address, std::uint8_t value) {
     if (address < 0x100) {
         switch (address) {
         case 0x04: case 0x05: case 0x06: case 0x07:

@@ -59,7 +59,7 @@ void catchUp(int cycles) {
 
 // The instruction of `c` cycles that just ran reached an event: catch up to its start, then
 // apply it exactly: periodic interrupt, timer cycle by cycle, video band.
-void handleEvent(int c) {
+[[gnu::noinline]] void handleEvent(int c) {
     catchUp(slice.eventDistance - slice.eventCountdown - c);
     slice.eventDistance = slice.eventCountdown = 0; // nothing waits while the event is handled
     advanceTimers(c);
@@ -78,7 +78,7 @@ void handleEvent(int c) {
 
 } // namespace
 
-void syncSliceClock() {
+[[gnu::noinline]] void syncSliceClock() {
     if (!slice.running) return;
     catchUp(slice.eventDistance - slice.eventCountdown);
     slice.eventDistance = slice.eventCountdown;
@@ -89,7 +89,9 @@ void rescheduleSliceEvents() {
     slice.eventDistance = slice.eventCountdown = cyclesToNextEvent();
 }
 
-int runSlice(int budget) {
+// flatten: the executor's switch is inlined into this loop, so one call's prologue serves
+// a whole slice instead of every instruction.
+[[gnu::flatten]] int runSlice(int budget) {
     if (budget <= 0) return 0;
     slice.running = true;
     slice.eventDistance = slice.eventCountdown = cyclesToNextEvent();
