@@ -25,7 +25,10 @@ void soundBufferPlayed() {
 }
 
 void timerTick() {
-    if (sound.freeBuffers <= 0) return; // read without the lock: at worst a tick is skipped
+    {
+        std::lock_guard<std::mutex> lock(soundMutex); // the audio thread changes it
+        if (sound.freeBuffers <= 0) return;
+    }
     const int cycles = cyclesPerSample();
     auto& buffer = sound.sampleBuffers[sound.nextBuffer];
     int filled = 0;

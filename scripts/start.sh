@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# Installs what the build needs, builds Quodlin and starts it. For now this runs the
-# command-line runner on the MC-10 configuration and prints its screen; any arguments are
-# passed on to it.
+# Installs what the build needs, builds Quodlin and starts it. The folder you start it from
+# is its program folder: quodlin.ini, quodlin.key and the ROM images (there or in roms/)
+# are looked for there. Any arguments are passed on to the program.
 set -euo pipefail
+here="$(pwd)"
 cd "$(dirname "$0")/.."
+project="$(pwd)"
 
 bash scripts/install-deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build -j "$(nproc)" --target quodlin-cli >/dev/null
-if [ $# -eq 0 ]; then set -- --machine 2 --screen; fi
-exec ./build/quodlin-cli "$@"
+cmake --build build -j "$(nproc)" --target quodlin quodlin-cli >/dev/null
+cd "$here"
+exec "$project/build/quodlin" "$@"

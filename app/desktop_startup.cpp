@@ -1,0 +1,56 @@
+// Desktop start-up.
+#include "app/desktop_startup.h"
+#include <QMessageBox>
+#include <QMetaObject>
+#include <QApplication>
+#include <cstdlib>
+#include <xcb/xcb.h>
+#include "app/main_window.h"
+#include "app/messages.h"
+#include "app/platform/audio_output.h"
+#include "app/platform/joystick_input.h"
+#include "app/settings.h"
+#include "app/texts.h"
+#include "core/rom_images.h"
+#include "core/slice.h"
+#include "devices/sound.h"
+
+bool displayAvailable() {
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    if (platform && *platform) return true; // chosen explicitly (offscreen, vnc...): Qt decides
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if (wayland && *wayland) return true;
+    const char* x11 = std::getenv("DISPLAY");
+    if (!x11 || !*x11) return false;
+    // Qt aborts when the X server named by DISPLAY cannot be reached: try it first.
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    const bool reached = xcb_connection_has_error(connection) == 0;
+    xcb_disconnect(connection);
+    return reached;
+}
+
+MainWindow* startQuodlin() {
+    auto* window = new MainWindow();
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
+    buildVersionString();
+    initSettings();
+    openSoundRing();
+    if (!openAudio()) {
+        // Said once; the machine is then paced by the dummy device at the audio rate.
+        QMetaObject::invokeMethod(qApp, [] {
+            QMessageBox box(QMessageBox::Warning, QString::fromUtf8(messageText(errorKind, settings.language)),
+                            QString::fromUtf8(uiText(textRow::noAudioOutput)), QMessageBox::Ok);
+            box.setWindowFlag(Qt::WindowStaysOnTopHint);
+            box.exec();
+        }, Qt::QueuedConnection);
+    }
+    captureJoysticks();
+    window->resizeWindowToZoom();
+    window->startEmulationTimer();
+    loadRomImages();
+    hardReset();
+    window->updateMediaMenu();
+    window->setFocus();
+    return window;
+}

@@ -1,0 +1,10 @@
+// Bringing the desktop program up in its fixed order, and the check that a display exists.
+#pragma once
+
+class MainWindow;
+
+// False when no display server can be reached (and the platform is not chosen otherwise).
+bool displayAvailable();
+// Window, menu and status bar; version; settings (About on a first run); audio, joysticks;
+// window size; the emulation timer; ROM images and the hard reset; the media menu.
+MainWindow* startQuodlin();

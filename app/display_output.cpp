@@ -1,0 +1,9 @@
+// Full-screen state and zoomed picture size.
+#include "app/display_output.h"
+#include "video/frame_buffer.h"
+
+int fullScreen = 0;
+
+PictureSize zoomedPictureSize(int zoomWidthPercent, int zoomHeightPercent) {
+    return {(frameWidth * zoomWidthPercent + 50) / 100, (frameHeight * zoomHeightPercent + 50) / 100};
+}

@@ -1,0 +1,127 @@
+// The file dialog every chosen file goes through: per kind of file its filters, default
+// extension, starting folder and proposed name, and whether a name that does not exist yet
+// is accepted at once (saving) or only after the user agrees to create it.
+#include "app/file_selection.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QString>
+#include <QStringList>
+
+#include "app/keyboard_simulation.h"
+#include "app/media_slots.h"
+#include "app/settings.h"
+
+std::string chosenPath;
+
+namespace {
+
+constexpr const char* allFilesFilter = "All Files (*.*)";
+
+// "*.*" means every file on Windows but only names with a dot to Qt; the dialog shows "*".
+QString dialogFilter(const std::string& filter) {
+    QString text = QString::fromStdString(filter);
+    text.replace(QStringLiteral("(*.*)"), QStringLiteral("(*)"));
+    return text;
+}
+
+// Asks whether the missing file `name` is to be created, in the current language.
+bool confirmCreation(QWidget* dialog, const QString& name) {
+    const char* question = settings.language == 0 ? "%1 n'existe pas.\nVoulez-vous créer ce fichier ?"
+                                                  : "%1 does not exist.\nDo you want to create it?";
+    QMessageBox box(QMessageBox::Question, dialog->windowTitle(), QString::fromUtf8(question).arg(name),
+                    QMessageBox::Yes | QMessageBox::No, dialog);
+    box.setObjectName(QStringLiteral("createPrompt"));
+    box.setDefaultButton(QMessageBox::Yes);
+    return box.exec() == QMessageBox::Yes;
+}
+
+// A file dialog that takes any name; unless it is saving, a name that does not exist is
+// only accepted once the user agreed to create it, and a refusal keeps the dialog open.
+class FileDialog : public QFileDialog {
+  public:
+    explicit FileDialog(const FileDialogSetup& setup) : askBeforeCreating(!setup.saving) {
+        setOption(QFileDialog::DontUseNativeDialog);
+        setAcceptMode(QFileDialog::AcceptOpen);
+        setFileMode(QFileDialog::AnyFile);
+        QStringList filters;
+        for (const std::string& filter : setup.filters) filters << dialogFilter(filter);
+        setNameFilters(filters);
+        setDefaultSuffix(QString::fromStdString(setup.defaultSuffix));
+        if (!setup.startFolder.empty()) setDirectory(QString::fromStdString(setup.startFolder));
+        if (!setup.proposedName.empty()) selectFile(QString::fromStdString(setup.proposedName));
+    }
+
+  protected:
+    void accept() override {
+        const QStringList files = selectedFiles();
+        if (askBeforeCreating && files.size() == 1) {
+            const QFileInfo file(files.front());
+            if (!file.exists() && !confirmCreation(this, file.fileName())) return;
+        }
+        QFileDialog::accept();
+    }
+
+  private:
+    bool askBeforeCreating;
+};
+
+} // namespace
+
+FileDialogSetup fileDialogSetup(int kind) {
+    FileDialogSetup setup{};
+    switch (kind) {
+    case tapeFileKind:
+        setup = {{"K7 Files (*.k7)", allFilesFilter}, "k7", mediaSlots.tapeFolder, "", false};
+        break;
+    case disk0FileKind:
+    case disk1FileKind:
+        setup = {{"Disk images (*.fd)", allFilesFilter}, "fd", mediaSlots.diskFolder[kind - disk0FileKind], "", false};
+        break;
+    case screenshotFileKind:
+        setup = {{"Bitmap Files (*.bmp)"}, "bmp", programFolder, "quodlin.bmp", true};
+        break;
+    case snapshotFileKind:
+        setup = {{"Quodlin Save File (*.mrx)", allFilesFilter}, "mrx", programFolder, "quodlin.mrx", true};
+        break;
+    case simulationFileKind:
+        setup = {{"Listings (*.txt)", allFilesFilter}, "txt", "", keyboardSimulation.simulationFilePath, false};
+        break;
+    case binaryFileKind:
+        setup = {{"Binary files (*.bin)", allFilesFilter}, "bin", "", "", false};
+        break;
+    default: break;
+    }
+    return setup;
+}
+
+int chooseFile(int kind) {
+    if (kind < tapeFileKind || kind > binaryFileKind) return -1;
+    const FileDialogSetup setup = fileDialogSetup(kind);
+    // Whatever the answer, a screenshot or snapshot leaves its proposed name in chosenPath
+    // and a debugger binary an empty one.
+    if (kind == screenshotFileKind || kind == snapshotFileKind) chosenPath = setup.proposedName;
+    if (kind == binaryFileKind) chosenPath.clear();
+
+    // Modal with its own event loop, so the emulation timer keeps running meanwhile.
+    FileDialog dialog(setup);
+    if (dialog.exec() != QDialog::Accepted) return -1;
+    const QStringList files = dialog.selectedFiles();
+    if (files.isEmpty()) return -1;
+
+    const QString path = files.front();
+    if (kind == simulationFileKind) {
+        keyboardSimulation.simulationFilePath = path.toStdString();
+        return 0;
+    }
+    chosenPath = path.toStdString();
+    const std::string fileName = QFileInfo(path).fileName().toStdString();
+    switch (kind) {
+    case tapeFileKind: mediaSlots.tapeFileName = fileName; break;
+    case disk0FileKind: mediaSlots.diskFileName[0] = fileName; break;
+    case disk1FileKind: mediaSlots.diskFileName[1] = fileName; break;
+    default: break;
+    }
+    return 0;
+}

@@ -1,0 +1,68 @@
+// The main window: menu, status bar of five parts, the picture, the 1-millisecond
+// emulation timer, keys to the keyboard matrix, menu commands and shortcut keys.
+#pragma once
+#include <QLabel>
+#include <QMainWindow>
+#include <QTimer>
+#include <array>
+#include <map>
+
+class DisplayWidget;
+class QAction;
+class QMenu;
+
+// Command ids of the menu.
+enum MenuCommand {
+    loadTapeCommand = 9001, unloadTapeCommand, loadDisk0Command, unloadDisk0Command, loadDisk1Command,
+    unloadDisk1Command, screenshotCommand = 9010, snapshotCommand, restoreCommand, keyboardSimulationCommand,
+    pauseCommand = 9020, resetProgramCommand, hardResetCommand, exitCommand = 9099, settingsCommand = 9101,
+    keyboardCommand, debuggerCommand = 9201, tapeUnitCommand, helpCommand = 9301, aboutCommand,
+    aliceKeyboardCommand = 9303, mc10KeyboardCommand
+};
+
+class MainWindow : public QMainWindow {
+public:
+    MainWindow();
+    ~MainWindow() override;
+
+    QAction* action(int command) const;
+    QMenu* popup(int position) const { return popups[position]; }
+    QLabel* statusPart(int part) const { return statusParts[part]; }
+    DisplayWidget* display() const { return picture; }
+
+    void applyLanguage();
+    void updateMediaMenu();
+    void updateStatusBar();
+    void setFullScreen(int on);
+    void resizeWindowToZoom();
+    void startEmulationTimer();
+    void command(int id);
+    // One tick of the 1-millisecond timer: joysticks, then the emulation step.
+    void timerStep();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool focusNextPrevChild(bool) override { return false; } // Tab is a key of the machine
+
+private:
+    void buildMenu();
+    void buildStatusBar();
+    void shutDown();
+
+    DisplayWidget* picture;
+    QTimer emulationTimer;
+    std::array<QMenu*, 4> popups{};
+    std::map<int, QAction*> actions;
+    std::array<QLabel*, 5> statusParts{};
+    bool shutDownDone = false;
+    QRect normalGeometry; // the window's place before full screen
+};
+
+extern MainWindow* mainWindow;
+
+// The status bar refresh and the close request, for code that has no window at hand.
+void refreshStatusBar();
+void requestMainWindowClose();

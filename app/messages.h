@@ -1,0 +1,26 @@
+// Telling the user: message boxes by string-table id, deferred warnings (posted from inside
+// the emulation and shown one box at a time when the event loop next runs), the fatal
+// start-up box, and the reports of a missing ROM image or an undefined opcode.
+#pragma once
+#include <string>
+#include "core/host.h"
+
+// Box answers, as showMessage returns them.
+enum MessageAnswer { answerOk = 1, answerCancel = 2, answerYes = 6, answerNo = 7 };
+// The five kinds of box, each a string-table id of its caption text.
+enum MessageKind { warningKind = 2100, errorKind = 2110, fatalKind = 2120, choiceKind = 2130,
+                   settingKind = 2140 };
+
+// A box of `kind` with string-table text `text`; -1 without a box for an unknown kind.
+int showMessage(int kind, int text);
+// The warning box of text-table row `id`; dropped while another warning box is open.
+void showWarning(int id);
+// A warning box with a text of its own, under the same one-at-a-time rule.
+void showWarningText(const std::string& text);
+// The start-up failure box; the main window is then asked to close.
+void fatalStartupError(int id);
+// The texts of the reports, in the current language.
+std::string romReportText(const RomReport& report);
+std::string illegalOpcodeText(int code, int address);
+// True while a warning box is on screen.
+bool warningOnScreen();

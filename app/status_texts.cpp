@@ -1,0 +1,29 @@
+// Status bar texts.
+#include "app/status_texts.h"
+#include <cstdio>
+#include "app/media_slots.h"
+#include "app/settings.h"
+#include "core/machine_type.h"
+
+namespace {
+std::string diskPart(int drive) {
+    if (mediaSlots.diskFileName[drive].empty()) return {};
+    // "(R)" or "(W)", the activity indicator (a degree sign and two spaces), the file name.
+    return std::string(settings.diskWriteProtected[drive] ? "(R)" : "(W)") + "\u00B0  " +
+           mediaSlots.diskFileName[drive];
+}
+} // namespace
+
+std::array<std::string, 5> statusBarTexts(TapeCounter tape) {
+    std::array<std::string, 5> parts;
+    parts[0] = machineTypeName(settings.machineType);
+    if (!mediaSlots.tapeFileName.empty()) {
+        char counter[48];
+        std::snprintf(counter, sizeof counter, "%04ld/%04ld", tape.position / 512, tape.length / 512);
+        parts[1] = counter;
+        parts[2] = std::string(settings.tapeWriteProtected ? "(R) " : "(W) ") + mediaSlots.tapeFileName;
+    }
+    parts[3] = diskPart(0);
+    parts[4] = diskPart(1);
+    return parts;
+}

@@ -1,0 +1,127 @@
+// The interface texts in French and English and the version string: the text table, the
+// string table and the menu texts come from resources/*.inc; the lookups below choose the
+// language and stand in "?" or "" for what a table does not hold.
+#include "app/texts.h"
+
+#include <cstdio>
+#include <cstring>
+#include <iterator>
+
+#include "app/settings.h"
+
+// The address shown in the About box after "Quodlin web page : "; a build may set its own.
+#ifndef QUODLIN_WEB_PAGE
+#define QUODLIN_WEB_PAGE "https://github.com/quodlin/quodlin"
+#endif
+
+std::string versionString;
+
+namespace {
+
+struct TextPair {
+    const char* french;
+    const char* english;
+};
+
+const TextPair textTable[] = {
+#include "resources/text_table.inc"
+};
+static_assert(std::size(textTable) == textTableRows, "one text table row per TextId");
+
+struct MessageRow {
+    int id; // even: the French text; the English one is string id + 1
+    const char* french;
+    const char* english;
+};
+
+const MessageRow stringTable[] = {
+#include "resources/string_table.inc"
+};
+
+enum MenuEntryKind { popup, item };
+
+struct MenuText {
+    MenuEntryKind kind;
+    int id; // popup: position 0..3; item: command id
+    const char* french;
+    const char* english;
+};
+
+const MenuText menuTexts[] = {
+#include "resources/menu_texts.inc"
+};
+
+// A language other than French (0) or English (1) gets `absent`, as an unknown row does, so
+// that a bad language value shows up instead of passing for one of the two.
+const char* inLanguage(const char* french, const char* english, int language, const char* absent) {
+    if (language == 0) return french;
+    if (language == 1) return english;
+    return absent;
+}
+
+const char* menuText(MenuEntryKind kind, int id, int language) {
+    for (const MenuText& entry : menuTexts)
+        if (entry.kind == kind && entry.id == id)
+            return inLanguage(entry.french, entry.english, language, "");
+    return "";
+}
+
+constexpr const char* invalidVersion = "0000.00.00";
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+} // namespace
+
+const char* uiText(int id) {
+    return uiTextIn(id, settings.language);
+}
+
+const char* uiTextIn(int id, int language) {
+    if (id < 0 || id >= textTableRows) return "?";
+    return inLanguage(textTable[id].french, textTable[id].english, language, "?");
+}
+
+const char* messageText(int messageId, int language) {
+    // String number messageId + language: an even number is a row's French text, the odd
+    // number after it that row's English text.
+    const long number = static_cast<long>(messageId) + language;
+    for (const MessageRow& row : stringTable) {
+        if (row.id == number) return row.french;
+        if (row.id + 1 == number) return row.english;
+    }
+    return "";
+}
+
+const char* popupText(int position, int language) {
+    return menuText(popup, position, language);
+}
+
+const char* menuItemText(int command, int language) {
+    return menuText(item, command, language);
+}
+
+std::string versionFromBuildDate(const char* buildDate) {
+    // "Mmm dd yyyy", the day with a leading space below 10.
+    if (buildDate == nullptr || std::strlen(buildDate) != 11 || buildDate[3] != ' ' || buildDate[6] != ' ')
+        return invalidVersion;
+    static const char months[] = "JanFebMarAprMayJunJulAugSepOctNovDec";
+    int month = 0;
+    for (int m = 0; m < 12; ++m)
+        if (std::strncmp(months + 3 * m, buildDate, 3) == 0) month = m + 1;
+    if (month == 0) return invalidVersion;
+    const char dayTens = buildDate[4] == ' ' ? '0' : buildDate[4];
+    const char dayUnits = buildDate[5];
+    if (!isDigit(dayTens) || !isDigit(dayUnits)) return invalidVersion;
+    for (int i = 7; i < 11; ++i)
+        if (!isDigit(buildDate[i])) return invalidVersion;
+
+    char text[16];
+    std::snprintf(text, sizeof text, "%.4s.%02i.%c%c", buildDate + 7, month, dayTens, dayUnits);
+    return text;
+}
+
+void buildVersionString() {
+    versionString = versionFromBuildDate(__DATE__);
+}

@@ -1,0 +1,36 @@
+// The interface texts in French and English: the bilingual text table (rows by TextId,
+// uiText), the string table of the message boxes (MessageId, French at the even number and
+// English at the number + 1), the menu texts, and the version string. All texts are UTF-8.
+#pragma once
+#include <string>
+
+constexpr int textTableRows = 180;
+
+// Row `id` of the text table in the current language (settings.language); "?" for a row
+// without text or out of range.
+const char* uiText(int id);
+const char* uiTextIn(int id, int language);
+// String-table text `messageId` + `language`, as showMessage loads it; empty when absent.
+const char* messageText(int messageId, int language);
+// The texts of the main menu: a popup by its position 0..3, an item by its command id;
+// empty for an unknown one. Disk items hold "%i" for the drive number.
+const char* popupText(int position, int language);
+const char* menuItemText(int command, int language);
+
+// Rows of the text table that other code names by number.
+namespace textRow {
+constexpr int mainTitle = 0, aboutTitle = 1, aboutVersion = 2, aboutDescription = 3, aboutWebPage = 4,
+              aboutLicenceTitle = 5, aboutLicence = 6, helpTitle = 8, warningCaption = 10,
+              fatalCaption = 11, confirmationCaption = 12, warningHint = 16, windowRegistration = 22,
+              windowCreation = 23, copyQuestion = 26, tapeOpenError = 28, illegalOpcode = 35,
+              endOfTape = 40, tapeNotSelected = 41, tapeWriteProtected = 42, diskOpenError = 117,
+              romMissing = 120,     // "%s" file name, "%s" folders searched (one a line)
+              romWrongSize = 121,   // "%s" path, "%s" size in bytes, "%s" folders searched
+              noAudioOutput = 122;  // no audio device: sound off, paced by the clock
+}
+
+// The version, the build date written YYYY.MM.DD; set by buildVersionString.
+extern std::string versionString;
+// "Nov  8 2012" (the compiler's date format) gives "2012.11.08".
+std::string versionFromBuildDate(const char* buildDate);
+void buildVersionString();

@@ -1,0 +1,283 @@
+// The file dialog under the offscreen platform: the set-up of each kind of file, what a
+// chosen file leaves in chosenPath and the slots, cancelling, and the question asked before
+// a missing file is accepted for loading but not for saving.
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+#include "app/file_selection.h"
+#include "app/keyboard_simulation.h"
+#include "app/media_slots.h"
+#include "app/settings.h"
+#include "tests/temp_folder.h"
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+// Runs chooseFile(kind) and `act` on its dialog once it is shown; the dialog is cancelled
+// if `act` leaves it open, so a fault cannot leave the test waiting. `seen` tells whether
+// a dialog came up.
+int chooseWith(int kind, const std::function<void(QFileDialog*)>& act, bool* seen = nullptr) {
+    if (seen) *seen = false;
+    QTimer driver;
+    driver.setSingleShot(true);
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        if (!dialog) {
+            if (modal) modal->close();
+            return;
+        }
+        if (seen) *seen = true;
+        act(dialog);
+        if (dialog->isVisible()) dialog->reject();
+    });
+    driver.start(0);
+    return chooseFile(kind);
+}
+
+// Presses the dialog's Open button. A question that comes up is answered with `answer`
+// and its text returned; empty when none came.
+QString pressOpen(QFileDialog* dialog, QMessageBox::StandardButton answer) {
+    QString question;
+    QTimer answerer;
+    answerer.setSingleShot(true);
+    QObject::connect(&answerer, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        question = box->text();
+        box->button(answer)->click();
+    });
+    answerer.start(0);
+    auto* buttons = dialog->findChild<QDialogButtonBox*>();
+    QPushButton* open = buttons ? buttons->button(QDialogButtonBox::Open) : nullptr;
+    if (open) open->click();
+    else ADD_FAILURE() << "no Open button";
+    return question;
+}
+
+class FileSelectionTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        setDefaultSettings();
+        mediaSlots = MediaSlots{};
+        keyboardSimulation.simulationFilePath.clear();
+        chosenPath.clear();
+        programFolder = folder.path().string() + "/";
+    }
+    // A folder under the test folder holding empty files `names`; its path ends with '/'.
+    std::string folderWith(const std::string& name, const Strings& names) {
+        const auto path = folder.path() / name;
+        std::filesystem::create_directories(path);
+        for (const std::string& file : names) std::ofstream(path / file).put('\n');
+        return path.string() + "/";
+    }
+    static QString q(const std::string& text) { return QString::fromStdString(text); }
+
+    TempFolder folder;
+};
+
+TEST_F(FileSelectionTest, SetUpOfEachKind) {
+    mediaSlots.tapeFolder = "/tapes/";
+    mediaSlots.diskFolder = {"/disks/a/", "/disks/b/"};
+    programFolder = "/quodlin/";
+    keyboardSimulation.simulationFilePath = "/texts/listing.txt";
+    struct Case {
+        int kind;
+        Strings filters;
+        std::string suffix, startFolder, proposedName;
+        bool saving;
+    };
+    const Case cases[] = {
+        {1, {"K7 Files (*.k7)", "All Files (*.*)"}, "k7", "/tapes/", "", false},
+        {2, {"Disk images (*.fd)", "All Files (*.*)"}, "fd", "/disks/a/", "", false},
+        {3, {"Disk images (*.fd)", "All Files (*.*)"}, "fd", "/disks/b/", "", false},
+        {4, {"Bitmap Files (*.bmp)"}, "bmp", "/quodlin/", "quodlin.bmp", true},
+        {5, {"Quodlin Save File (*.mrx)", "All Files (*.*)"}, "mrx", "/quodlin/", "quodlin.mrx", true},
+        {6, {"Listings (*.txt)", "All Files (*.*)"}, "txt", "", "/texts/listing.txt", false},
+        {7, {"Binary files (*.bin)", "All Files (*.*)"}, "bin", "", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const FileDialogSetup setup = fileDialogSetup(c.kind);
+        EXPECT_EQ(setup.filters, c.filters);
+        EXPECT_EQ(setup.defaultSuffix, c.suffix);
+        EXPECT_EQ(setup.startFolder, c.startFolder);
+        EXPECT_EQ(setup.proposedName, c.proposedName);
+        EXPECT_EQ(setup.saving, c.saving);
+    }
+    for (int kind : {0, 8, -1})
+        EXPECT_TRUE(fileDialogSetup(kind).filters.empty()) << kind;
+}
+
+TEST_F(FileSelectionTest, KindsOutsideOneToSevenOpenNoDialog) {
+    for (int kind : {0, 8, -1, 100}) {
+        chosenPath = "kept";
+        bool seen = true;
+        EXPECT_EQ(chooseWith(kind, [](QFileDialog*) {}, &seen), -1) << kind;
+        EXPECT_FALSE(seen) << kind;
+        EXPECT_EQ(chosenPath, "kept") << kind;
+    }
+}
+
+TEST_F(FileSelectionTest, AChosenMediaFileFillsThePathAndTheSlotName) {
+    struct Case {
+        int kind;
+        std::string* slotFolder;
+        std::string* slotFileName;
+        const char* fileName;
+        QStringList shownFilters;
+        const char* suffix;
+    };
+    const Case cases[] = {
+        {1, &mediaSlots.tapeFolder, &mediaSlots.tapeFileName, "game.k7",
+         {"K7 Files (*.k7)", "All Files (*)"}, "k7"},
+        {2, &mediaSlots.diskFolder[0], &mediaSlots.diskFileName[0], "system.fd",
+         {"Disk images (*.fd)", "All Files (*)"}, "fd"},
+        {3, &mediaSlots.diskFolder[1], &mediaSlots.diskFileName[1], "work.fd",
+         {"Disk images (*.fd)", "All Files (*)"}, "fd"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const std::string media = folderWith("media" + std::to_string(c.kind), {c.fileName, "other.txt"});
+        *c.slotFolder = media;
+        chosenPath.clear();
+        QString question = "not pressed";
+        const int result = chooseWith(c.kind, [&](QFileDialog* dialog) {
+            EXPECT_EQ(QDir(dialog->directory()).absolutePath(), QDir(q(media)).absolutePath());
+            EXPECT_EQ(dialog->nameFilters(), c.shownFilters);
+            EXPECT_EQ(dialog->selectedNameFilter(), c.shownFilters.front());
+            EXPECT_EQ(dialog->defaultSuffix(), QString::fromLatin1(c.suffix));
+            dialog->selectFile(QString::fromLatin1(c.fileName));
+            question = pressOpen(dialog, QMessageBox::No);
+        });
+        EXPECT_EQ(result, 0);
+        EXPECT_TRUE(question.isEmpty()) << question.toStdString(); // the file exists
+        EXPECT_EQ(chosenPath, media + c.fileName);
+        EXPECT_EQ(*c.slotFileName, c.fileName);
+        EXPECT_EQ(*c.slotFolder, media); // splitting the path is the caller's business
+    }
+}
+
+TEST_F(FileSelectionTest, CancellingChangesNeitherThePathNorTheSlots) {
+    mediaSlots.tapeFileName = "old.k7";
+    mediaSlots.diskFileName = {"old0.fd", "old1.fd"};
+    keyboardSimulation.simulationFilePath = "/texts/old.txt";
+    for (int kind : {1, 2, 3, 6}) {
+        chosenPath = "before";
+        bool seen = false;
+        EXPECT_EQ(chooseWith(kind, [](QFileDialog* dialog) { dialog->reject(); }, &seen), -1) << kind;
+        EXPECT_TRUE(seen) << kind;
+        EXPECT_EQ(chosenPath, "before") << kind;
+    }
+    EXPECT_EQ(mediaSlots.tapeFileName, "old.k7");
+    EXPECT_EQ(mediaSlots.diskFileName[0], "old0.fd");
+    EXPECT_EQ(mediaSlots.diskFileName[1], "old1.fd");
+    EXPECT_EQ(keyboardSimulation.simulationFilePath, "/texts/old.txt");
+
+    chosenPath = "before"; // the binary file starts from nothing, even when cancelled
+    EXPECT_EQ(chooseWith(binaryFileKind, [](QFileDialog* dialog) { dialog->reject(); }), -1);
+    EXPECT_EQ(chosenPath, "");
+}
+
+TEST_F(FileSelectionTest, SavingProposesItsNameAndTakesANewOneWithoutAQuestion) {
+    struct Case {
+        int kind;
+        const char* proposed;
+        const char* typed;
+        const char* saved; // with the default extension added
+    };
+    const Case cases[] = {
+        {screenshotFileKind, "quodlin.bmp", "picture", "picture.bmp"},
+        {snapshotFileKind, "quodlin.mrx", "state", "state.mrx"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        QString question = "not pressed";
+        const int result = chooseWith(c.kind, [&](QFileDialog* dialog) {
+            EXPECT_EQ(QDir(dialog->directory()).absolutePath(), QDir(q(programFolder)).absolutePath());
+            ASSERT_FALSE(dialog->selectedFiles().isEmpty());
+            EXPECT_EQ(dialog->selectedFiles().front(), q(programFolder + c.proposed));
+            dialog->selectFile(QString::fromLatin1(c.typed));
+            question = pressOpen(dialog, QMessageBox::No);
+        });
+        EXPECT_EQ(result, 0);
+        EXPECT_TRUE(question.isEmpty()) << question.toStdString();
+        EXPECT_EQ(chosenPath, programFolder + c.saved);
+        EXPECT_FALSE(std::filesystem::exists(programFolder + c.saved)); // the caller writes it
+    }
+}
+
+TEST_F(FileSelectionTest, LoadingAMissingFileAsksFirstInTheCurrentLanguage) {
+    struct Case {
+        int kind;
+        int language;
+        const char* created;
+        const char* questionWord;
+    };
+    const Case cases[] = {
+        {tapeFileKind, 0, "fresh.k7", "créer"},
+        {disk1FileKind, 1, "fresh.fd", "create"},
+        {simulationFileKind, 1, "fresh.txt", "create"},
+        {binaryFileKind, 0, "fresh.bin", "créer"},
+    };
+    const std::string start = folderWith("start", {});
+    mediaSlots.tapeFolder = mediaSlots.diskFolder[1] = start;
+    keyboardSimulation.simulationFilePath = start + "listing.txt";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        settings.language = c.language;
+        chosenPath.clear();
+        QString refused, accepted;
+        bool stayedOpen = false;
+        const int result = chooseWith(c.kind, [&](QFileDialog* dialog) {
+            dialog->setDirectory(q(start));
+            dialog->selectFile(QStringLiteral("fresh"));
+            refused = pressOpen(dialog, QMessageBox::No);
+            stayedOpen = dialog->isVisible();
+            accepted = pressOpen(dialog, QMessageBox::Yes);
+        });
+        EXPECT_TRUE(refused.contains(QString::fromLatin1(c.created))) << refused.toStdString();
+        EXPECT_TRUE(refused.contains(QString::fromUtf8(c.questionWord))) << refused.toStdString();
+        EXPECT_TRUE(stayedOpen);
+        EXPECT_EQ(accepted, refused);
+        EXPECT_EQ(result, 0);
+        const std::string path = start + c.created;
+        if (c.kind == simulationFileKind) {
+            EXPECT_EQ(keyboardSimulation.simulationFilePath, path);
+            EXPECT_EQ(chosenPath, "");
+        } else {
+            EXPECT_EQ(chosenPath, path);
+        }
+    }
+    EXPECT_EQ(mediaSlots.tapeFileName, "fresh.k7");
+    EXPECT_EQ(mediaSlots.diskFileName[1], "fresh.fd");
+}
+
+TEST_F(FileSelectionTest, TheSimulationTextStartsFromTheCurrentFile) {
+    const std::string texts = folderWith("texts", {"listing.txt", "other.txt"});
+    keyboardSimulation.simulationFilePath = texts + "listing.txt";
+    chosenPath = "untouched";
+    const int result = chooseWith(simulationFileKind, [&](QFileDialog* dialog) {
+        EXPECT_EQ(QDir(dialog->directory()).absolutePath(), QDir(q(texts)).absolutePath());
+        ASSERT_FALSE(dialog->selectedFiles().isEmpty());
+        EXPECT_EQ(dialog->selectedFiles().front(), q(texts + "listing.txt"));
+        dialog->selectFile(QStringLiteral("other.txt"));
+        pressOpen(dialog, QMessageBox::No);
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(keyboardSimulation.simulationFilePath, texts + "other.txt");
+    EXPECT_EQ(chosenPath, "untouched");
+}
+
+} // namespace
