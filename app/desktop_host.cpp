@@ -52,4 +52,8 @@ void applyLanguage() {
     if (mainWindow) mainWindow->applyLanguage();
 }
 
+void updateMediaMenu() {
+    if (mainWindow) mainWindow->updateMediaMenu();
+}
+
 void queueSoundBuffer(const std::uint8_t* samples, int count) { audioQueueBuffer(samples, count); }

@@ -13,7 +13,7 @@
 #include "app/media_slots.h"
 #include "app/settings.h"
 
-std::string chosenPath;
+
 
 namespace {
 

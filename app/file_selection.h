@@ -4,8 +4,9 @@
 #pragma once
 #include <string>
 #include <vector>
+#include "app/media_slots.h"
+#include "core/host.h"
 
-extern std::string chosenPath;
 
 struct FileDialogSetup {
     std::vector<std::string> filters; // "K7 Files (*.k7)", then "All Files (*.*)" where it applies
@@ -16,5 +17,5 @@ struct FileDialogSetup {
 };
 // The dialog's set-up for kind 1..7; filters empty for another kind.
 FileDialogSetup fileDialogSetup(int kind);
-// Shows the dialog; 0 when a file was chosen, -1 when cancelled or for a kind outside 1..7.
-int chooseFile(int kind);
+// chooseFile(kind), which shows the dialog, is declared with the host functions in
+// core/host.h: 0 when a file was chosen, -1 when cancelled or for a kind outside 1..7.

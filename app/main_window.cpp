@@ -20,6 +20,9 @@
 #include "core/run_control.h"
 #include "core/slice.h"
 #include "devices/keyboard.h"
+#include "devices/printer.h"
+#include "devices/tape_deck.h"
+#include "app/messages.h"
 
 MainWindow* mainWindow = nullptr;
 
@@ -119,7 +122,7 @@ void MainWindow::updateMediaMenu() {
 
 void MainWindow::updateStatusBar() {
     if (fullScreen) return;
-    const std::array<std::string, 5> texts = statusBarTexts({0, 0});
+    const std::array<std::string, 5> texts = statusBarTexts();
     for (int part = 0; part < 5; ++part) {
         const QString text = QString::fromStdString(texts[part]);
         if (statusParts[part]->text() != text) statusParts[part]->setText(text);
@@ -162,6 +165,8 @@ void MainWindow::timerStep() {
 
 void MainWindow::command(int id) {
     switch (id) {
+    case loadTapeCommand: mountTape(1); break;
+    case unloadTapeCommand: unloadTape(); break;
     case pauseCommand: setPaused(runControl.paused ? 0 : 1); break;
     case resetProgramCommand: programReset(); break;
     case hardResetCommand: hardReset(); break;
@@ -215,6 +220,9 @@ void MainWindow::shutDown() {
     shutDownDone = true;
     emulationTimer.stop();
     saveSettings();
+    flushTape();
+    if (tapeDeck.tapeModified) showWarningText(uiText(textRow::tapeWriteError)); // said before it is lost
+    closePrinterFile();
     closeAudio();
     releaseJoysticks();
 }

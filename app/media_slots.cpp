@@ -6,6 +6,7 @@
 #include "app/settings.h"
 
 MediaSlots mediaSlots;
+std::string chosenPath;
 
 namespace {
 

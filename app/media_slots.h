@@ -11,6 +11,9 @@ struct MediaSlots {
 };
 extern MediaSlots mediaSlots;
 
+// The path that the last file dialog chose, and that media and snapshot code build on.
+extern std::string chosenPath;
+
 enum FileKind { tapeFileKind = 1, disk0FileKind, disk1FileKind, screenshotFileKind, snapshotFileKind,
                 simulationFileKind, binaryFileKind };
 

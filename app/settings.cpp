@@ -18,12 +18,11 @@
 #include <system_error>
 #include <vector>
 
-#if __has_include(<unistd.h>)
-#include <unistd.h>
-#endif
 
 #include "app/media_slots.h"
 #include "core/host.h"
+#include "core/safe_file.h"
+#include "devices/tape_deck.h"
 
 Settings settings;
 std::string programFolder;
@@ -112,30 +111,10 @@ std::vector<std::uint8_t> buildFile() {
     return bytes;
 }
 
-// Writes `bytes` to a temporary file beside `path` and renames it over `path` once it is
-// complete and flushed to the disk. Returns false, leaving `path` as it was, on any failure.
-bool replaceFile(const std::string &path, const std::vector<std::uint8_t> &bytes) {
-    const std::string temporaryPath = path + ".tmp";
-    std::FILE *file = std::fopen(temporaryPath.c_str(), "wb");
-    if (!file) return false;
-    bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    written = std::fflush(file) == 0 && written;
-#if __has_include(<unistd.h>)
-    written = written && fsync(fileno(file)) == 0;
-#endif
-    written = std::fclose(file) == 0 && written;
-    std::error_code error;
-    if (written) std::filesystem::rename(temporaryPath, path, error);
-    if (!written || error) {
-        std::filesystem::remove(temporaryPath, error);
-        return false;
-    }
-    return true;
-}
-
 } // namespace
 
 void setDefaultSettings() {
+    tapeDeck.tapeDeviceSelected = true;
     settings = Settings{
         .language = 0,
         .machineType = 3, // Alice +16K
@@ -181,5 +160,6 @@ void loadSettings() {
 }
 
 void saveSettings() {
-    replaceFile(programFolder + settingsFileName, buildFile());
+    const std::vector<std::uint8_t> bytes = buildFile();
+    replaceFileSafely(programFolder + settingsFileName, bytes.data(), bytes.size());
 }

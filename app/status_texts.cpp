@@ -4,6 +4,7 @@
 #include "app/media_slots.h"
 #include "app/settings.h"
 #include "core/machine_type.h"
+#include "devices/tape_deck.h"
 
 namespace {
 std::string diskPart(int drive) {
@@ -14,12 +15,13 @@ std::string diskPart(int drive) {
 }
 } // namespace
 
-std::array<std::string, 5> statusBarTexts(TapeCounter tape) {
+std::array<std::string, 5> statusBarTexts() {
     std::array<std::string, 5> parts;
     parts[0] = machineTypeName(settings.machineType);
     if (!mediaSlots.tapeFileName.empty()) {
         char counter[48];
-        std::snprintf(counter, sizeof counter, "%04ld/%04ld", tape.position / 512, tape.length / 512);
+        std::snprintf(counter, sizeof counter, "%04d/%04d", static_cast<int>(tapeDeck.tapePosition / 512),
+                      static_cast<int>(tapeDeck.tapeLength / 512));
         parts[1] = counter;
         parts[2] = std::string(settings.tapeWriteProtected ? "(R) " : "(W) ") + mediaSlots.tapeFileName;
     }

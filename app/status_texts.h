@@ -4,10 +4,5 @@
 #include <array>
 #include <string>
 
-struct TapeCounter {
-    long position, length; // bytes
-};
-
-// The texts for the current settings and media slots; `tape` gives the tape's position
-// and length in bytes.
-std::array<std::string, 5> statusBarTexts(TapeCounter tape);
+// The texts for the current settings, media slots and tape position.
+std::array<std::string, 5> statusBarTexts();

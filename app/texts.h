@@ -26,7 +26,8 @@ constexpr int mainTitle = 0, aboutTitle = 1, aboutVersion = 2, aboutDescription 
               endOfTape = 40, tapeNotSelected = 41, tapeWriteProtected = 42, diskOpenError = 117,
               romMissing = 120,     // "%s" file name, "%s" folders searched (one a line)
               romWrongSize = 121,   // "%s" path, "%s" size in bytes, "%s" folders searched
-              noAudioOutput = 122;  // no audio device: sound off, paced by the clock
+              noAudioOutput = 122,  // no audio device: sound off, paced by the clock
+              tapeWriteError = 123; // the tape image could not be written back
 }
 
 // The version, the build date written YYYY.MM.DD; set by buildVersionString.

@@ -32,6 +32,11 @@ void reportIllegalOpcode(std::uint8_t code, std::uint16_t address);
 void showAboutDialog();
 // Re-labels the host's title and menus in the current language.
 void applyLanguage();
+// Refreshes the File menu's media items (after a tape or disk is mounted or removed).
+void updateMediaMenu();
+// Shows the file dialog of `kind` (1 tape, 2 and 3 disks, 4 screenshot, 5 snapshot, 6 text,
+// 7 binary); 0 with the path in chosenPath (app/media_slots.h), -1 when cancelled.
+int chooseFile(int kind);
 // Hands one filled sound buffer to the audio device; the device calls soundBufferPlayed()
 // (devices/sound.h) when it has been played.
 void queueSoundBuffer(const std::uint8_t* samples, int count);

@@ -10,6 +10,8 @@
 #include "core/rom_images.h"
 #include "core/run_control.h"
 #include "devices/keyboard.h"
+#include "devices/printer.h"
+#include "devices/tape_deck.h"
 #include "video/renderer.h"
 
 Slice slice;
@@ -20,11 +22,14 @@ namespace {
 // instruction; a handler that acts leaves PC at the instruction to run next.
 inline void applyRomTrap() {
     switch (cpu.pc) {
+    case 0xFF14: tapeReadTrap(); break;
+    case 0xFD03: tapeWriteTrap(); break;
     case 0xFF4E:
         // The ROM's synchronisation on the tape leader: nothing to wait for with a tape
         // image, so go straight to the routine's RTS at $FF6A.
         cpu.pc = 0xFF6A;
         break;
+    case 0xF9D3: printerTrap(); break;
     default: break;
     }
 }
@@ -136,6 +141,7 @@ void hardReset() {
 
     loadKeyMap();
     initMemory(type);
+    mountTape(0); // the tape of the media slot, read again and rewound
     programReset();
     updateStatusBar();
     setPaused(wasPaused);

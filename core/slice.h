@@ -2,8 +2,8 @@
 // before each instruction and the timers and video bands after it; and the hard reset.
 //
 //   ROM traps (PC before an instruction): $FF14 tape byte input, $FD03 tape byte output,
-//   $08E6 and $0D0E disk command and copy (types 6, 7), $FF4E leader sync (skipped to
-//   its RTS at $FF6A), $F9D3 printer.
+//   $FF4E leader sync (skipped to its RTS at $FF6A), $F9D3 printer; the disk types'
+//   $08E6 and $0D0E (disk command and copy) join with the disk drives.
 #pragma once
 #include <cstdint>
 

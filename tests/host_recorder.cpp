@@ -1,6 +1,7 @@
 // The recording host double linked into the tests in place of a window.
 #include "tests/host_recorder.h"
 #include "devices/sound.h"
+#include "app/media_slots.h"
 
 HostRecorder hostRecorder;
 
@@ -14,6 +15,13 @@ void reportIllegalOpcode(std::uint8_t code, std::uint16_t address) {
 }
 void showAboutDialog() { ++hostRecorder.showAboutDialogCalls; }
 void applyLanguage() { ++hostRecorder.applyLanguageCalls; }
+void updateMediaMenu() { ++hostRecorder.updateMediaMenuCalls; }
+int chooseFile(int kind) {
+    hostRecorder.chosenKinds.push_back(kind);
+    if (hostRecorder.nextChosenPath.empty()) return -1;
+    chosenPath = hostRecorder.nextChosenPath;
+    return 0;
+}
 void queueSoundBuffer(const std::uint8_t* samples, int count) {
     hostRecorder.soundBuffers.emplace_back(samples, samples + count);
     if (hostRecorder.playSoundAtOnce) soundBufferPlayed();

@@ -2,6 +2,7 @@
 // check what was presented, warned or reported.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 #include "core/host.h"
 
@@ -16,5 +17,8 @@ struct HostRecorder {
     std::vector<std::pair<std::uint8_t, std::uint16_t>> illegalOpcodes;
     std::vector<std::vector<std::uint8_t>> soundBuffers;
     bool playSoundAtOnce = false; // return each queued buffer to the ring at once
+    int updateMediaMenuCalls = 0;
+    std::vector<int> chosenKinds;
+    std::string nextChosenPath; // what the file dialog "chooses"; empty: cancelled
 };
 extern HostRecorder hostRecorder;

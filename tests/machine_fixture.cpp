@@ -7,6 +7,9 @@
 #include "core/run_control.h"
 #include "core/slice.h"
 #include "devices/sound.h"
+#include "devices/printer.h"
+#include "devices/tape_deck.h"
+#include "app/media_slots.h"
 #include "tests/host_recorder.h"
 
 namespace fs = std::filesystem;
@@ -15,6 +18,9 @@ fs::path testRomFolder() { return fs::path(QUODLIN_TEST_ROM_DIR); }
 
 namespace {
 void resetWith(int machineType) {
+    initTapeDeck();
+    closePrinterFile();
+    mediaSlots = MediaSlots{};
     setDefaultSettings();
     settings.machineType = machineType;
     runControl = RunControl{};

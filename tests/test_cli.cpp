@@ -35,7 +35,8 @@ TEST(Cli, MisusedOptionsExitWithStatus2) {
     TempFolder folder;
     for (const char* arguments : {"--machine 8", "--machine x", "--machine", "--speed 99", "--speed 10000",
                                   "--seconds -1", "--seconds abc", "--chars-per-tick 2", "--frobnicate",
-                                  "--type A --type B", "--type-file missing.txt"}) {
+                                  "--tape a.k7 --tape b.k7", "--type-file missing.txt",
+                                  "--tape-readonly missing.k7"}) {
         const CliRun run = runCli(arguments);
         EXPECT_EQ(run.status, 2) << arguments;
         EXPECT_NE(run.err.find("quodlin-cli: "), std::string::npos) << arguments;
@@ -85,4 +86,19 @@ TEST(Cli, TypesOnTheRealRom) {
     const std::size_t command = run.out.find("PRINT 2+2 ");
     ASSERT_NE(command, std::string::npos) << run.out;
     EXPECT_EQ(run.out.substr(command + 33, 3), " 4 ") << run.out; // the next 32-character line
+}
+
+TEST(Cli, SavesToATapeAndLoadsItInALaterRun) {
+    TempFolder folder;
+    if (!fs::exists(testRomFolder() / "mc10.rom")) GTEST_SKIP() << "mc10.rom not found in " << testRomFolder();
+    const std::string rom = "--machine 2 --rom-dir " + testRomFolder().string();
+    CliRun run = runCli(rom + " --seconds 6 --tape hi.k7 --type '10 PRINT \"HELLO\"\\n' --type 'CSAVE \"HI\"\\n'");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<std::uint8_t> tape = readBytes("hi.k7");
+    ASSERT_GT(tape.size(), 128u);
+    EXPECT_EQ(tape[0], 0x55);
+    run = runCli(rom + " --seconds 6 --tape-readonly hi.k7 --type 'CLOAD\\n' --type 'RUN\\n' --screen");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("\nHELLO "), std::string::npos) << run.out;
+    EXPECT_EQ(readBytes("hi.k7"), tape); // a read-only tape is not written
 }

@@ -1,6 +1,7 @@
 // The command-line runner's host: no window, no sound device. Reports go to standard
 // error, and every sound buffer counts as played at once, so the machine runs unpaced.
 #include <cstdio>
+#include "app/texts.h"
 #include "core/host.h"
 #include "devices/sound.h"
 
@@ -10,7 +11,13 @@ void pauseChanged(int) {}
 void showAboutDialog() {}
 void applyLanguage() {}
 
-void postWarning(int textId) { std::fprintf(stderr, "quodlin-cli: warning (text %d)\n", textId); }
+// A warning repeated byte after byte (a write-protected tape) is printed once.
+void postWarning(int textId) {
+    static int lastTextId = -1;
+    if (textId == lastTextId) return;
+    lastTextId = textId;
+    std::fprintf(stderr, "quodlin-cli: warning: %s\n", uiTextIn(textId, 1));
+}
 
 void reportRomProblem(const RomReport& report) {
     if (report.foundWithWrongSize)
@@ -26,5 +33,8 @@ void reportRomProblem(const RomReport& report) {
 void reportIllegalOpcode(std::uint8_t code, std::uint16_t address) {
     std::fprintf(stderr, "quodlin-cli: Illegal 6803 operation code\nCode=%02x\nPC=%04x\n", code, address);
 }
+
+void updateMediaMenu() {}
+int chooseFile(int) { return -1; }
 
 void queueSoundBuffer(const std::uint8_t*, int) { soundBufferPlayed(); }

@@ -20,6 +20,9 @@
 #include "core/run_control.h"
 #include "core/slice.h"
 #include "devices/sound.h"
+#include "devices/printer.h"
+#include "devices/tape_deck.h"
+#include "app/media_slots.h"
 #include "video/screen_text.h"
 
 namespace {
@@ -33,11 +36,16 @@ const char* usageText =
     "  --boot-seconds S    emulated seconds before typing starts (default 1)\n"
     "  --type TEXT         text to type; \\n or \\r (or a real line break) is Enter\n"
     "  --type-file FILE    type the contents of FILE\n"
+    "                      (several --type and --type-file are typed in their order, each\n"
+    "                      --type-gap seconds, default 1, after the previous one)\n"
     "  --chars-per-tick N  1 or 256 (default 256)\n"
     "  --screen            print the text screen after the run\n"
     "  --dump-memory FILE  write the 49152 bytes of $0000-$BFFF after the run\n"
     "  --screenshot FILE   write the frame as a BMP file after the run\n"
     "  --bench             print cycles, host seconds and the ratio to real time\n"
+    "  --tape FILE         mount FILE as a writable tape (created when missing); it is\n"
+    "                      written back at the end of the run\n"
+    "  --tape-readonly FILE  mount FILE as a write-protected tape\n"
     "A text still being typed when the time is up is typed to its end, then the machine\n"
     "runs a quarter of a second more.\n";
 
@@ -46,10 +54,13 @@ struct Options {
     int speed = -1;
     std::optional<double> seconds;
     double bootSeconds = 1.0;
-    std::optional<std::vector<std::uint8_t>> text;
+    std::vector<std::vector<std::uint8_t>> texts; // typed one after the other
+    double typeGapSeconds = 1.0;
     int charsPerTick = 256;
     bool screen = false, bench = false;
     std::string dumpMemory, screenshot;
+    std::string tape;
+    bool tapeReadOnly = false;
 };
 
 [[noreturn]] void usageError(const std::string& message) {
@@ -102,15 +113,14 @@ Options parseOptions(int argc, char** argv) {
         else if (option == "--speed") options.speed = static_cast<int>(parseInteger(option, value(), 100, 9999));
         else if (option == "--seconds") options.seconds = parseSeconds(option, value());
         else if (option == "--boot-seconds") options.bootSeconds = parseSeconds(option, value());
+        else if (option == "--type-gap") options.typeGapSeconds = parseSeconds(option, value());
         else if (option == "--type") {
-            if (options.text) usageError("only one of --type and --type-file may be given");
-            options.text = typedText(value());
+            options.texts.push_back(typedText(value()));
         } else if (option == "--type-file") {
-            if (options.text) usageError("only one of --type and --type-file may be given");
             const std::string path = value();
             std::ifstream in(path, std::ios::binary);
             if (!in) usageError("cannot read " + path);
-            options.text = std::vector<std::uint8_t>{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+            options.texts.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
         } else if (option == "--chars-per-tick") {
             const long count = parseInteger(option, value(), 1, 256);
             if (count != 1 && count != 256) usageError("--chars-per-tick takes 1 or 256");
@@ -119,6 +129,11 @@ Options parseOptions(int argc, char** argv) {
         else if (option == "--dump-memory") options.dumpMemory = value();
         else if (option == "--screenshot") options.screenshot = value();
         else if (option == "--bench") options.bench = true;
+        else if (option == "--tape" || option == "--tape-readonly") {
+            if (!options.tape.empty()) usageError("only one tape may be mounted");
+            options.tape = value();
+            options.tapeReadOnly = option == "--tape-readonly";
+        }
         else if (option == "--help" || option == "-h") {
             std::fputs(usageText, stdout);
             std::exit(0);
@@ -144,16 +159,26 @@ int main(int argc, char** argv) {
     if (options.speed > 0) settings.cpuSpeedKHz = options.speed;
     keyboardSimulation.charsPerTick = options.charsPerTick;
 
+    if (!options.tape.empty()) {
+        std::filesystem::path tape = std::filesystem::absolute(options.tape, error);
+        if (!options.tapeReadOnly && !std::filesystem::exists(tape, error)) std::ofstream(tape, std::ios::binary);
+        if (!std::filesystem::is_regular_file(tape, error))
+            usageError("cannot use " + options.tape + " as a tape");
+        splitChosenPath(tapeFileKind, tape.string());
+        settings.tapeWriteProtected = options.tapeReadOnly ? 1 : 0;
+    }
+
     loadRomImages();
     openSoundRing();
-    hardReset();
+    hardReset(); // mounts the tape of the slot
 
     const double seconds = options.seconds.value_or(options.bench ? 60.0 : 2.0);
     const std::uint64_t endCycles = cyclesFor(seconds);
     const std::uint64_t bootCycles = cyclesFor(options.bootSeconds);
     const std::uint64_t typingLimit = endCycles + cyclesFor(600.0);
-    bool typingStarted = !options.text;
-    std::uint64_t typedAt = 0; // the cycle at which the whole text had been typed
+    std::size_t textsStarted = 0;
+    std::uint64_t nextTextAt = bootCycles; // when the next text may start
+    std::uint64_t typedAt = 0;             // the cycle at which the last text had been typed
     const std::uint64_t settleCycles = cyclesFor(0.25);
 
     const auto hostStart = std::chrono::steady_clock::now();
@@ -166,11 +191,13 @@ int main(int argc, char** argv) {
             status = 1;
             break;
         }
-        if (!typingStarted && now >= bootCycles) {
-            startSimulationText(*options.text);
-            typingStarted = true;
+        const bool feeding = keyboardSimulation.simulationState != 0;
+        if (!feeding && textsStarted > 0 && nextTextAt == 0) nextTextAt = now + cyclesFor(options.typeGapSeconds);
+        if (!feeding && textsStarted < options.texts.size() && nextTextAt != 0 && now >= nextTextAt) {
+            startSimulationText(options.texts[textsStarted++]);
+            nextTextAt = 0; // set again when this text has been typed
         }
-        const bool typing = !typingStarted || keyboardSimulation.simulationState != 0;
+        const bool typing = textsStarted < options.texts.size() || keyboardSimulation.simulationState != 0;
         if (!typing && typedAt == 0) typedAt = now;
         const std::uint64_t stopAt = typedAt > endCycles ? typedAt + settleCycles : endCycles;
         if (!typing && now >= stopAt) break;
@@ -180,6 +207,12 @@ int main(int argc, char** argv) {
             break;
         }
     }
+    flushTape();
+    if (tapeDeck.tapeModified) {
+        std::fprintf(stderr, "quodlin-cli: the tape could not be written back to %s\n", options.tape.c_str());
+        status = 1;
+    }
+    closePrinterFile();
     const double hostSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - hostStart).count();
 
     if (options.screen)

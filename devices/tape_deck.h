@@ -1,0 +1,34 @@
+// The cassette deck: a .k7 image is the plain sequence of bytes that the ROM's byte-output
+// routine received, no header, no timing. The ROM's byte routines are trapped: at $FD03
+// (output) the byte in A is appended at the tape position and the routine returns at
+// once through its RTS at $FD28; at $FF14 (input) the next byte goes to A and the routine
+// returns through its RTS at $FF21. The image lives in memory and is written back whole.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+struct TapeDeck {
+    bool tapeDeviceSelected;             // the cassette unit is present
+    bool tapeLoaded;                     // an image is in memory
+    std::vector<std::uint8_t> tapeImage; // the image; its size is tapeCapacity
+    std::int32_t tapeLength;             // valid bytes of the image
+    std::int32_t tapeCapacity;           // bytes held for it
+    std::int32_t tapePosition;           // next byte; tapeLength + 1 after a read past the end
+    bool tapeModified;                   // the image differs from its file
+};
+extern TapeDeck tapeDeck;
+
+// Largest tape image held in memory (16 MiB; a real cassette holds well under 1 MiB).
+constexpr std::int32_t maxTapeSize = 16 * 1024 * 1024;
+
+// choose = 1: the user picks a file (created when missing); 0: the media slot's file is
+// read again (hard reset). The tape is positioned at its start.
+void mountTape(int choose);
+void unloadTape();
+// Writes the image back when it changed; the old file is replaced only by a complete copy.
+void flushTape();
+void seekTape(std::int32_t position);
+void tapeWriteTrap();
+void tapeReadTrap();
+// The deck emptied and the device present, as at start-up.
+void initTapeDeck();
