@@ -2,7 +2,9 @@
 // status bar refreshes, warnings posted to the event loop, the pause check mark, the sound
 // buffers to the audio device.
 #include <QApplication>
+#include <QMessageBox>
 #include <QMetaObject>
+#include "app/texts.h"
 #include "app/about_dialog.h"
 #include "app/display_widget.h"
 #include "app/main_window.h"
@@ -54,6 +56,22 @@ void applyLanguage() {
 
 void updateMediaMenu() {
     if (mainWindow) mainWindow->updateMediaMenu();
+}
+
+void showNotice(const std::string& caption, const std::string& text) {
+    QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(caption), QString::fromStdString(text),
+                    QMessageBox::Ok);
+    box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    box.exec();
+}
+
+bool confirmWriteBack(const std::string& path) {
+    QString question = QString::fromUtf8(uiText(textRow::confirmRestoredWriteBack));
+    question.replace("%s", QString::fromStdString(path));
+    QMessageBox box(QMessageBox::Question, QString::fromUtf8(uiText(textRow::confirmationCaption)), question,
+                    QMessageBox::Yes | QMessageBox::No);
+    box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    return box.exec() == QMessageBox::Yes;
 }
 
 void queueSoundBuffer(const std::uint8_t* samples, int count) { audioQueueBuffer(samples, count); }

@@ -23,6 +23,9 @@
 #include "devices/printer.h"
 #include "devices/tape_deck.h"
 #include "app/messages.h"
+#include "app/keyboard_simulation_dialog.h"
+#include "app/screenshot.h"
+#include "app/snapshot.h"
 
 MainWindow* mainWindow = nullptr;
 
@@ -146,6 +149,8 @@ void MainWindow::setFullScreen(int on) {
         showNormal();
         setGeometry(normalGeometry);
         updateStatusBar();
+        reportPendingScreenshotFailure(); // failures that full screen kept silent
+        reportPendingSnapshotFailure();
     }
 }
 
@@ -167,6 +172,10 @@ void MainWindow::command(int id) {
     switch (id) {
     case loadTapeCommand: mountTape(1); break;
     case unloadTapeCommand: unloadTape(); break;
+    case screenshotCommand: saveScreenshotAs(); break;
+    case snapshotCommand: saveSnapshotAs(); break;
+    case restoreCommand: restoreSnapshotFrom(); break;
+    case keyboardSimulationCommand: openKeyboardSimulationDialog(this); break;
     case pauseCommand: setPaused(runControl.paused ? 0 : 1); break;
     case resetProgramCommand: programReset(); break;
     case hardResetCommand: hardReset(); break;
@@ -187,8 +196,10 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Escape: programReset(); return;
     case Qt::Key_PageUp: setFullScreen(1); return;
     case Qt::Key_PageDown: setFullScreen(0); return;
-    case Qt::Key_F8: case Qt::Key_F9: case Qt::Key_F11: case Qt::Key_F12:
-        return; // quick restore, debugger, quick snapshot and screenshot join with their windows
+    case Qt::Key_F8: quickRestore(); return;
+    case Qt::Key_F9: return; // the debugger joins with its window
+    case Qt::Key_F11: quickSnapshot(); return;
+    case Qt::Key_F12: quickScreenshot(); return;
     default: break;
     }
     setPaused(0);

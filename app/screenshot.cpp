@@ -1,10 +1,16 @@
-// Writing the frame buffer as a 32-bit BMP file.
+// Writing the frame buffer as a 32-bit BMP file, and the two screenshot commands.
 #include "app/screenshot.h"
 #include <array>
 #include <cstdint>
 #include <fstream>
 #include <vector>
 #include "video/frame_buffer.h"
+#include "app/display_output.h"
+#include "app/media_slots.h"
+#include "app/snapshot.h"
+#include "app/texts.h"
+#include "core/host.h"
+#include "core/run_control.h"
 
 namespace {
 void putLittleEndian(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes) {
@@ -35,4 +41,48 @@ bool saveScreenshot(const std::string& path) {
     out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
     out.close();
     return static_cast<bool>(out);
+}
+
+namespace {
+std::string pendingFailure; // a failure met in full screen, told when it ends
+
+std::string withPath(int row, const std::string& path) {
+    std::string text = uiText(row);
+    const std::size_t marker = text.find("%s");
+    if (marker != std::string::npos) text.replace(marker, 2, path);
+    return text;
+}
+} // namespace
+
+void quickScreenshot() {
+    const int wasPaused = runControl.paused;
+    setPaused(1);
+    std::string caption, text;
+    bool failed = true;
+    if (findFreeQuickName(".bmp") == 0) {
+        failed = !saveScreenshot(chosenPath);
+        caption = uiText(failed ? textRow::screenshotError : textRow::screenshotSaved);
+        text = failed ? withPath(textRow::screenshotWriteFailed, chosenPath) : chosenPath;
+    } else {
+        caption = uiText(textRow::screenshotError);
+        text = uiText(textRow::screenshotLimit);
+    }
+    if (!fullScreen) showNotice(caption, text);
+    else if (failed) pendingFailure = text;
+    setPaused(wasPaused);
+}
+
+void saveScreenshotAs() {
+    if (chooseFile(screenshotFileKind) != 0) return;
+    if (saveScreenshot(chosenPath))
+        showNotice(uiText(textRow::screenshotSaved), chosenPath);
+    else
+        showNotice(uiText(textRow::screenshotError), withPath(textRow::screenshotWriteFailed, chosenPath));
+}
+
+void reportPendingScreenshotFailure() {
+    if (pendingFailure.empty()) return;
+    const std::string text = pendingFailure;
+    pendingFailure.clear();
+    showNotice(uiText(textRow::screenshotError), text);
 }

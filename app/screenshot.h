@@ -10,3 +10,11 @@ constexpr int screenshotFileSize = 54 + 272 * 216 * 4;
 
 // Writes the frame; false when the file cannot be created or written completely.
 bool saveScreenshot(const std::string& path);
+
+// F12: saves quodlinNN.bmp in the program folder (the first free number) and says so,
+// unless full screen is on; a failure met in full screen is told when it ends.
+void quickScreenshot();
+// Menu command 9010: saves the frame to a file the user chooses.
+void saveScreenshotAs();
+// Shows a quick-screenshot failure that full screen kept back.
+void reportPendingScreenshotFailure();

@@ -28,6 +28,19 @@ constexpr int mainTitle = 0, aboutTitle = 1, aboutVersion = 2, aboutDescription 
               romWrongSize = 121,   // "%s" path, "%s" size in bytes, "%s" folders searched
               noAudioOutput = 122,  // no audio device: sound off, paced by the clock
               tapeWriteError = 123; // the tape image could not be written back
+// Snapshots: saved (caption), all 99 names taken (text), error (caption), restored (caption),
+// could not be written and refused ("%s" the path).
+constexpr int snapshotSaved = 124, snapshotLimit = 125, snapshotError = 126, snapshotLoaded = 127,
+              snapshotWriteFailed = 128, snapshotRefused = 129;
+// The keyboard simulation dialog: caption, file group box, browse button, the explanation
+// of the two ways, the two refresh radio buttons, and the quit, clipboard and file buttons.
+constexpr int simulationTitle = 130, simulationFileGroup = 131, simulationBrowse = 132, simulationHelp = 133,
+              simulationRefresh = 134, simulationFaster = 135, simulationQuit = 136,
+              simulationClipboard = 137, simulationFile = 138;
+// Screenshots: saved (caption), all 99 names taken (text, caption), could not be written.
+constexpr int screenshotSaved = 140, screenshotLimit = 141, screenshotError = 142, screenshotWriteFailed = 143;
+// The question before a restored tape image is written to its file ("%s" the path).
+constexpr int confirmRestoredWriteBack = 144;
 }
 
 // The version, the build date written YYYY.MM.DD; set by buildVersionString.

@@ -37,6 +37,10 @@ void updateMediaMenu();
 // Shows the file dialog of `kind` (1 tape, 2 and 3 disks, 4 screenshot, 5 snapshot, 6 text,
 // 7 binary); 0 with the path in chosenPath (app/media_slots.h), -1 when cancelled.
 int chooseFile(int kind);
+// An information box with an OK button.
+void showNotice(const std::string& caption, const std::string& text);
+// Asks the user whether the restored image may be written to `path`; true = Yes.
+bool confirmWriteBack(const std::string& path);
 // Hands one filled sound buffer to the audio device; the device calls soundBufferPlayed()
 // (devices/sound.h) when it has been played.
 void queueSoundBuffer(const std::uint8_t* samples, int count);

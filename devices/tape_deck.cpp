@@ -34,6 +34,7 @@ void releaseImage() {
     tapeDeck.tapeImage = std::vector<std::uint8_t>();
     tapeDeck.tapeLoaded = false;
     tapeDeck.tapeModified = false;
+    tapeDeck.writeBackNeedsConfirmation = false;
     tapeDeck.tapeLength = tapeDeck.tapeCapacity = tapeDeck.tapePosition = 0;
 }
 
@@ -79,6 +80,11 @@ void initTapeDeck() {
 
 void flushTape() {
     if (!tapeDeck.tapeLoaded || !tapeDeck.tapeModified) return;
+    if (tapeDeck.writeBackNeedsConfirmation) {
+        // A snapshot brought this image: the file it names may hold something else.
+        if (!confirmWriteBack(tapePath())) return; // kept in memory, still changed
+        tapeDeck.writeBackNeedsConfirmation = false;
+    }
     if (replaceFileSafely(tapePath(), tapeDeck.tapeImage.data(), static_cast<std::size_t>(tapeDeck.tapeLength)))
         tapeDeck.tapeModified = false;
     else
@@ -127,6 +133,7 @@ void mountTape(int choose) {
     tapeDeck.tapeLength = length;
     tapeDeck.tapeCapacity = static_cast<std::int32_t>(tapeDeck.tapeImage.size());
     tapeDeck.tapeModified = false;
+    tapeDeck.writeBackNeedsConfirmation = false; // the image is its file's again
     tapeDeck.tapeLoaded = true;
     tapeDeck.tapePosition = 0;
     refresh();

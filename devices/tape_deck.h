@@ -15,6 +15,8 @@ struct TapeDeck {
     std::int32_t tapeCapacity;           // bytes held for it
     std::int32_t tapePosition;           // next byte; tapeLength + 1 after a read past the end
     bool tapeModified;                   // the image differs from its file
+    bool writeBackNeedsConfirmation;     // restored from a snapshot naming a file other than
+                                         // the one mounted: the user confirms the first write
 };
 extern TapeDeck tapeDeck;
 
@@ -26,6 +28,8 @@ constexpr std::int32_t maxTapeSize = 16 * 1024 * 1024;
 void mountTape(int choose);
 void unloadTape();
 // Writes the image back when it changed; the old file is replaced only by a complete copy.
+// While writeBackNeedsConfirmation is set the user is asked first; a No writes nothing and
+// keeps the image marked as changed.
 void flushTape();
 void seekTape(std::int32_t position);
 void tapeWriteTrap();

@@ -22,6 +22,13 @@ int chooseFile(int kind) {
     chosenPath = hostRecorder.nextChosenPath;
     return 0;
 }
+void showNotice(const std::string& caption, const std::string& text) {
+    hostRecorder.notices.emplace_back(caption, text);
+}
+bool confirmWriteBack(const std::string& path) {
+    hostRecorder.confirmedPaths.push_back(path);
+    return hostRecorder.confirmAnswer;
+}
 void queueSoundBuffer(const std::uint8_t* samples, int count) {
     hostRecorder.soundBuffers.emplace_back(samples, samples + count);
     if (hostRecorder.playSoundAtOnce) soundBufferPlayed();

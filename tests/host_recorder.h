@@ -20,5 +20,8 @@ struct HostRecorder {
     int updateMediaMenuCalls = 0;
     std::vector<int> chosenKinds;
     std::string nextChosenPath; // what the file dialog "chooses"; empty: cancelled
+    std::vector<std::pair<std::string, std::string>> notices; // caption, text
+    bool confirmAnswer = false;                                // what confirmWriteBack answers
+    std::vector<std::string> confirmedPaths;                   // one per confirmWriteBack call
 };
 extern HostRecorder hostRecorder;

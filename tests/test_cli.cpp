@@ -102,3 +102,18 @@ TEST(Cli, SavesToATapeAndLoadsItInALaterRun) {
     EXPECT_NE(run.out.find("\nHELLO "), std::string::npos) << run.out;
     EXPECT_EQ(readBytes("hi.k7"), tape); // a read-only tape is not written
 }
+
+TEST(Cli, SnapshotsCarryTheMachineFromOneRunToTheNext) {
+    TempFolder folder;
+    CliRun run = runCli("--machine 0 --seconds 0.2 --save-snapshot a.mrx --dump-memory before.bin");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(fs::file_size("a.mrx"), 1525820u);
+    run = runCli("--machine 7 --seconds 0 --restore-snapshot a.mrx --dump-memory after.bin");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(readBytes("after.bin"), readBytes("before.bin"));
+    writeBytes("bad.mrx", std::vector<std::uint8_t>(1000, 0x55));
+    run = runCli("--seconds 0 --restore-snapshot bad.mrx");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("not a valid snapshot"), std::string::npos) << run.err;
+    EXPECT_EQ(runCli("--restore-snapshot missing.mrx").status, 2);
+}

@@ -6,6 +6,7 @@
 #include "core/slice.h"
 #include "tests/host_recorder.h"
 #include "tests/machine_fixture.h"
+#include "tests/temp_folder.h"
 #include "video/screen_text.h"
 
 namespace {
@@ -76,4 +77,31 @@ TEST(Mc10Rom, TypedProgramRuns) {
     EXPECT_EQ(lines[run + 2].substr(0, 3), " 4 ") << screen();
     EXPECT_EQ(lines[run + 3].substr(0, 3), " 9 ") << screen();
     EXPECT_GE(lineStarting("OK", run + 4), 0) << screen();
+}
+
+TEST(Mc10Rom, ALongListingSentFromAFileArrivesWhole) {
+    REQUIRE_MC10_ROM();
+    TempFolder folder;
+    runFor(890000);
+    // 300 lines with CR LF ends and a tab in each, then one that prints the count.
+    std::string listing;
+    for (int line = 10; line <= 3000; line += 10) listing += std::to_string(line) + "\tA=A+1\r\n";
+    listing += "3010 PRINT A\r\n";
+    writeBytes("listing.txt", {listing.begin(), listing.end()});
+    keyboardSimulation.simulationFilePath = "listing.txt";
+    keyboardSimulation.charsPerTick = 256;
+    loadSimulationFile();
+    int ticks = 0;
+    for (; keyboardSimulation.simulationState != 0 && ticks < 10000; ++ticks) emulationTick();
+    EXPECT_EQ(ticks, 302); // a line a tick, and one that finds the end
+    runFor(100000);
+    type("LIST 3000-\r");
+    runFor(300000);
+    EXPECT_GE(lineStarting("3000 A=A+1"), 0) << screen();
+    EXPECT_GE(lineStarting("3010 PRINT A"), 0) << screen();
+    type("RUN\r");
+    runFor(890000);
+    const int run = lineStarting("RUN");
+    ASSERT_GE(run, 0) << screen();
+    EXPECT_EQ(screenLines()[run + 1].substr(0, 5), " 300 ") << screen();
 }

@@ -197,7 +197,7 @@ TEST(TextTable, NamedRowsInBothLanguages) {
 }
 
 TEST(TextTable, RowsWithoutTextAndUnknownIdsGiveAQuestionMark) {
-    for (int row : {7, 9, 13, 27, 116, 124, textTableRows - 1}) {
+    for (int row : {7, 9, 13, 27, 116, 170, textTableRows - 1}) {
         EXPECT_STREQ(uiTextIn(row, 0), "?") << "row " << row;
         EXPECT_STREQ(uiTextIn(row, 1), "?") << "row " << row;
     }
@@ -348,6 +348,8 @@ TEST(AllTexts, HoldOnlyThePlaceholdersTheirUsersFillIn) {
             if (row == textRow::mainTitle || row == textRow::aboutVersion) expected = {"%s"};
             if (row == textRow::romMissing) expected = {"%s", "%s"};
             if (row == textRow::romWrongSize) expected = {"%s", "%s", "%s"};
+            if (row == textRow::screenshotWriteFailed || row == textRow::confirmRestoredWriteBack) expected = {"%s"};
+            if (row == textRow::snapshotWriteFailed || row == textRow::snapshotRefused) expected = {"%s"};
             EXPECT_EQ(conversionsOf(uiTextIn(row, language)), expected)
                 << "row " << row << " language " << language;
         }

@@ -37,4 +37,10 @@ void reportIllegalOpcode(std::uint8_t code, std::uint16_t address) {
 void updateMediaMenu() {}
 int chooseFile(int) { return -1; }
 
+void showNotice(const std::string& caption, const std::string& text) {
+    std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+}
+// The runner never writes a restored image to a file it was not given.
+bool confirmWriteBack(const std::string&) { return false; }
+
 void queueSoundBuffer(const std::uint8_t*, int) { soundBufferPlayed(); }

@@ -14,6 +14,7 @@
 #include "app/emulation_tick.h"
 #include "app/keyboard_simulation.h"
 #include "app/screenshot.h"
+#include "app/snapshot.h"
 #include "app/settings.h"
 #include "core/memory.h"
 #include "core/rom_images.h"
@@ -46,6 +47,8 @@ const char* usageText =
     "  --tape FILE         mount FILE as a writable tape (created when missing); it is\n"
     "                      written back at the end of the run\n"
     "  --tape-readonly FILE  mount FILE as a write-protected tape\n"
+    "  --restore-snapshot FILE  start from the machine saved in FILE (.mrx)\n"
+    "  --save-snapshot FILE     save the whole machine to FILE after the run\n"
     "A text still being typed when the time is up is typed to its end, then the machine\n"
     "runs a quarter of a second more.\n";
 
@@ -61,6 +64,7 @@ struct Options {
     std::string dumpMemory, screenshot;
     std::string tape;
     bool tapeReadOnly = false;
+    std::string restoreSnapshot, saveSnapshot;
 };
 
 [[noreturn]] void usageError(const std::string& message) {
@@ -129,6 +133,8 @@ Options parseOptions(int argc, char** argv) {
         else if (option == "--dump-memory") options.dumpMemory = value();
         else if (option == "--screenshot") options.screenshot = value();
         else if (option == "--bench") options.bench = true;
+        else if (option == "--restore-snapshot") options.restoreSnapshot = value();
+        else if (option == "--save-snapshot") options.saveSnapshot = value();
         else if (option == "--tape" || option == "--tape-readonly") {
             if (!options.tape.empty()) usageError("only one tape may be mounted");
             options.tape = value();
@@ -171,6 +177,14 @@ int main(int argc, char** argv) {
     loadRomImages();
     openSoundRing();
     hardReset(); // mounts the tape of the slot
+    if (!options.restoreSnapshot.empty()) {
+        const SnapshotResult result = restoreSnapshot(options.restoreSnapshot);
+        if (result == SnapshotResult::cannotOpen) usageError("cannot read " + options.restoreSnapshot);
+        if (result == SnapshotResult::refused) {
+            std::fprintf(stderr, "quodlin-cli: %s is not a valid snapshot\n", options.restoreSnapshot.c_str());
+            return 1;
+        }
+    }
 
     const double seconds = options.seconds.value_or(options.bench ? 60.0 : 2.0);
     const std::uint64_t endCycles = cyclesFor(seconds);
@@ -224,6 +238,10 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "quodlin-cli: cannot write %s\n", options.dumpMemory.c_str());
             status = 1;
         }
+    }
+    if (!options.saveSnapshot.empty() && !saveSnapshot(options.saveSnapshot)) {
+        std::fprintf(stderr, "quodlin-cli: cannot write %s\n", options.saveSnapshot.c_str());
+        status = 1;
     }
     if (!options.screenshot.empty() && !saveScreenshot(options.screenshot)) {
         std::fprintf(stderr, "quodlin-cli: cannot write %s\n", options.screenshot.c_str());

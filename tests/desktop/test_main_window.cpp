@@ -21,6 +21,7 @@
 #include "app/settings.h"
 #include "app/texts.h"
 #include "core/cpu6803.h"
+#include "core/memory.h"
 #include "core/machine_type.h"
 #include "core/rom_images.h"
 #include "core/run_control.h"
@@ -231,4 +232,28 @@ TEST(DesktopStartup, FirstRunShowsAboutBeforeTheEmulationStarts) {
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(mainWindow, nullptr);
     EXPECT_TRUE(std::filesystem::exists("quodlin.ini")); // written at shut-down
+}
+
+TEST_F(WindowFixture, QuickScreenshotAndSnapshotKeys) {
+    TempFolder folder;
+    programFolder = std::filesystem::current_path().string() + "/";
+    settings.language = 1;
+    constexpr int evdevF8 = 66, evdevF11 = 87, evdevF12 = 88;
+    QString seen = answerNextBox(QMessageBox::Ok, [&] { sendKey(window, QEvent::KeyPress, Qt::Key_F12, evdevF12); });
+    EXPECT_EQ(seen.toStdString(), "New screenshot saved|" + programFolder + "quodlin01.bmp");
+    EXPECT_EQ(std::filesystem::file_size("quodlin01.bmp"), 235062u);
+
+    memory.memoryImage[0x5000] = 0x42;
+    seen = answerNextBox(QMessageBox::Ok, [&] { sendKey(window, QEvent::KeyPress, Qt::Key_F11, evdevF11); });
+    EXPECT_EQ(seen.toStdString(), "New snapshot saved|" + programFolder + "quodlin01.mrx");
+    memory.memoryImage[0x5000] = 0x00;
+    keyboard.keyMatrix[0] = 0x00;
+    EXPECT_TRUE(answerNextBox(QMessageBox::Ok, [&] { sendKey(window, QEvent::KeyPress, Qt::Key_F8, evdevF8); }).isEmpty());
+    EXPECT_EQ(memory.memoryImage[0x5000], 0x42); // back to the saved moment
+    EXPECT_EQ(keyboard.keyMatrix[0], 0xFF);      // with every key released
+
+    window->setFullScreen(1); // in full screen a quick save says nothing
+    EXPECT_TRUE(answerNextBox(QMessageBox::Ok, [&] { sendKey(window, QEvent::KeyPress, Qt::Key_F12, evdevF12); }).isEmpty());
+    EXPECT_TRUE(std::filesystem::exists("quodlin02.bmp"));
+    window->setFullScreen(0);
 }

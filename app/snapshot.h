@@ -1,0 +1,74 @@
+// Machine snapshots: the whole emulated machine in one .mrx file, saved and restored through
+// the File menu and the quick keys F11 (save the next free quodlinNN.mrx) and F8 (restore it).
+// All 4-byte fields are signed 32-bit little-endian; there is no magic number, no checksum.
+//
+//   offset   size    field
+//   0        4       version stamp 20121108 (ignored when read)
+//   4        4       language 0/1
+//   8        4       machineType 0..7
+//   12       4       tapeDeviceSelected
+//   16       4       zoomWidthPercent          20  4  zoomHeightPercent
+//   24       4       ramTop (ignored when read: the machine type gives it)
+//   28       49152   memoryImage $0000-$BFFF (video latch at $BFFF included)
+//   49180    6 x 4   CC, PC, A, B, X, S
+//   49204    192     16 palette entries 0x00RRGGBB, then 128 zero bytes
+//   49396    4       fullScreen (not restored)  49400  4  border colour (not restored)
+//   49404    5 x 4   tapeWriteProtected, tapePosition, tapeLength, tapeLoaded, tapeModified
+//   49424    737280  disk 0 image, then 4 write-protected, 4 changed   (to 786712)
+//   786712   737280  disk 1 image, then 4 write-protected, 4 changed   (to 1524000)
+//   1524000  7 x 260 zero-terminated texts: tape folder, tape file, disk 0 folder, disk 0 file,
+//                    disk 1 folder, disk 1 file, keyboard simulation file
+//   1525820  tapeLength  the tape image
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "devices/tape_deck.h"
+
+constexpr std::int32_t snapshotVersionStamp = 20121108;
+constexpr std::size_t snapshotFixedSize = 1525820; // everything before the tape image
+constexpr std::size_t snapshotMaxSize = snapshotFixedSize + maxTapeSize;
+constexpr std::size_t snapshotTextSize = 260;
+constexpr std::size_t diskImageSize = 737280;
+
+// The two disk drives' part of a snapshot, kept here until the drives exist.
+struct SnapshotDisks {
+    std::array<std::vector<std::uint8_t>, 2> image; // empty (saved as zeros) or diskImageSize bytes
+    std::array<bool, 2> writeProtected{};
+    std::array<bool, 2> changed{};
+};
+extern SnapshotDisks snapshotDisks;
+
+enum class SnapshotResult { restored, cannotOpen, refused };
+
+// The path that the last quick save wrote; empty until F11 has saved once in this run.
+extern std::string lastSnapshotPath;
+// A quick-save failure met in full screen, shown by reportPendingSnapshotFailure.
+extern std::string pendingSnapshotFailure;
+
+// Writes the machine to `path` through a temporary file; false, leaving any older file of
+// that name as it was, when it cannot be created or written completely.
+bool saveSnapshot(const std::string& path);
+// Checks the whole file first: a file that cannot be read, or that is refused (wrong size
+// for its tape length, a language or machine type out of range, a text without its zero),
+// changes nothing. Otherwise hard-resets to the stored configuration and lays the stored
+// state over it.
+SnapshotResult restoreSnapshot(const std::string& path);
+
+// Puts programFolder + "quodlinNN" + extension, NN the first of 01..99 without a file, into
+// chosenPath: 0; 1 when all 99 exist.
+int findFreeQuickName(const std::string& extension);
+
+// F11: pauses, saves to the next free quick name and says so (silent in full screen, where a
+// failure waits for reportPendingSnapshotFailure).
+void quickSnapshot();
+// F8: restores the snapshot that F11 saved last; nothing when there is none.
+void quickRestore();
+// Menu command 9011: saves to a file the user chooses.
+void saveSnapshotAs();
+// Menu command 9012: restores a file the user chooses.
+void restoreSnapshotFrom();
+// Shows a quick-snapshot failure that full screen kept back.
+void reportPendingSnapshotFailure();
