@@ -1,6 +1,7 @@
 // The emulation slice and the hard reset.
 #include "core/slice.h"
 #include <algorithm>
+#include <array>
 #include "app/settings.h"
 #include "core/cpu6803.h"
 #include "core/executor.h"
@@ -18,9 +19,17 @@ Slice slice;
 
 namespace {
 
+// The 256-byte pages that hold a trap address, so that most instructions pass with one test.
+constexpr std::array<bool, 256> trapPages = [] {
+    std::array<bool, 256> pages{};
+    for (int address : {0xFF14, 0xFD03, 0xFF4E, 0xF9D3}) pages[address >> 8] = true;
+    return pages;
+}();
+
 // ROM routines that the host does instead of the emulated code. Checked before every
 // instruction; a handler that acts leaves PC at the instruction to run next.
 inline void applyRomTrap() {
+    if (!trapPages[cpu.pc >> 8]) return;
     switch (cpu.pc) {
     case 0xFF14: tapeReadTrap(); break;
     case 0xFD03: tapeWriteTrap(); break;
