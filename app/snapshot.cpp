@@ -111,8 +111,8 @@ struct SnapshotContents {
     std::int32_t tapeWriteProtected, tapePosition, tapeLength, tapeLoaded, tapeModified;
     std::array<const std::uint8_t*, 2> diskImage;
     std::array<std::int32_t, 2> diskWriteProtected, diskChanged;
-    std::array<std::string, textFieldCount>
-        texts; // tape folder, tape file, disk folders and files, simulation
+    // Tape folder and file, disk 0 folder and file, disk 1 folder and file, simulation file.
+    std::array<std::string, textFieldCount> texts;
     const std::uint8_t* tapeImage;
 };
 
@@ -229,8 +229,9 @@ void restoreTape(const SnapshotContents& c, const std::string& pathMountedBefore
     tapeDeck.tapeLoaded = loaded;
     tapeDeck.tapePosition = loaded ? std::clamp(c.tapePosition, std::int32_t{0}, length + 1) : 0;
     tapeDeck.tapeModified = loaded && c.tapeModified != 0;
-    tapeDeck.writeBackNeedsConfirmation = loaded && (unconfirmedBefore || pathMountedBefore.empty() ||
-                                                     !sameFile(slotPath(tapeFileKind), pathMountedBefore));
+    // Nothing mounted before (an empty path) names no file, so that too asks.
+    tapeDeck.writeBackNeedsConfirmation =
+        loaded && (unconfirmedBefore || !sameFile(slotPath(tapeFileKind), pathMountedBefore));
 }
 
 // Lays the checked contents over the machine that the hard reset built.

@@ -673,9 +673,9 @@ TEST_F(SnapshotFuzz, MutatedFilesRestoreOrChangeNothing) {
         return std::uniform_int_distribution<std::size_t>(0, n - 1)(random);
     };
     // The fields whose values a restore checks or maps, where random changes matter most.
-    const std::size_t hotFields[] = {languageAt,   machineTypeAt,  deviceAt,          zoomWidthAt, ccAt,
-                                     pcAt,         positionAt,     tapeLengthAt,      loadedAt,    modifiedAt,
-                                     tapeFolderAt, tapeFileAt + 1, simulationAt + 256};
+    const std::size_t hotFields[] = {languageAt,   machineTypeAt,  deviceAt,     zoomWidthAt, ccAt,
+                                     pcAt,         positionAt,     tapeLengthAt, loadedAt,    modifiedAt,
+                                     tapeFolderAt, tapeFileAt + 1, disk0FolderAt};
     int restored = 0, refused = 0;
     for (int round = 0; round < 300; ++round) {
         std::vector<std::uint8_t> f = base;
