@@ -25,10 +25,10 @@ namespace ccBit {
 constexpr std::uint8_t h = 0x20, i = 0x10, n = 0x08, z = 0x04, v = 0x02, c = 0x01;
 }
 
-inline std::uint16_t registerD() {
+inline std::uint16_t registerD(Cpu6803& cpu) {
     return static_cast<std::uint16_t>(cpu.a << 8 | cpu.b);
 }
-inline void setRegisterD(std::uint16_t d) {
+inline void setRegisterD(Cpu6803& cpu, std::uint16_t d) {
     cpu.a = static_cast<std::uint8_t>(d >> 8);
     cpu.b = static_cast<std::uint8_t>(d);
 }
@@ -40,21 +40,30 @@ inline std::uint16_t readWord(std::uint16_t address) {
 inline std::int8_t readSignedByte(std::uint16_t address) {
     return static_cast<std::int8_t>(readByte(address));
 }
-inline void pushByte(std::uint8_t value) {
+inline void pushByte(Cpu6803& cpu, std::uint8_t value) {
     writeByte(cpu.s, value);
     cpu.s = static_cast<std::uint16_t>(cpu.s - 1);
 }
-inline std::uint8_t pullByte() {
+inline std::uint8_t pullByte(Cpu6803& cpu) {
     cpu.s = static_cast<std::uint16_t>(cpu.s + 1);
     return readByte(cpu.s);
 }
-inline void pushWord(std::uint16_t value) {
-    pushByte(static_cast<std::uint8_t>(value));
-    pushByte(static_cast<std::uint8_t>(value >> 8));
+inline void pushWord(Cpu6803& cpu, std::uint16_t value) {
+    pushByte(cpu, static_cast<std::uint8_t>(value));
+    pushByte(cpu, static_cast<std::uint8_t>(value >> 8));
 }
-inline std::uint16_t pullWord() {
-    std::uint16_t high = pullByte();
-    return static_cast<std::uint16_t>(high << 8 | pullByte());
+inline std::uint16_t pullWord(Cpu6803& cpu) {
+    std::uint16_t high = pullByte(cpu);
+    return static_cast<std::uint16_t>(high << 8 | pullByte(cpu));
+}
+
+// Pushes PC, X, A, B and CC, seven bytes, as interrupt entry and SWI do (RTI pulls them back).
+inline void stackState(Cpu6803& cpu) {
+    pushWord(cpu, cpu.pc);
+    pushWord(cpu, cpu.x);
+    pushByte(cpu, cpu.a);
+    pushByte(cpu, cpu.b);
+    pushByte(cpu, cpu.cc);
 }
 
 namespace cpuFlags {
@@ -68,7 +77,7 @@ inline unsigned nz16(unsigned r) {
     return ((r >> 12) & n) | (static_cast<unsigned>((r & 0xFFFF) == 0) << 2);
 }
 // Replaces the flags of `mask` in CC by `flags` (which holds only bits of `mask`).
-inline void setFlags(unsigned mask, unsigned flags) {
+inline void setFlags(Cpu6803& cpu, unsigned mask, unsigned flags) {
     cpu.cc = static_cast<std::uint8_t>((cpu.cc & ~mask) | flags);
 }
 // carries = a XOR m XOR (unbounded sum or difference): bit 4 is the carry into bit 4 (H),
@@ -87,181 +96,181 @@ inline unsigned shiftFlags(unsigned r, unsigned cOut) {
 
 // Eight-bit operations: operands a (register) and m (memory or immediate); each sets CC
 // and returns the result where there is one.
-inline std::uint8_t opAdd(std::uint8_t a, std::uint8_t m) {
+inline std::uint8_t opAdd(Cpu6803& cpu, std::uint8_t a, std::uint8_t m) {
     using namespace cpuFlags;
     const unsigned sum = static_cast<unsigned>(a) + m;
     const unsigned carries = a ^ m ^ sum;
-    setFlags(h | n | z | v | c, ((carries & 0x10) << 1) | nz8(sum) | vc8(carries));
+    setFlags(cpu, h | n | z | v | c, ((carries & 0x10) << 1) | nz8(sum) | vc8(carries));
     return static_cast<std::uint8_t>(sum);
 }
-inline std::uint8_t opAdc(std::uint8_t a, std::uint8_t m) {
+inline std::uint8_t opAdc(Cpu6803& cpu, std::uint8_t a, std::uint8_t m) {
     using namespace cpuFlags;
     const unsigned sum = static_cast<unsigned>(a) + m + (cpu.cc & c);
     const unsigned carries = a ^ m ^ sum;
-    setFlags(h | n | z | v | c, ((carries & 0x10) << 1) | nz8(sum) | vc8(carries));
+    setFlags(cpu, h | n | z | v | c, ((carries & 0x10) << 1) | nz8(sum) | vc8(carries));
     return static_cast<std::uint8_t>(sum);
 }
-inline std::uint8_t opSub(std::uint8_t a, std::uint8_t m) {
+inline std::uint8_t opSub(Cpu6803& cpu, std::uint8_t a, std::uint8_t m) {
     using namespace cpuFlags;
     const unsigned difference = static_cast<unsigned>(a) - m; // bit 8 set exactly when a < m
-    setFlags(n | z | v | c, nz8(difference) | vc8(a ^ m ^ difference));
+    setFlags(cpu, n | z | v | c, nz8(difference) | vc8(a ^ m ^ difference));
     return static_cast<std::uint8_t>(difference);
 }
-inline std::uint8_t opSbc(std::uint8_t a, std::uint8_t m) {
+inline std::uint8_t opSbc(Cpu6803& cpu, std::uint8_t a, std::uint8_t m) {
     using namespace cpuFlags;
     const unsigned difference = static_cast<unsigned>(a) - m - (cpu.cc & c);
-    setFlags(n | z | v | c, nz8(difference) | vc8(a ^ m ^ difference));
+    setFlags(cpu, n | z | v | c, nz8(difference) | vc8(a ^ m ^ difference));
     return static_cast<std::uint8_t>(difference);
 }
-inline void opCmp(std::uint8_t a, std::uint8_t m) {
-    static_cast<void>(opSub(a, m));
+inline void opCmp(Cpu6803& cpu, std::uint8_t a, std::uint8_t m) {
+    static_cast<void>(opSub(cpu, a, m));
 }
 // Load, and the flags of a store: N, Z from the value, V = 0, C kept.
-inline std::uint8_t opLoad(std::uint8_t m) {
+inline std::uint8_t opLoad(Cpu6803& cpu, std::uint8_t m) {
     using namespace cpuFlags;
-    setFlags(n | z | v, nz8(m));
+    setFlags(cpu, n | z | v, nz8(m));
     return m;
 }
-inline std::uint8_t opAnd(std::uint8_t a, std::uint8_t m) {
-    return opLoad(a & m);
+inline std::uint8_t opAnd(Cpu6803& cpu, std::uint8_t a, std::uint8_t m) {
+    return opLoad(cpu, a & m);
 }
-inline std::uint8_t opOra(std::uint8_t a, std::uint8_t m) {
-    return opLoad(a | m);
+inline std::uint8_t opOra(Cpu6803& cpu, std::uint8_t a, std::uint8_t m) {
+    return opLoad(cpu, a | m);
 }
-inline std::uint8_t opEor(std::uint8_t a, std::uint8_t m) {
-    return opLoad(a ^ m);
+inline std::uint8_t opEor(Cpu6803& cpu, std::uint8_t a, std::uint8_t m) {
+    return opLoad(cpu, a ^ m);
 }
-inline void opBit(std::uint8_t a, std::uint8_t m) {
-    static_cast<void>(opLoad(a & m));
+inline void opBit(Cpu6803& cpu, std::uint8_t a, std::uint8_t m) {
+    static_cast<void>(opLoad(cpu, a & m));
 }
-inline std::uint8_t opClr() {
+inline std::uint8_t opClr(Cpu6803& cpu) {
     using namespace cpuFlags;
-    setFlags(n | z | v | c, z);
+    setFlags(cpu, n | z | v | c, z);
     return 0;
 }
-inline void opTst(std::uint8_t m) {
+inline void opTst(Cpu6803& cpu, std::uint8_t m) {
     using namespace cpuFlags;
-    setFlags(n | z | v | c, nz8(m));
+    setFlags(cpu, n | z | v | c, nz8(m));
 }
-inline std::uint8_t opNeg(std::uint8_t m) {
+inline std::uint8_t opNeg(Cpu6803& cpu, std::uint8_t m) {
     using namespace cpuFlags;
     const unsigned r = (0u - m) & 0xFF;
-    setFlags(n | z | v | c, nz8(r) | (static_cast<unsigned>(m == 0x80) << 1) | static_cast<unsigned>(m != 0));
+    setFlags(cpu, n | z | v | c, nz8(r) | (static_cast<unsigned>(m == 0x80) << 1) | static_cast<unsigned>(m != 0));
     return static_cast<std::uint8_t>(r);
 }
-inline std::uint8_t opCom(std::uint8_t m) {
+inline std::uint8_t opCom(Cpu6803& cpu, std::uint8_t m) {
     using namespace cpuFlags;
     const unsigned r = ~m & 0xFFu;
-    setFlags(n | z | v | c, nz8(r) | c);
+    setFlags(cpu, n | z | v | c, nz8(r) | c);
     return static_cast<std::uint8_t>(r);
 }
-inline std::uint8_t opInc(std::uint8_t m) {
+inline std::uint8_t opInc(Cpu6803& cpu, std::uint8_t m) {
     using namespace cpuFlags;
     const unsigned r = (m + 1u) & 0xFF;
-    setFlags(n | z | v, nz8(r) | (static_cast<unsigned>(m == 0x7F) << 1));
+    setFlags(cpu, n | z | v, nz8(r) | (static_cast<unsigned>(m == 0x7F) << 1));
     return static_cast<std::uint8_t>(r);
 }
-inline std::uint8_t opDec(std::uint8_t m) {
+inline std::uint8_t opDec(Cpu6803& cpu, std::uint8_t m) {
     using namespace cpuFlags;
     const unsigned r = (m - 1u) & 0xFF;
-    setFlags(n | z | v, nz8(r) | (static_cast<unsigned>(m == 0x80) << 1));
+    setFlags(cpu, n | z | v, nz8(r) | (static_cast<unsigned>(m == 0x80) << 1));
     return static_cast<std::uint8_t>(r);
 }
-inline std::uint8_t opAsl(std::uint8_t m) {
+inline std::uint8_t opAsl(Cpu6803& cpu, std::uint8_t m) {
     using namespace cpuFlags;
     const unsigned r = (m << 1) & 0xFF;
-    setFlags(n | z | v | c, shiftFlags(r, m >> 7));
+    setFlags(cpu, n | z | v | c, shiftFlags(r, m >> 7));
     return static_cast<std::uint8_t>(r);
 }
-inline std::uint8_t opAsr(std::uint8_t m) {
+inline std::uint8_t opAsr(Cpu6803& cpu, std::uint8_t m) {
     using namespace cpuFlags;
     const unsigned r = (m >> 1) | (m & 0x80);
-    setFlags(n | z | v | c, shiftFlags(r, m & 1));
+    setFlags(cpu, n | z | v | c, shiftFlags(r, m & 1));
     return static_cast<std::uint8_t>(r);
 }
-inline std::uint8_t opLsr(std::uint8_t m) {
+inline std::uint8_t opLsr(Cpu6803& cpu, std::uint8_t m) {
     using namespace cpuFlags;
     const unsigned r = m >> 1; // N = 0, so V = C
-    setFlags(n | z | v | c, shiftFlags(r, m & 1));
+    setFlags(cpu, n | z | v | c, shiftFlags(r, m & 1));
     return static_cast<std::uint8_t>(r);
 }
-inline std::uint8_t opRol(std::uint8_t m) {
+inline std::uint8_t opRol(Cpu6803& cpu, std::uint8_t m) {
     using namespace cpuFlags;
     const unsigned r = ((m << 1) | (cpu.cc & c)) & 0xFF;
-    setFlags(n | z | v | c, shiftFlags(r, m >> 7));
+    setFlags(cpu, n | z | v | c, shiftFlags(r, m >> 7));
     return static_cast<std::uint8_t>(r);
 }
-inline std::uint8_t opRor(std::uint8_t m) {
+inline std::uint8_t opRor(Cpu6803& cpu, std::uint8_t m) {
     using namespace cpuFlags;
     const unsigned r = (m >> 1) | ((cpu.cc & c) << 7);
-    setFlags(n | z | v | c, shiftFlags(r, m & 1));
+    setFlags(cpu, n | z | v | c, shiftFlags(r, m & 1));
     return static_cast<std::uint8_t>(r);
 }
 // Decimal adjust of A after an addition.
-inline void opDaa() {
+inline void opDaa(Cpu6803& cpu) {
     using namespace cpuFlags;
     unsigned t = cpu.a;
     if ((cpu.cc & h) || (t & 0x0F) > 9) t += 6;
     if ((cpu.cc & c) || (t & 0xF0) > 0x90) t += 0x60;
     cpu.a = static_cast<std::uint8_t>(t);
     const unsigned carry = (cpu.cc & c) | static_cast<unsigned>(t > 0xFF);
-    setFlags(n | z | v | c, shiftFlags(cpu.a, carry));
+    setFlags(cpu, n | z | v | c, shiftFlags(cpu.a, carry));
 }
 // D = A * B; only C changes, to bit 7 of the product.
-inline void opMul() {
+inline void opMul(Cpu6803& cpu) {
     const unsigned product = static_cast<unsigned>(cpu.a) * cpu.b;
-    setRegisterD(static_cast<std::uint16_t>(product));
-    cpuFlags::setFlags(ccBit::c, (product >> 7) & ccBit::c);
+    setRegisterD(cpu, static_cast<std::uint16_t>(product));
+    cpuFlags::setFlags(cpu, ccBit::c, (product >> 7) & ccBit::c);
 }
 
 // Sixteen-bit operations. H is never changed.
-inline void opAddd(std::uint16_t m) {
+inline void opAddd(Cpu6803& cpu, std::uint16_t m) {
     using namespace cpuFlags;
-    const unsigned d = registerD();
+    const unsigned d = registerD(cpu);
     const unsigned sum = d + m;
-    setRegisterD(static_cast<std::uint16_t>(sum));
-    setFlags(n | z | v | c, nz16(sum) | vc16(d ^ m ^ sum));
+    setRegisterD(cpu, static_cast<std::uint16_t>(sum));
+    setFlags(cpu, n | z | v | c, nz16(sum) | vc16(d ^ m ^ sum));
 }
-inline void opSubd(std::uint16_t m) {
+inline void opSubd(Cpu6803& cpu, std::uint16_t m) {
     using namespace cpuFlags;
-    const unsigned d = registerD();
+    const unsigned d = registerD(cpu);
     const unsigned difference = d - m;
-    setRegisterD(static_cast<std::uint16_t>(difference));
-    setFlags(n | z | v | c, nz16(difference) | vc16(d ^ m ^ difference));
+    setRegisterD(cpu, static_cast<std::uint16_t>(difference));
+    setFlags(cpu, n | z | v | c, nz16(difference) | vc16(d ^ m ^ difference));
 }
-inline void opCpx(std::uint16_t m) {
+inline void opCpx(Cpu6803& cpu, std::uint16_t m) {
     using namespace cpuFlags;
     const unsigned x = cpu.x;
     const unsigned difference = x - m;
-    setFlags(n | z | v | c, nz16(difference) | vc16(x ^ m ^ difference));
+    setFlags(cpu, n | z | v | c, nz16(difference) | vc16(x ^ m ^ difference));
 }
 // 16-bit load, and the flags of a 16-bit store: N, Z from the value, V = 0, C kept.
-inline std::uint16_t opLoad16(std::uint16_t m) {
+inline std::uint16_t opLoad16(Cpu6803& cpu, std::uint16_t m) {
     using namespace cpuFlags;
-    setFlags(n | z | v, nz16(m));
+    setFlags(cpu, n | z | v, nz16(m));
     return m;
 }
-inline void opAsld() {
+inline void opAsld(Cpu6803& cpu) {
     using namespace cpuFlags;
-    const unsigned d = registerD();
+    const unsigned d = registerD(cpu);
     const unsigned r = (d << 1) & 0xFFFF;
     const unsigned carry = d >> 15;
-    setRegisterD(static_cast<std::uint16_t>(r));
-    setFlags(n | z | v | c, nz16(r) | ((((r >> 15) ^ carry) & 1) << 1) | carry);
+    setRegisterD(cpu, static_cast<std::uint16_t>(r));
+    setFlags(cpu, n | z | v | c, nz16(r) | ((((r >> 15) ^ carry) & 1) << 1) | carry);
 }
-inline void opLsrd() {
+inline void opLsrd(Cpu6803& cpu) {
     using namespace cpuFlags;
-    const unsigned d = registerD();
+    const unsigned d = registerD(cpu);
     const unsigned r = d >> 1;
     const unsigned carry = d & 1; // N = 0, so V = C
-    setRegisterD(static_cast<std::uint16_t>(r));
-    setFlags(n | z | v | c, nz16(r) | (carry << 1) | carry);
+    setRegisterD(cpu, static_cast<std::uint16_t>(r));
+    setFlags(cpu, n | z | v | c, nz16(r) | (carry << 1) | carry);
 }
-inline void opInx() {
+inline void opInx(Cpu6803& cpu) {
     cpu.x = static_cast<std::uint16_t>(cpu.x + 1);
-    cpuFlags::setFlags(ccBit::z, static_cast<unsigned>(cpu.x == 0) << 2);
+    cpuFlags::setFlags(cpu, ccBit::z, static_cast<unsigned>(cpu.x == 0) << 2);
 }
-inline void opDex() {
+inline void opDex(Cpu6803& cpu) {
     cpu.x = static_cast<std::uint16_t>(cpu.x - 1);
-    cpuFlags::setFlags(ccBit::z, static_cast<unsigned>(cpu.x == 0) << 2);
+    cpuFlags::setFlags(cpu, ccBit::z, static_cast<unsigned>(cpu.x == 0) << 2);
 }

@@ -17,24 +17,24 @@ constexpr M inh = M::inherent, im8 = M::immediate8, im16 = M::immediate16, dir =
             ext = M::extended, rel = M::relative;
 constexpr OpcodeInfo und{"????", 1, 0, inh};
 
-inline std::uint8_t fetchByte() {
+inline std::uint8_t fetchByte(Cpu6803& cpu) {
     const std::uint8_t value = readByte(cpu.pc);
     cpu.pc = static_cast<std::uint16_t>(cpu.pc + 1);
     return value;
 }
-inline std::uint16_t fetchWord() {
+inline std::uint16_t fetchWord(Cpu6803& cpu) {
     const std::uint16_t value = readWord(cpu.pc);
     cpu.pc = static_cast<std::uint16_t>(cpu.pc + 2);
     return value;
 }
-inline std::uint16_t direct() {
-    return fetchByte();
+inline std::uint16_t direct(Cpu6803& cpu) {
+    return fetchByte(cpu);
 }
-inline std::uint16_t indexed() {
-    return static_cast<std::uint16_t>(fetchByte() + cpu.x);
+inline std::uint16_t indexed(Cpu6803& cpu) {
+    return static_cast<std::uint16_t>(fetchByte(cpu) + cpu.x);
 }
-inline std::uint16_t extended() {
-    return fetchWord();
+inline std::uint16_t extended(Cpu6803& cpu) {
+    return fetchWord(cpu);
 }
 
 // A 16-bit memory result: high byte at the address, low byte at the address + 1.
@@ -44,33 +44,33 @@ inline void writeWord(std::uint16_t address, std::uint16_t value) {
 }
 
 // Read-modify-write of one memory byte.
-template <std::uint8_t (*operation)(std::uint8_t)> inline void modify(std::uint16_t address) {
-    writeByte(address, operation(readByte(address)));
+template <std::uint8_t (*operation)(Cpu6803&, std::uint8_t)> inline void modify(Cpu6803& cpu, std::uint16_t address) {
+    writeByte(address, operation(cpu, readByte(address)));
 }
 
 // Relative branch: the offset byte is always consumed; the offset is added only if taken.
-inline void branchIf(bool taken) {
+inline void branchIf(Cpu6803& cpu, bool taken) {
     const int offset = readSignedByte(cpu.pc);
     cpu.pc = static_cast<std::uint16_t>(cpu.pc + 1 + (taken ? offset : 0));
 }
-inline unsigned flagC() {
+inline unsigned flagC(Cpu6803& cpu) {
     return cpu.cc & ccBit::c;
 }
-inline unsigned flagZ() {
+inline unsigned flagZ(Cpu6803& cpu) {
     return (cpu.cc >> 2) & 1;
 }
-inline unsigned flagV() {
+inline unsigned flagV(Cpu6803& cpu) {
     return (cpu.cc >> 1) & 1;
 }
-inline unsigned flagN() {
+inline unsigned flagN(Cpu6803& cpu) {
     return (cpu.cc >> 3) & 1;
 }
-inline unsigned nXorV() {
-    return flagN() ^ flagV();
+inline unsigned nXorV(Cpu6803& cpu) {
+    return flagN(cpu) ^ flagV(cpu);
 }
 
-inline void subroutineCall(std::uint16_t target) {
-    pushWord(cpu.pc);
+inline void subroutineCall(Cpu6803& cpu, std::uint16_t target) {
+    pushWord(cpu, cpu.pc);
     cpu.pc = target;
 }
 
@@ -157,22 +157,22 @@ const std::array<OpcodeInfo, 256> opcodeTable = {{
 // flatten: inline every helper, operation and readByte/writeByte fast path into the switch
 // (the function is too large for the compiler's own inlining limits); only the decoded
 // memory paths and stackMachineState stay calls. About 1.6x faster than without.
-[[gnu::flatten]] int executeInstruction() {
+[[gnu::flatten]] int executeOn(Cpu6803& cpu) {
     using namespace ccBit;
     constexpr int undefined = -1;
-    const std::uint8_t opcode = fetchByte();
+    const std::uint8_t opcode = fetchByte(cpu);
     // clang-format off
     switch (opcode) {
     // (a) inherent, transfer, stack and branch opcodes
     case 0x00: return undefined;
     case 0x01: return 2;                                           // NOP
     case 0x02: case 0x03: return undefined;
-    case 0x04: opLsrd(); return 3;
-    case 0x05: opAsld(); return 3;
+    case 0x04: opLsrd(cpu); return 3;
+    case 0x05: opAsld(cpu); return 3;
     case 0x06: cpu.cc = cpu.a; return 2;                           // TAP: all eight bits
     case 0x07: cpu.a = cpu.cc; return 2;                           // TPA
-    case 0x08: opInx(); return 3;
-    case 0x09: opDex(); return 3;
+    case 0x08: opInx(cpu); return 3;
+    case 0x09: opDex(cpu); return 3;
     case 0x0A: cpu.cc &= static_cast<std::uint8_t>(~v); return 2;  // CLV
     case 0x0B: cpu.cc |= v; return 2;                              // SEV
     case 0x0C: cpu.cc &= static_cast<std::uint8_t>(~c); return 2;  // CLC
@@ -180,275 +180,277 @@ const std::array<OpcodeInfo, 256> opcodeTable = {{
     case 0x0E: cpu.cc &= static_cast<std::uint8_t>(~i); return 2;  // CLI
     case 0x0F: cpu.cc |= i; return 2;                              // SEI
 
-    case 0x10: cpu.a = opSub(cpu.a, cpu.b); return 2;              // SBA
-    case 0x11: opCmp(cpu.a, cpu.b); return 2;                      // CBA
+    case 0x10: cpu.a = opSub(cpu, cpu.a, cpu.b); return 2;              // SBA
+    case 0x11: opCmp(cpu, cpu.a, cpu.b); return 2;                      // CBA
     case 0x12: case 0x13: case 0x14: case 0x15: return undefined;
-    case 0x16: cpu.b = opLoad(cpu.a); return 2;                    // TAB
-    case 0x17: cpu.a = opLoad(cpu.b); return 2;                    // TBA
+    case 0x16: cpu.b = opLoad(cpu, cpu.a); return 2;                    // TAB
+    case 0x17: cpu.a = opLoad(cpu, cpu.b); return 2;                    // TBA
     case 0x18: return undefined;
-    case 0x19: opDaa(); return 2;
+    case 0x19: opDaa(cpu); return 2;
     case 0x1A: return undefined;
-    case 0x1B: cpu.a = opAdd(cpu.a, cpu.b); return 2;              // ABA
+    case 0x1B: cpu.a = opAdd(cpu, cpu.a, cpu.b); return 2;              // ABA
     case 0x1C: case 0x1D: case 0x1E: case 0x1F: return undefined;
 
-    case 0x20: branchIf(true); return 3;                           // BRA
-    case 0x21: branchIf(false); return 3;                          // BRN
-    case 0x22: branchIf((flagC() | flagZ()) == 0); return 3;       // BHI
-    case 0x23: branchIf((flagC() | flagZ()) != 0); return 3;       // BLS
-    case 0x24: branchIf(flagC() == 0); return 3;                   // BCC
-    case 0x25: branchIf(flagC() != 0); return 3;                   // BCS
-    case 0x26: branchIf(flagZ() == 0); return 3;                   // BNE
-    case 0x27: branchIf(flagZ() != 0); return 3;                   // BEQ
-    case 0x28: branchIf(flagV() == 0); return 3;                   // BVC
-    case 0x29: branchIf(flagV() != 0); return 3;                   // BVS
-    case 0x2A: branchIf(flagN() == 0); return 3;                   // BPL
-    case 0x2B: branchIf(flagN() != 0); return 3;                   // BMI
-    case 0x2C: branchIf(nXorV() == 0); return 3;                   // BGE
-    case 0x2D: branchIf(nXorV() != 0); return 3;                   // BLT
-    case 0x2E: branchIf((flagZ() | nXorV()) == 0); return 3;       // BGT
-    case 0x2F: branchIf((flagZ() | nXorV()) != 0); return 3;       // BLE
+    case 0x20: branchIf(cpu, true); return 3;                           // BRA
+    case 0x21: branchIf(cpu, false); return 3;                          // BRN
+    case 0x22: branchIf(cpu, (flagC(cpu) | flagZ(cpu)) == 0); return 3;       // BHI
+    case 0x23: branchIf(cpu, (flagC(cpu) | flagZ(cpu)) != 0); return 3;       // BLS
+    case 0x24: branchIf(cpu, flagC(cpu) == 0); return 3;                   // BCC
+    case 0x25: branchIf(cpu, flagC(cpu) != 0); return 3;                   // BCS
+    case 0x26: branchIf(cpu, flagZ(cpu) == 0); return 3;                   // BNE
+    case 0x27: branchIf(cpu, flagZ(cpu) != 0); return 3;                   // BEQ
+    case 0x28: branchIf(cpu, flagV(cpu) == 0); return 3;                   // BVC
+    case 0x29: branchIf(cpu, flagV(cpu) != 0); return 3;                   // BVS
+    case 0x2A: branchIf(cpu, flagN(cpu) == 0); return 3;                   // BPL
+    case 0x2B: branchIf(cpu, flagN(cpu) != 0); return 3;                   // BMI
+    case 0x2C: branchIf(cpu, nXorV(cpu) == 0); return 3;                   // BGE
+    case 0x2D: branchIf(cpu, nXorV(cpu) != 0); return 3;                   // BLT
+    case 0x2E: branchIf(cpu, (flagZ(cpu) | nXorV(cpu)) == 0); return 3;       // BGT
+    case 0x2F: branchIf(cpu, (flagZ(cpu) | nXorV(cpu)) != 0); return 3;       // BLE
 
     case 0x30: cpu.x = static_cast<std::uint16_t>(cpu.s + 1); return 3;   // TSX
     case 0x31: cpu.s = static_cast<std::uint16_t>(cpu.s + 1); return 3;   // INS
-    case 0x32: cpu.a = pullByte(); return 4;                              // PULA
-    case 0x33: cpu.b = pullByte(); return 4;                              // PULB
+    case 0x32: cpu.a = pullByte(cpu); return 4;                              // PULA
+    case 0x33: cpu.b = pullByte(cpu); return 4;                              // PULB
     case 0x34: cpu.s = static_cast<std::uint16_t>(cpu.s - 1); return 3;   // DES
     case 0x35: cpu.s = static_cast<std::uint16_t>(cpu.x - 1); return 3;   // TXS
-    case 0x36: pushByte(cpu.a); return 3;                                 // PSHA
-    case 0x37: pushByte(cpu.b); return 3;                                 // PSHB
-    case 0x38: cpu.x = pullWord(); return 5;                              // PULX
-    case 0x39: cpu.pc = pullWord(); return 5;                             // RTS
+    case 0x36: pushByte(cpu, cpu.a); return 3;                                 // PSHA
+    case 0x37: pushByte(cpu, cpu.b); return 3;                                 // PSHB
+    case 0x38: cpu.x = pullWord(cpu); return 5;                              // PULX
+    case 0x39: cpu.pc = pullWord(cpu); return 5;                             // RTS
     case 0x3A: cpu.x = static_cast<std::uint16_t>(cpu.x + cpu.b); return 3; // ABX
     case 0x3B:                                                            // RTI
-        cpu.cc = pullByte();
-        cpu.b = pullByte();
-        cpu.a = pullByte();
-        cpu.x = pullWord();
-        cpu.pc = pullWord();
+        cpu.cc = pullByte(cpu);
+        cpu.b = pullByte(cpu);
+        cpu.a = pullByte(cpu);
+        cpu.x = pullWord(cpu);
+        cpu.pc = pullWord(cpu);
         return 10;
-    case 0x3C: pushWord(cpu.x); return 4;                                 // PSHX
-    case 0x3D: opMul(); return 10;
+    case 0x3C: pushWord(cpu, cpu.x); return 4;                                 // PSHX
+    case 0x3D: opMul(cpu); return 10;
     case 0x3E: return 9;                                                  // WAI: nothing else
     case 0x3F:                     // SWI: PC low, PC high, X low, X high, A, B, CC; CC kept
-        stackMachineState();
+        stackState(cpu);
         cpu.pc = readWord(0xFFFA);
         return 12;
 
     // (b) read-modify-write on A, on B, indexed, extended
-    case 0x40: cpu.a = opNeg(cpu.a); return 2;
+    case 0x40: cpu.a = opNeg(cpu, cpu.a); return 2;
     case 0x41: case 0x42: return undefined;
-    case 0x43: cpu.a = opCom(cpu.a); return 2;
-    case 0x44: cpu.a = opLsr(cpu.a); return 2;
+    case 0x43: cpu.a = opCom(cpu, cpu.a); return 2;
+    case 0x44: cpu.a = opLsr(cpu, cpu.a); return 2;
     case 0x45: return undefined;
-    case 0x46: cpu.a = opRor(cpu.a); return 2;
-    case 0x47: cpu.a = opAsr(cpu.a); return 2;
-    case 0x48: cpu.a = opAsl(cpu.a); return 2;
-    case 0x49: cpu.a = opRol(cpu.a); return 2;
-    case 0x4A: cpu.a = opDec(cpu.a); return 2;
+    case 0x46: cpu.a = opRor(cpu, cpu.a); return 2;
+    case 0x47: cpu.a = opAsr(cpu, cpu.a); return 2;
+    case 0x48: cpu.a = opAsl(cpu, cpu.a); return 2;
+    case 0x49: cpu.a = opRol(cpu, cpu.a); return 2;
+    case 0x4A: cpu.a = opDec(cpu, cpu.a); return 2;
     case 0x4B: return undefined;
-    case 0x4C: cpu.a = opInc(cpu.a); return 2;
-    case 0x4D: opTst(cpu.a); return 2;
+    case 0x4C: cpu.a = opInc(cpu, cpu.a); return 2;
+    case 0x4D: opTst(cpu, cpu.a); return 2;
     case 0x4E: return undefined;
-    case 0x4F: cpu.a = opClr(); return 2;
+    case 0x4F: cpu.a = opClr(cpu); return 2;
 
-    case 0x50: cpu.b = opNeg(cpu.b); return 2;
+    case 0x50: cpu.b = opNeg(cpu, cpu.b); return 2;
     case 0x51: case 0x52: return undefined;
-    case 0x53: cpu.b = opCom(cpu.b); return 2;
-    case 0x54: cpu.b = opLsr(cpu.b); return 2;
+    case 0x53: cpu.b = opCom(cpu, cpu.b); return 2;
+    case 0x54: cpu.b = opLsr(cpu, cpu.b); return 2;
     case 0x55: return undefined;
-    case 0x56: cpu.b = opRor(cpu.b); return 2;
-    case 0x57: cpu.b = opAsr(cpu.b); return 2;
-    case 0x58: cpu.b = opAsl(cpu.b); return 2;
-    case 0x59: cpu.b = opRol(cpu.b); return 2;
-    case 0x5A: cpu.b = opDec(cpu.b); return 2;
+    case 0x56: cpu.b = opRor(cpu, cpu.b); return 2;
+    case 0x57: cpu.b = opAsr(cpu, cpu.b); return 2;
+    case 0x58: cpu.b = opAsl(cpu, cpu.b); return 2;
+    case 0x59: cpu.b = opRol(cpu, cpu.b); return 2;
+    case 0x5A: cpu.b = opDec(cpu, cpu.b); return 2;
     case 0x5B: return undefined;
-    case 0x5C: cpu.b = opInc(cpu.b); return 2;
-    case 0x5D: opTst(cpu.b); return 2;
+    case 0x5C: cpu.b = opInc(cpu, cpu.b); return 2;
+    case 0x5D: opTst(cpu, cpu.b); return 2;
     case 0x5E: return undefined;
-    case 0x5F: cpu.b = opClr(); return 2;
+    case 0x5F: cpu.b = opClr(cpu); return 2;
 
-    case 0x60: modify<opNeg>(indexed()); return 6;
-    case 0x61: case 0x62: indexed(); return undefined;
-    case 0x63: modify<opCom>(indexed()); return 6;
-    case 0x64: modify<opLsr>(indexed()); return 6;
-    case 0x65: indexed(); return undefined;
-    case 0x66: modify<opRor>(indexed()); return 6;
-    case 0x67: modify<opAsr>(indexed()); return 6;
-    case 0x68: modify<opAsl>(indexed()); return 6;
-    case 0x69: modify<opRol>(indexed()); return 6;
-    case 0x6A: modify<opDec>(indexed()); return 6;
-    case 0x6B: indexed(); return undefined;
-    case 0x6C: modify<opInc>(indexed()); return 6;
-    case 0x6D: opTst(readByte(indexed())); return 6;
-    case 0x6E: cpu.pc = indexed(); return 3;                       // JMP
-    case 0x6F: writeByte(indexed(), opClr()); return 6;            // CLR: no read
+    case 0x60: modify<opNeg>(cpu, indexed(cpu)); return 6;
+    case 0x61: case 0x62: indexed(cpu); return undefined;
+    case 0x63: modify<opCom>(cpu, indexed(cpu)); return 6;
+    case 0x64: modify<opLsr>(cpu, indexed(cpu)); return 6;
+    case 0x65: indexed(cpu); return undefined;
+    case 0x66: modify<opRor>(cpu, indexed(cpu)); return 6;
+    case 0x67: modify<opAsr>(cpu, indexed(cpu)); return 6;
+    case 0x68: modify<opAsl>(cpu, indexed(cpu)); return 6;
+    case 0x69: modify<opRol>(cpu, indexed(cpu)); return 6;
+    case 0x6A: modify<opDec>(cpu, indexed(cpu)); return 6;
+    case 0x6B: indexed(cpu); return undefined;
+    case 0x6C: modify<opInc>(cpu, indexed(cpu)); return 6;
+    case 0x6D: opTst(cpu, readByte(indexed(cpu))); return 6;
+    case 0x6E: cpu.pc = indexed(cpu); return 3;                       // JMP
+    case 0x6F: writeByte(indexed(cpu), opClr(cpu)); return 6;            // CLR: no read
 
-    case 0x70: modify<opNeg>(extended()); return 6;
-    case 0x71: case 0x72: extended(); return undefined;
-    case 0x73: modify<opCom>(extended()); return 6;
-    case 0x74: modify<opLsr>(extended()); return 6;
-    case 0x75: extended(); return undefined;
-    case 0x76: modify<opRor>(extended()); return 6;
-    case 0x77: modify<opAsr>(extended()); return 6;
-    case 0x78: modify<opAsl>(extended()); return 6;
-    case 0x79: modify<opRol>(extended()); return 6;
-    case 0x7A: modify<opDec>(extended()); return 6;
-    case 0x7B: extended(); return undefined;
-    case 0x7C: modify<opInc>(extended()); return 6;
-    case 0x7D: opTst(readByte(extended())); return 6;
-    case 0x7E: cpu.pc = extended(); return 3;                      // JMP
-    case 0x7F: writeByte(extended(), opClr()); return 6;           // CLR: no read
+    case 0x70: modify<opNeg>(cpu, extended(cpu)); return 6;
+    case 0x71: case 0x72: extended(cpu); return undefined;
+    case 0x73: modify<opCom>(cpu, extended(cpu)); return 6;
+    case 0x74: modify<opLsr>(cpu, extended(cpu)); return 6;
+    case 0x75: extended(cpu); return undefined;
+    case 0x76: modify<opRor>(cpu, extended(cpu)); return 6;
+    case 0x77: modify<opAsr>(cpu, extended(cpu)); return 6;
+    case 0x78: modify<opAsl>(cpu, extended(cpu)); return 6;
+    case 0x79: modify<opRol>(cpu, extended(cpu)); return 6;
+    case 0x7A: modify<opDec>(cpu, extended(cpu)); return 6;
+    case 0x7B: extended(cpu); return undefined;
+    case 0x7C: modify<opInc>(cpu, extended(cpu)); return 6;
+    case 0x7D: opTst(cpu, readByte(extended(cpu))); return 6;
+    case 0x7E: cpu.pc = extended(cpu); return 3;                      // JMP
+    case 0x7F: writeByte(extended(cpu), opClr(cpu)); return 6;           // CLR: no read
 
     // (c), (d) accumulator A and the 16-bit group: immediate
-    case 0x80: cpu.a = opSub(cpu.a, fetchByte()); return 2;
-    case 0x81: opCmp(cpu.a, fetchByte()); return 2;
-    case 0x82: cpu.a = opSbc(cpu.a, fetchByte()); return 2;
-    case 0x83: opSubd(fetchWord()); return 4;
-    case 0x84: cpu.a = opAnd(cpu.a, fetchByte()); return 2;
-    case 0x85: opBit(cpu.a, fetchByte()); return 2;
-    case 0x86: cpu.a = opLoad(fetchByte()); return 2;
+    case 0x80: cpu.a = opSub(cpu, cpu.a, fetchByte(cpu)); return 2;
+    case 0x81: opCmp(cpu, cpu.a, fetchByte(cpu)); return 2;
+    case 0x82: cpu.a = opSbc(cpu, cpu.a, fetchByte(cpu)); return 2;
+    case 0x83: opSubd(cpu, fetchWord(cpu)); return 4;
+    case 0x84: cpu.a = opAnd(cpu, cpu.a, fetchByte(cpu)); return 2;
+    case 0x85: opBit(cpu, cpu.a, fetchByte(cpu)); return 2;
+    case 0x86: cpu.a = opLoad(cpu, fetchByte(cpu)); return 2;
     case 0x87: return undefined;
-    case 0x88: cpu.a = opEor(cpu.a, fetchByte()); return 2;
-    case 0x89: cpu.a = opAdc(cpu.a, fetchByte()); return 2;
-    case 0x8A: cpu.a = opOra(cpu.a, fetchByte()); return 2;
-    case 0x8B: cpu.a = opAdd(cpu.a, fetchByte()); return 2;
-    case 0x8C: opCpx(fetchWord()); return 4;
+    case 0x88: cpu.a = opEor(cpu, cpu.a, fetchByte(cpu)); return 2;
+    case 0x89: cpu.a = opAdc(cpu, cpu.a, fetchByte(cpu)); return 2;
+    case 0x8A: cpu.a = opOra(cpu, cpu.a, fetchByte(cpu)); return 2;
+    case 0x8B: cpu.a = opAdd(cpu, cpu.a, fetchByte(cpu)); return 2;
+    case 0x8C: opCpx(cpu, fetchWord(cpu)); return 4;
     case 0x8D: {                                                   // BSR
         const int offset = readSignedByte(cpu.pc);
         cpu.pc = static_cast<std::uint16_t>(cpu.pc + 1);
-        pushWord(cpu.pc);
+        pushWord(cpu, cpu.pc);
         cpu.pc = static_cast<std::uint16_t>(cpu.pc + offset);
         return 6;
     }
-    case 0x8E: cpu.s = opLoad16(fetchWord()); return 3;
+    case 0x8E: cpu.s = opLoad16(cpu, fetchWord(cpu)); return 3;
     case 0x8F: return undefined;
 
     // direct
-    case 0x90: cpu.a = opSub(cpu.a, readByte(direct())); return 3;
-    case 0x91: opCmp(cpu.a, readByte(direct())); return 3;
-    case 0x92: cpu.a = opSbc(cpu.a, readByte(direct())); return 3;
-    case 0x93: opSubd(readWord(direct())); return 5;
-    case 0x94: cpu.a = opAnd(cpu.a, readByte(direct())); return 3;
-    case 0x95: opBit(cpu.a, readByte(direct())); return 3;
-    case 0x96: cpu.a = opLoad(readByte(direct())); return 3;
-    case 0x97: writeByte(direct(), opLoad(cpu.a)); return 3;
-    case 0x98: cpu.a = opEor(cpu.a, readByte(direct())); return 3;
-    case 0x99: cpu.a = opAdc(cpu.a, readByte(direct())); return 3;
-    case 0x9A: cpu.a = opOra(cpu.a, readByte(direct())); return 3;
-    case 0x9B: cpu.a = opAdd(cpu.a, readByte(direct())); return 3;
-    case 0x9C: opCpx(readWord(direct())); return 5;
-    case 0x9D: subroutineCall(direct()); return 5;
-    case 0x9E: cpu.s = opLoad16(readWord(direct())); return 4;
-    case 0x9F: writeWord(direct(), opLoad16(cpu.s)); return 4;
+    case 0x90: cpu.a = opSub(cpu, cpu.a, readByte(direct(cpu))); return 3;
+    case 0x91: opCmp(cpu, cpu.a, readByte(direct(cpu))); return 3;
+    case 0x92: cpu.a = opSbc(cpu, cpu.a, readByte(direct(cpu))); return 3;
+    case 0x93: opSubd(cpu, readWord(direct(cpu))); return 5;
+    case 0x94: cpu.a = opAnd(cpu, cpu.a, readByte(direct(cpu))); return 3;
+    case 0x95: opBit(cpu, cpu.a, readByte(direct(cpu))); return 3;
+    case 0x96: cpu.a = opLoad(cpu, readByte(direct(cpu))); return 3;
+    case 0x97: writeByte(direct(cpu), opLoad(cpu, cpu.a)); return 3;
+    case 0x98: cpu.a = opEor(cpu, cpu.a, readByte(direct(cpu))); return 3;
+    case 0x99: cpu.a = opAdc(cpu, cpu.a, readByte(direct(cpu))); return 3;
+    case 0x9A: cpu.a = opOra(cpu, cpu.a, readByte(direct(cpu))); return 3;
+    case 0x9B: cpu.a = opAdd(cpu, cpu.a, readByte(direct(cpu))); return 3;
+    case 0x9C: opCpx(cpu, readWord(direct(cpu))); return 5;
+    case 0x9D: subroutineCall(cpu, direct(cpu)); return 5;
+    case 0x9E: cpu.s = opLoad16(cpu, readWord(direct(cpu))); return 4;
+    case 0x9F: writeWord(direct(cpu), opLoad16(cpu, cpu.s)); return 4;
 
     // indexed
-    case 0xA0: cpu.a = opSub(cpu.a, readByte(indexed())); return 4;
-    case 0xA1: opCmp(cpu.a, readByte(indexed())); return 4;
-    case 0xA2: cpu.a = opSbc(cpu.a, readByte(indexed())); return 4;
-    case 0xA3: opSubd(readWord(indexed())); return 6;
-    case 0xA4: cpu.a = opAnd(cpu.a, readByte(indexed())); return 4;
-    case 0xA5: opBit(cpu.a, readByte(indexed())); return 4;
-    case 0xA6: cpu.a = opLoad(readByte(indexed())); return 4;
-    case 0xA7: writeByte(indexed(), opLoad(cpu.a)); return 4;
-    case 0xA8: cpu.a = opEor(cpu.a, readByte(indexed())); return 4;
-    case 0xA9: cpu.a = opAdc(cpu.a, readByte(indexed())); return 4;
-    case 0xAA: cpu.a = opOra(cpu.a, readByte(indexed())); return 4;
-    case 0xAB: cpu.a = opAdd(cpu.a, readByte(indexed())); return 4;
-    case 0xAC: opCpx(readWord(indexed())); return 6;
-    case 0xAD: subroutineCall(indexed()); return 6;
-    case 0xAE: cpu.s = opLoad16(readWord(indexed())); return 5;
-    case 0xAF: writeWord(indexed(), opLoad16(cpu.s)); return 5;
+    case 0xA0: cpu.a = opSub(cpu, cpu.a, readByte(indexed(cpu))); return 4;
+    case 0xA1: opCmp(cpu, cpu.a, readByte(indexed(cpu))); return 4;
+    case 0xA2: cpu.a = opSbc(cpu, cpu.a, readByte(indexed(cpu))); return 4;
+    case 0xA3: opSubd(cpu, readWord(indexed(cpu))); return 6;
+    case 0xA4: cpu.a = opAnd(cpu, cpu.a, readByte(indexed(cpu))); return 4;
+    case 0xA5: opBit(cpu, cpu.a, readByte(indexed(cpu))); return 4;
+    case 0xA6: cpu.a = opLoad(cpu, readByte(indexed(cpu))); return 4;
+    case 0xA7: writeByte(indexed(cpu), opLoad(cpu, cpu.a)); return 4;
+    case 0xA8: cpu.a = opEor(cpu, cpu.a, readByte(indexed(cpu))); return 4;
+    case 0xA9: cpu.a = opAdc(cpu, cpu.a, readByte(indexed(cpu))); return 4;
+    case 0xAA: cpu.a = opOra(cpu, cpu.a, readByte(indexed(cpu))); return 4;
+    case 0xAB: cpu.a = opAdd(cpu, cpu.a, readByte(indexed(cpu))); return 4;
+    case 0xAC: opCpx(cpu, readWord(indexed(cpu))); return 6;
+    case 0xAD: subroutineCall(cpu, indexed(cpu)); return 6;
+    case 0xAE: cpu.s = opLoad16(cpu, readWord(indexed(cpu))); return 5;
+    case 0xAF: writeWord(indexed(cpu), opLoad16(cpu, cpu.s)); return 5;
 
     // extended
-    case 0xB0: cpu.a = opSub(cpu.a, readByte(extended())); return 4;
-    case 0xB1: opCmp(cpu.a, readByte(extended())); return 4;
-    case 0xB2: cpu.a = opSbc(cpu.a, readByte(extended())); return 4;
-    case 0xB3: opSubd(readWord(extended())); return 6;
-    case 0xB4: cpu.a = opAnd(cpu.a, readByte(extended())); return 4;
-    case 0xB5: opBit(cpu.a, readByte(extended())); return 4;
-    case 0xB6: cpu.a = opLoad(readByte(extended())); return 4;
-    case 0xB7: writeByte(extended(), opLoad(cpu.a)); return 4;
-    case 0xB8: cpu.a = opEor(cpu.a, readByte(extended())); return 4;
-    case 0xB9: cpu.a = opAdc(cpu.a, readByte(extended())); return 4;
-    case 0xBA: cpu.a = opOra(cpu.a, readByte(extended())); return 4;
-    case 0xBB: cpu.a = opAdd(cpu.a, readByte(extended())); return 4;
-    case 0xBC: opCpx(readWord(extended())); return 6;
-    case 0xBD: subroutineCall(extended()); return 6;
-    case 0xBE: cpu.s = opLoad16(readWord(extended())); return 5;
-    case 0xBF: writeWord(extended(), opLoad16(cpu.s)); return 5;
+    case 0xB0: cpu.a = opSub(cpu, cpu.a, readByte(extended(cpu))); return 4;
+    case 0xB1: opCmp(cpu, cpu.a, readByte(extended(cpu))); return 4;
+    case 0xB2: cpu.a = opSbc(cpu, cpu.a, readByte(extended(cpu))); return 4;
+    case 0xB3: opSubd(cpu, readWord(extended(cpu))); return 6;
+    case 0xB4: cpu.a = opAnd(cpu, cpu.a, readByte(extended(cpu))); return 4;
+    case 0xB5: opBit(cpu, cpu.a, readByte(extended(cpu))); return 4;
+    case 0xB6: cpu.a = opLoad(cpu, readByte(extended(cpu))); return 4;
+    case 0xB7: writeByte(extended(cpu), opLoad(cpu, cpu.a)); return 4;
+    case 0xB8: cpu.a = opEor(cpu, cpu.a, readByte(extended(cpu))); return 4;
+    case 0xB9: cpu.a = opAdc(cpu, cpu.a, readByte(extended(cpu))); return 4;
+    case 0xBA: cpu.a = opOra(cpu, cpu.a, readByte(extended(cpu))); return 4;
+    case 0xBB: cpu.a = opAdd(cpu, cpu.a, readByte(extended(cpu))); return 4;
+    case 0xBC: opCpx(cpu, readWord(extended(cpu))); return 6;
+    case 0xBD: subroutineCall(cpu, extended(cpu)); return 6;
+    case 0xBE: cpu.s = opLoad16(cpu, readWord(extended(cpu))); return 5;
+    case 0xBF: writeWord(extended(cpu), opLoad16(cpu, cpu.s)); return 5;
 
     // accumulator B and the 16-bit group: immediate
-    case 0xC0: cpu.b = opSub(cpu.b, fetchByte()); return 2;
-    case 0xC1: opCmp(cpu.b, fetchByte()); return 2;
-    case 0xC2: cpu.b = opSbc(cpu.b, fetchByte()); return 2;
-    case 0xC3: opAddd(fetchWord()); return 4;
-    case 0xC4: cpu.b = opAnd(cpu.b, fetchByte()); return 2;
-    case 0xC5: opBit(cpu.b, fetchByte()); return 2;
-    case 0xC6: cpu.b = opLoad(fetchByte()); return 2;
+    case 0xC0: cpu.b = opSub(cpu, cpu.b, fetchByte(cpu)); return 2;
+    case 0xC1: opCmp(cpu, cpu.b, fetchByte(cpu)); return 2;
+    case 0xC2: cpu.b = opSbc(cpu, cpu.b, fetchByte(cpu)); return 2;
+    case 0xC3: opAddd(cpu, fetchWord(cpu)); return 4;
+    case 0xC4: cpu.b = opAnd(cpu, cpu.b, fetchByte(cpu)); return 2;
+    case 0xC5: opBit(cpu, cpu.b, fetchByte(cpu)); return 2;
+    case 0xC6: cpu.b = opLoad(cpu, fetchByte(cpu)); return 2;
     case 0xC7: return undefined;
-    case 0xC8: cpu.b = opEor(cpu.b, fetchByte()); return 2;
-    case 0xC9: cpu.b = opAdc(cpu.b, fetchByte()); return 2;
-    case 0xCA: cpu.b = opOra(cpu.b, fetchByte()); return 2;
-    case 0xCB: cpu.b = opAdd(cpu.b, fetchByte()); return 2;
-    case 0xCC: setRegisterD(opLoad16(fetchWord())); return 3;
+    case 0xC8: cpu.b = opEor(cpu, cpu.b, fetchByte(cpu)); return 2;
+    case 0xC9: cpu.b = opAdc(cpu, cpu.b, fetchByte(cpu)); return 2;
+    case 0xCA: cpu.b = opOra(cpu, cpu.b, fetchByte(cpu)); return 2;
+    case 0xCB: cpu.b = opAdd(cpu, cpu.b, fetchByte(cpu)); return 2;
+    case 0xCC: setRegisterD(cpu, opLoad16(cpu, fetchWord(cpu))); return 3;
     case 0xCD: return undefined;
-    case 0xCE: cpu.x = opLoad16(fetchWord()); return 3;
+    case 0xCE: cpu.x = opLoad16(cpu, fetchWord(cpu)); return 3;
     case 0xCF: return undefined;
 
     // direct
-    case 0xD0: cpu.b = opSub(cpu.b, readByte(direct())); return 3;
-    case 0xD1: opCmp(cpu.b, readByte(direct())); return 3;
-    case 0xD2: cpu.b = opSbc(cpu.b, readByte(direct())); return 3;
-    case 0xD3: opAddd(readWord(direct())); return 5;
-    case 0xD4: cpu.b = opAnd(cpu.b, readByte(direct())); return 3;
-    case 0xD5: opBit(cpu.b, readByte(direct())); return 3;
-    case 0xD6: cpu.b = opLoad(readByte(direct())); return 3;
-    case 0xD7: writeByte(direct(), opLoad(cpu.b)); return 3;
-    case 0xD8: cpu.b = opEor(cpu.b, readByte(direct())); return 3;
-    case 0xD9: cpu.b = opAdc(cpu.b, readByte(direct())); return 3;
-    case 0xDA: cpu.b = opOra(cpu.b, readByte(direct())); return 3;
-    case 0xDB: cpu.b = opAdd(cpu.b, readByte(direct())); return 3;
-    case 0xDC: setRegisterD(opLoad16(readWord(direct()))); return 4;
-    case 0xDD: writeWord(direct(), opLoad16(registerD())); return 4;
-    case 0xDE: cpu.x = opLoad16(readWord(direct())); return 4;
-    case 0xDF: writeWord(direct(), opLoad16(cpu.x)); return 4;
+    case 0xD0: cpu.b = opSub(cpu, cpu.b, readByte(direct(cpu))); return 3;
+    case 0xD1: opCmp(cpu, cpu.b, readByte(direct(cpu))); return 3;
+    case 0xD2: cpu.b = opSbc(cpu, cpu.b, readByte(direct(cpu))); return 3;
+    case 0xD3: opAddd(cpu, readWord(direct(cpu))); return 5;
+    case 0xD4: cpu.b = opAnd(cpu, cpu.b, readByte(direct(cpu))); return 3;
+    case 0xD5: opBit(cpu, cpu.b, readByte(direct(cpu))); return 3;
+    case 0xD6: cpu.b = opLoad(cpu, readByte(direct(cpu))); return 3;
+    case 0xD7: writeByte(direct(cpu), opLoad(cpu, cpu.b)); return 3;
+    case 0xD8: cpu.b = opEor(cpu, cpu.b, readByte(direct(cpu))); return 3;
+    case 0xD9: cpu.b = opAdc(cpu, cpu.b, readByte(direct(cpu))); return 3;
+    case 0xDA: cpu.b = opOra(cpu, cpu.b, readByte(direct(cpu))); return 3;
+    case 0xDB: cpu.b = opAdd(cpu, cpu.b, readByte(direct(cpu))); return 3;
+    case 0xDC: setRegisterD(cpu, opLoad16(cpu, readWord(direct(cpu)))); return 4;
+    case 0xDD: writeWord(direct(cpu), opLoad16(cpu, registerD(cpu))); return 4;
+    case 0xDE: cpu.x = opLoad16(cpu, readWord(direct(cpu))); return 4;
+    case 0xDF: writeWord(direct(cpu), opLoad16(cpu, cpu.x)); return 4;
 
     // indexed
-    case 0xE0: cpu.b = opSub(cpu.b, readByte(indexed())); return 4;
-    case 0xE1: opCmp(cpu.b, readByte(indexed())); return 4;
-    case 0xE2: cpu.b = opSbc(cpu.b, readByte(indexed())); return 4;
-    case 0xE3: opAddd(readWord(indexed())); return 6;
-    case 0xE4: cpu.b = opAnd(cpu.b, readByte(indexed())); return 4;
-    case 0xE5: opBit(cpu.b, readByte(indexed())); return 4;
-    case 0xE6: cpu.b = opLoad(readByte(indexed())); return 4;
-    case 0xE7: writeByte(indexed(), opLoad(cpu.b)); return 4;
-    case 0xE8: cpu.b = opEor(cpu.b, readByte(indexed())); return 4;
-    case 0xE9: cpu.b = opAdc(cpu.b, readByte(indexed())); return 4;
-    case 0xEA: cpu.b = opOra(cpu.b, readByte(indexed())); return 4;
-    case 0xEB: cpu.b = opAdd(cpu.b, readByte(indexed())); return 4;
-    case 0xEC: setRegisterD(opLoad16(readWord(indexed()))); return 5;
-    case 0xED: writeWord(indexed(), opLoad16(registerD())); return 5;
-    case 0xEE: cpu.x = opLoad16(readWord(indexed())); return 5;
-    case 0xEF: writeWord(indexed(), opLoad16(cpu.x)); return 5;
+    case 0xE0: cpu.b = opSub(cpu, cpu.b, readByte(indexed(cpu))); return 4;
+    case 0xE1: opCmp(cpu, cpu.b, readByte(indexed(cpu))); return 4;
+    case 0xE2: cpu.b = opSbc(cpu, cpu.b, readByte(indexed(cpu))); return 4;
+    case 0xE3: opAddd(cpu, readWord(indexed(cpu))); return 6;
+    case 0xE4: cpu.b = opAnd(cpu, cpu.b, readByte(indexed(cpu))); return 4;
+    case 0xE5: opBit(cpu, cpu.b, readByte(indexed(cpu))); return 4;
+    case 0xE6: cpu.b = opLoad(cpu, readByte(indexed(cpu))); return 4;
+    case 0xE7: writeByte(indexed(cpu), opLoad(cpu, cpu.b)); return 4;
+    case 0xE8: cpu.b = opEor(cpu, cpu.b, readByte(indexed(cpu))); return 4;
+    case 0xE9: cpu.b = opAdc(cpu, cpu.b, readByte(indexed(cpu))); return 4;
+    case 0xEA: cpu.b = opOra(cpu, cpu.b, readByte(indexed(cpu))); return 4;
+    case 0xEB: cpu.b = opAdd(cpu, cpu.b, readByte(indexed(cpu))); return 4;
+    case 0xEC: setRegisterD(cpu, opLoad16(cpu, readWord(indexed(cpu)))); return 5;
+    case 0xED: writeWord(indexed(cpu), opLoad16(cpu, registerD(cpu))); return 5;
+    case 0xEE: cpu.x = opLoad16(cpu, readWord(indexed(cpu))); return 5;
+    case 0xEF: writeWord(indexed(cpu), opLoad16(cpu, cpu.x)); return 5;
 
     // extended
-    case 0xF0: cpu.b = opSub(cpu.b, readByte(extended())); return 4;
-    case 0xF1: opCmp(cpu.b, readByte(extended())); return 4;
-    case 0xF2: cpu.b = opSbc(cpu.b, readByte(extended())); return 4;
-    case 0xF3: opAddd(readWord(extended())); return 6;
-    case 0xF4: cpu.b = opAnd(cpu.b, readByte(extended())); return 4;
-    case 0xF5: opBit(cpu.b, readByte(extended())); return 4;
-    case 0xF6: cpu.b = opLoad(readByte(extended())); return 4;
-    case 0xF7: writeByte(extended(), opLoad(cpu.b)); return 4;
-    case 0xF8: cpu.b = opEor(cpu.b, readByte(extended())); return 4;
-    case 0xF9: cpu.b = opAdc(cpu.b, readByte(extended())); return 4;
-    case 0xFA: cpu.b = opOra(cpu.b, readByte(extended())); return 4;
-    case 0xFB: cpu.b = opAdd(cpu.b, readByte(extended())); return 4;
-    case 0xFC: setRegisterD(opLoad16(readWord(extended()))); return 5;
-    case 0xFD: writeWord(extended(), opLoad16(registerD())); return 5;
-    case 0xFE: cpu.x = opLoad16(readWord(extended())); return 5;
-    case 0xFF: writeWord(extended(), opLoad16(cpu.x)); return 5;
+    case 0xF0: cpu.b = opSub(cpu, cpu.b, readByte(extended(cpu))); return 4;
+    case 0xF1: opCmp(cpu, cpu.b, readByte(extended(cpu))); return 4;
+    case 0xF2: cpu.b = opSbc(cpu, cpu.b, readByte(extended(cpu))); return 4;
+    case 0xF3: opAddd(cpu, readWord(extended(cpu))); return 6;
+    case 0xF4: cpu.b = opAnd(cpu, cpu.b, readByte(extended(cpu))); return 4;
+    case 0xF5: opBit(cpu, cpu.b, readByte(extended(cpu))); return 4;
+    case 0xF6: cpu.b = opLoad(cpu, readByte(extended(cpu))); return 4;
+    case 0xF7: writeByte(extended(cpu), opLoad(cpu, cpu.b)); return 4;
+    case 0xF8: cpu.b = opEor(cpu, cpu.b, readByte(extended(cpu))); return 4;
+    case 0xF9: cpu.b = opAdc(cpu, cpu.b, readByte(extended(cpu))); return 4;
+    case 0xFA: cpu.b = opOra(cpu, cpu.b, readByte(extended(cpu))); return 4;
+    case 0xFB: cpu.b = opAdd(cpu, cpu.b, readByte(extended(cpu))); return 4;
+    case 0xFC: setRegisterD(cpu, opLoad16(cpu, readWord(extended(cpu)))); return 5;
+    case 0xFD: writeWord(extended(cpu), opLoad16(cpu, registerD(cpu))); return 5;
+    case 0xFE: cpu.x = opLoad16(cpu, readWord(extended(cpu))); return 5;
+    case 0xFF: writeWord(extended(cpu), opLoad16(cpu, cpu.x)); return 5;
     }
     // clang-format on
     return undefined; // not reached: every opcode has its case
 }
+
+int executeInstruction() { return executeOn(::cpu); }

@@ -7,6 +7,9 @@
 // an undefined opcode, after which PC stands past the opcode (and its address byte(s) for
 // the undefined opcodes of the indexed and extended columns).
 int executeInstruction();
+struct Cpu6803;
+// The same on a register set of the caller's (the slice keeps its own copy in registers).
+int executeOn(Cpu6803& cpu);
 
 // How an opcode's operand bytes are read (the addressing mode).
 enum class OperandMode : unsigned char {

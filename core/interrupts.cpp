@@ -7,13 +7,7 @@
 
 Timer6803 timer;
 
-void stackMachineState() {
-    pushWord(cpu.pc);
-    pushWord(cpu.x);
-    pushByte(cpu.a);
-    pushByte(cpu.b);
-    pushByte(cpu.cc);
-}
+void stackMachineState() { stackState(cpu); }
 
 void requestInterrupt(int n) {
     if (cpu.cc & ccBit::i) return; // dropped, never remembered

@@ -1,9 +1,10 @@
 // Finding and reading the four ROM image files, and the placeholder that stands in for a
-// missing one.
+// missing one: Quodlin's own free firmware (firmware/), which starts a machine-code monitor.
 #include "core/rom_images.h"
 #include <fstream>
 #include <system_error>
 #include "app/settings.h"
+#include "firmware/firmware_images.h"
 
 RomImages roms;
 std::vector<std::filesystem::path> extraRomFolders;
@@ -14,17 +15,14 @@ namespace {
 
 constexpr const char* fileNames[romCount] = {"mc10.rom", "alice.rom", "diskbasic.rom", "disklow.rom"};
 
-// An erased 8 KiB image whose reset and interrupt vectors all point at a BRA to itself
-// at its first byte, so the machine idles instead of running off into nothing.
-std::array<std::uint8_t, romImageSize> makePlaceholder() {
-    std::array<std::uint8_t, romImageSize> image;
-    image.fill(0xFF);
-    image[0] = 0x20; // $E000: BRA $E000
-    image[1] = 0xFE;
-    for (int vector = 0x1FF0; vector < 0x2000; vector += 2) {
-        image[vector] = 0xE0;
-        image[vector + 1] = 0x00;
-    }
+// The free firmware's image for ROM `id`: the low image for the disk types' low ROM, else
+// the monitor. The MC-10 image keeps the MC-10 key legends and English texts; the Alice
+// and disk BASIC images get the Alice legends and French texts (the disk types' keyboard
+// is read as the Alice's, like their ROM does).
+std::array<std::uint8_t, romImageSize> firmwareImage(int id) {
+    if (id == diskLowRomId) return firmwareLowImage;
+    std::array<std::uint8_t, romImageSize> image = firmwareHighImage;
+    image[firmwareLegendOffset] = id == mc10BasicRomId ? 0 : 1;
     return image;
 }
 
@@ -68,7 +66,7 @@ void loadOne(int id, const std::vector<fs::path>& folders) {
             report.foundPath = path.string();
         }
     }
-    roms.image[id] = makePlaceholder();
+    roms.image[id] = firmwareImage(id);
     roms.fromFile[id] = false;
     roms.report[id] = report;
 }
@@ -84,7 +82,7 @@ void loadRomImages() {
 
 void usePlaceholderRoms() {
     for (int id = 0; id < romCount; ++id) {
-        roms.image[id] = makePlaceholder();
+        roms.image[id] = firmwareImage(id);
         roms.fromFile[id] = false;
         roms.report[id] = RomReport{fileNames[id], false, 0, {}, {}};
     }

@@ -26,10 +26,9 @@ constexpr std::array<bool, 256> trapPages = [] {
     return pages;
 }();
 
-// ROM routines that the host does instead of the emulated code. Checked before every
-// instruction; a handler that acts leaves PC at the instruction to run next.
+// ROM routines that the host does instead of the emulated code, for a PC in a trap page;
+// a handler that acts leaves PC at the instruction to run next.
 inline void applyRomTrap() {
-    if (!trapPages[cpu.pc >> 8]) return;
     switch (cpu.pc) {
     case 0xFF14: tapeReadTrap(); break;
     case 0xFD03: tapeWriteTrap(); break;
@@ -104,17 +103,24 @@ void rescheduleSliceEvents() {
 }
 
 // flatten: the executor's switch is inlined into this loop, so one call's prologue serves
-// a whole slice instead of every instruction.
+// a whole slice instead of every instruction. The registers live in a local copy that the
+// compiler keeps in machine registers; the global `cpu` is brought up to date before a trap
+// handler or an event runs, since those read and change it, and read back after.
 [[gnu::flatten]] int runSlice(int budget) {
     if (budget <= 0) return 0;
     slice.running = true;
     slice.eventDistance = slice.eventCountdown = cyclesToNextEvent();
+    Cpu6803 registers = cpu;
     int spent = 0;
     int result = 0;
     do {
-        applyRomTrap();
-        const std::uint16_t instructionAddress = cpu.pc;
-        const int c = executeInstruction();
+        if (trapPages[registers.pc >> 8]) {
+            cpu = registers;
+            applyRomTrap();
+            registers = cpu;
+        }
+        const std::uint16_t instructionAddress = registers.pc;
+        const int c = executeOn(registers);
         if (c < 0) {
             slice.illegalOpcodeAddress = instructionAddress;
             result = illegalOpcodeResult;
@@ -122,8 +128,13 @@ void rescheduleSliceEvents() {
         }
         spent += c;
         slice.eventCountdown -= c;
-        if (slice.eventCountdown <= 0) handleEvent(c);
+        if (slice.eventCountdown <= 0) {
+            cpu = registers;
+            handleEvent(c);
+            registers = cpu;
+        }
     } while (spent < budget);
+    cpu = registers;
     syncSliceClock();
     slice.running = false;
     slice.cyclesExecuted += static_cast<unsigned>(spent);

@@ -123,41 +123,17 @@ SHOWNM  jsr LBINIT
 ;   the one G runs. Shows "FOUND: name", then "LOADED first-last EXEC addr".
         code
 CMDL    jsr GETNAME
-        ldaa #1
-        staa NOBYTE
-.next   jsr RDHEAD
-        bcs .eot
-        tst BLKTYP
-        beq .name
-        jsr SKIPBODY            ; some other block: not the start of a file
-        bcs .eot
-        bra .next
-.name   jsr RDNAME
-        bcs .eot
-        tsta
-        bne .bad
-        tst WANTANY
-        bne .any
-        ldx #NAMBUF
-        ldab #8
-.cmp    ldaa 0,x
-        cmpa 16,x               ; WANTNM follows NAMBUF
-        bne .next
-        inx
-        decb
-        bne .cmp
-        bra .found
-.any    ldaa NAMBUF+8
-        cmpa #2
-        bne .next               ; without a name, files of other types are passed over
-.found  ldx #MSGFND
+        jsr FINDF
+        ldx #MSGFND
         jsr PUTMSG
         ldx #NAMBUF
         jsr SHOWNM
         ldaa NAMBUF+8
         cmpa #2
-        bne .notmc
-        ldd NAMBUF+13
+        beq .code
+        ldx #MSGNMC
+        jmp ERRMSG
+.code   ldd NAMBUF+13
         std ARG1                ; first address
         std ARG2                ; where the next block goes
 .data   jsr RDHEAD
@@ -209,12 +185,46 @@ CMDL    jsr GETNAME
         tsta
         bne .bad
         bra .data
+.bad    ldx #MSGBAD
+.msg    jmp ERRMSG
+
+; FINDF: reads the tape from where it stands up to the name block of the file L asks for
+;   (WANTNM, or with WANTANY the first machine-code file), which it leaves in NAMBUF.
+;   When the tape runs out or a name block is unreadable, ends the command with "NO TAPE"
+;   (nothing came from the tape), "FILE NOT FOUND" or "READ ERROR". Uses A, B, X.
+        code
+FINDF   ldaa #1
+        staa NOBYTE
+.next   jsr RDHEAD
+        bcs .eot
+        tst BLKTYP
+        beq .name
+        jsr SKIPBODY            ; some other block: not the start of a file
+        bcs .eot
+        bra .next
+.name   jsr RDNAME
+        bcs .eot
+        tsta
+        bne .bad
+        tst WANTANY
+        bne .any
+        ldx #NAMBUF
+        ldab #8
+.cmp    ldaa 0,x
+        cmpa 16,x               ; WANTNM follows NAMBUF
+        bne .next
+        inx
+        decb
+        bne .cmp
+        rts
+.any    ldaa NAMBUF+8
+        cmpa #2
+        bne .next               ; without a name, files of other types are passed over
+        rts
 .eot    ldx #MSGNT
         tst NOBYTE
         bne .msg
         ldx #MSGNF
-        bra .msg
-.notmc  ldx #MSGNMC
         bra .msg
 .bad    ldx #MSGBAD
 .msg    jmp ERRMSG
@@ -394,8 +404,9 @@ CMDS    jsr NEEDHEX
         subd ARG1
         bcs .err                ; last before first
         addd #1
-        beq .err                ; all 64K
-        std TCOUNT
+        bne .len
+.err    jmp ERRSYN              ; all 64K
+.len    std TCOUNT
         jsr WLEADER
         clra                    ; the name block
         ldab #15
@@ -442,4 +453,3 @@ CMDS    jsr NEEDHEX
         jsr PUTMSG
         ldx #WANTNM
         jmp SHOWNM
-.err    jmp ERRSYN

@@ -21,7 +21,7 @@ VECICF  ds 3            ; $4209 JMP for the input capture interrupt ($FFF6)
 VECIRQ  ds 3            ; $420C JMP for IRQ, the machine's periodic interrupt ($FFF8)
 VECSWI  ds 3            ; $420F JMP for SWI ($FFFA); the monitor's break-point return
 VECNMI  ds 3            ; $4212 JMP for NMI ($FFFC)
-VECEND
+VECEND  = *
 
         * = $4220
 CURPOS  ds 2            ; screen address of the cursor, $4000-$41FF
@@ -59,7 +59,7 @@ REGPC   ds 2
 TMP     ds 2            ; scratch word
 NAMBUF  ds 16           ; the name block last read from tape
 WANTNM  ds 8            ; the name given to L or S, space padded
-VAREND
+VAREND  = *
 
         * = $4282
 KEYWRK  ds 1            ; keyboard work byte (see above)
@@ -68,7 +68,7 @@ KEYWRK  ds 1            ; keyboard work byte (see above)
 INBUF   ds MAXIN+1      ; the line typed, upper case, ended by 0
         * = $42D0
 LINBUF  ds LINMAX+2     ; a line being formatted for the screen or the printer, ended by 0
-BUFEND
+BUFEND  = *
 
         code
 
@@ -80,6 +80,9 @@ BUFEND
         endc
         if INBUF+MAXIN+1 > LINBUF
         fail "the input line runs into the output line"
+        endc
+        if WANTNM != NAMBUF+16
+        fail "L compares NAMBUF with WANTNM at 16,X"
         endc
         if BUFEND > STACKLO
         fail "the buffers run into the stack"

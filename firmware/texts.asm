@@ -121,7 +121,7 @@ TXTQRY  asc " ?\0"
 ; Shift and with Shift; 0 for no character. 13 is Enter, 3 Break, 8 the left arrow (rub
 ; out). The two machines differ only in the legends of seven keys (codes 1, 13, 17, 23,
 ; 26, 43, 47); a key carries the same second sign on both, whichever its place.
-MC10KEYS
+MC10KEYS = *
         db '@','@', 'A','A', 'B','B', 'C','C', 'D','D', 'E','E', 'F','F', 'G','G'
         db 'H','H', 'I','I', 'J','J', 'K','K', 'L','L', 'M','M', 'N','N', 'O','O'
         db 'P','P', 'Q','Q', 'R','R', 'S','S', 'T','T', 'U','U', 'V','V', 'W','W'
@@ -129,7 +129,7 @@ MC10KEYS
         db '0','0', '1','!', '2','"', '3','#', '4','$', '5','%', '6','&', '7',$27
         db '8','(', '9',')', ':','*', ';','+', ',','<', '-','=', '.','>', '/','?'
         db 0,0,     0,0,     3,3,     8,8,     0,0,     0,0,     0,0,     0,0
-ALICEKEYS
+ALICEKEYS = *
         db '@','@', 'Q','Q', 'B','B', 'C','C', 'D','D', 'E','E', 'F','F', 'G','G'
         db 'H','H', 'I','I', 'J','J', 'K','K', 'L','L', '/','?', 'N','N', 'O','O'
         db 'P','P', 'A','A', 'R','R', 'S','S', 'T','T', 'U','U', 'V','V', 'Z','Z'
@@ -137,7 +137,7 @@ ALICEKEYS
         db '0','0', '1','!', '2','"', '3','#', '4','$', '5','%', '6','&', '7',$27
         db '8','(', '9',')', ':','*', 'M','M', ',','<', '-','=', '.','>', ';','+'
         db 0,0,     0,0,     3,3,     8,8,     0,0,     0,0,     0,0,     0,0
-KEYSEND
+KEYSEND = *
         if KEYSEND-ALICEKEYS != 112
         fail "a key table must have 56 keys"
         endc

@@ -61,27 +61,27 @@ enum class Op8 {
 // discard it (CMP, BIT, TST), so an unchanged register is checked too.
 std::uint8_t apply(Op8 op, std::uint8_t a, std::uint8_t m) {
     switch (op) {
-    case Op8::add: return opAdd(a, m);
-    case Op8::adc: return opAdc(a, m);
-    case Op8::sub: return opSub(a, m);
-    case Op8::sbc: return opSbc(a, m);
-    case Op8::cmp: opCmp(a, m); return a;
-    case Op8::andOp: return opAnd(a, m);
-    case Op8::ora: return opOra(a, m);
-    case Op8::eor: return opEor(a, m);
-    case Op8::bit: opBit(a, m); return a;
-    case Op8::load: return opLoad(m);
-    case Op8::clr: return opClr();
-    case Op8::tst: opTst(m); return a;
-    case Op8::neg: return opNeg(m);
-    case Op8::com: return opCom(m);
-    case Op8::inc: return opInc(m);
-    case Op8::dec: return opDec(m);
-    case Op8::asl: return opAsl(m);
-    case Op8::asr: return opAsr(m);
-    case Op8::lsr: return opLsr(m);
-    case Op8::rol: return opRol(m);
-    case Op8::ror: return opRor(m);
+    case Op8::add: return opAdd(cpu, a, m);
+    case Op8::adc: return opAdc(cpu, a, m);
+    case Op8::sub: return opSub(cpu, a, m);
+    case Op8::sbc: return opSbc(cpu, a, m);
+    case Op8::cmp: opCmp(cpu, a, m); return a;
+    case Op8::andOp: return opAnd(cpu, a, m);
+    case Op8::ora: return opOra(cpu, a, m);
+    case Op8::eor: return opEor(cpu, a, m);
+    case Op8::bit: opBit(cpu, a, m); return a;
+    case Op8::load: return opLoad(cpu, m);
+    case Op8::clr: return opClr(cpu);
+    case Op8::tst: opTst(cpu, m); return a;
+    case Op8::neg: return opNeg(cpu, m);
+    case Op8::com: return opCom(cpu, m);
+    case Op8::inc: return opInc(cpu, m);
+    case Op8::dec: return opDec(cpu, m);
+    case Op8::asl: return opAsl(cpu, m);
+    case Op8::asr: return opAsr(cpu, m);
+    case Op8::lsr: return opLsr(cpu, m);
+    case Op8::rol: return opRol(cpu, m);
+    case Op8::ror: return opRor(cpu, m);
     }
     return 0;
 }
@@ -182,10 +182,10 @@ TEST(CpuArithmetic, EightBitOperations) {
 TEST(CpuArithmetic, DaaAfterNinePlusEight) {
     setUpPlainMachine();
     cpu.cc = 0xC0;
-    cpu.a = opAdd(0x09, 0x08);
+    cpu.a = opAdd(cpu, 0x09, 0x08);
     EXPECT_EQ(hex(cpu.a), "$11");
     EXPECT_EQ(hex(cpu.cc), "$E0"); // H set
-    opDaa();
+    opDaa(cpu);
     EXPECT_EQ(hex(cpu.a), "$17");
     EXPECT_EQ(hex(cpu.cc), "$E0"); // C 0, H unchanged
 }
@@ -213,7 +213,7 @@ TEST(CpuArithmetic, Daa) {
         SCOPED_TRACE(c.name);
         cpu.a = c.a;
         cpu.cc = c.ccIn;
-        opDaa();
+        opDaa(cpu);
         EXPECT_EQ(hex(cpu.a), hex(c.aOut));
         EXPECT_EQ(hex(cpu.cc), hex(c.ccOut));
     }
@@ -237,8 +237,8 @@ TEST(CpuArithmetic, Mul) {
         cpu.a = c.a;
         cpu.b = c.b;
         cpu.cc = c.ccIn;
-        opMul();
-        EXPECT_EQ(registerD(), c.d);
+        opMul(cpu);
+        EXPECT_EQ(registerD(cpu), c.d);
         EXPECT_EQ(hex(cpu.cc), hex(c.ccOut));
     }
 }
@@ -290,39 +290,39 @@ TEST(CpuArithmetic, SixteenBitOperations) {
         std::uint16_t result = 0;
         switch (c.op) {
         case Op16::addd:
-            setRegisterD(c.reg);
-            opAddd(c.m);
-            result = registerD();
+            setRegisterD(cpu, c.reg);
+            opAddd(cpu, c.m);
+            result = registerD(cpu);
             break;
         case Op16::subd:
-            setRegisterD(c.reg);
-            opSubd(c.m);
-            result = registerD();
+            setRegisterD(cpu, c.reg);
+            opSubd(cpu, c.m);
+            result = registerD(cpu);
             break;
         case Op16::cpx:
             cpu.x = c.reg;
-            opCpx(c.m);
+            opCpx(cpu, c.m);
             result = cpu.x;
             break;
-        case Op16::load16: result = opLoad16(c.m); break;
+        case Op16::load16: result = opLoad16(cpu, c.m); break;
         case Op16::asld:
-            setRegisterD(c.reg);
-            opAsld();
-            result = registerD();
+            setRegisterD(cpu, c.reg);
+            opAsld(cpu);
+            result = registerD(cpu);
             break;
         case Op16::lsrd:
-            setRegisterD(c.reg);
-            opLsrd();
-            result = registerD();
+            setRegisterD(cpu, c.reg);
+            opLsrd(cpu);
+            result = registerD(cpu);
             break;
         case Op16::inx:
             cpu.x = c.reg;
-            opInx();
+            opInx(cpu);
             result = cpu.x;
             break;
         case Op16::dex:
             cpu.x = c.reg;
-            opDex();
+            opDex(cpu);
             result = cpu.x;
             break;
         }
@@ -346,14 +346,14 @@ TEST(CpuArithmetic, AddSubtractMatchTextbookFormulasExhaustively) {
                     int r, h, v, c;
                     std::uint8_t got;
                     if (op < 2) {
-                        got = op == 0 ? opAdd(a, m) : opAdc(a, m);
+                        got = op == 0 ? opAdd(cpu, a, m) : opAdc(cpu, a, m);
                         r = (a + m + kk) % 256;
                         h = (a & 0x0F) + (m & 0x0F) + kk > 0x0F;
                         const int carry8 = (a + m + kk) > 0xFF;
                         v = ((a >> 7) ^ (m >> 7) ^ (r >> 7) ^ carry8) & 1;
                         c = carry8;
                     } else {
-                        got = op == 2 ? opSub(a, m) : opSbc(a, m);
+                        got = op == 2 ? opSub(cpu, a, m) : opSbc(cpu, a, m);
                         r = (a - m - kk + 512) % 256;
                         h = 1; // unchanged: it was set in ccIn
                         const int borrow8 = a < m + kk;
@@ -387,22 +387,22 @@ TEST(CpuArithmetic, TapThenTpaKeepsBitsAsLoaded) {
 TEST(CpuArithmetic, PushAtZeroWrapsStackPointer) {
     setUpPlainMachine();
     cpu.s = 0x0000;
-    pushByte(0x5A);
+    pushByte(cpu, 0x5A);
     EXPECT_EQ(hex(memory.memoryImage[0x0000]), "$5A");
     EXPECT_EQ(cpu.s, 0xFFFF);
-    EXPECT_EQ(pullByte(), 0x5A);
+    EXPECT_EQ(pullByte(cpu), 0x5A);
     EXPECT_EQ(cpu.s, 0x0000);
 }
 
 TEST(CpuArithmetic, WordPushIsLowByteFirstAndWordReadsAreBigEndian) {
     setUpPlainMachine();
     cpu.s = 0x4FFF;
-    pushWord(0x1234);
+    pushWord(cpu, 0x1234);
     EXPECT_EQ(memory.memoryImage[0x4FFF], 0x34);
     EXPECT_EQ(memory.memoryImage[0x4FFE], 0x12);
     EXPECT_EQ(cpu.s, 0x4FFD);
     EXPECT_EQ(readWord(0x4FFE), 0x1234);
-    EXPECT_EQ(pullWord(), 0x1234);
+    EXPECT_EQ(pullWord(cpu), 0x1234);
     EXPECT_EQ(cpu.s, 0x4FFF);
     memory.basicRom[0x1FFF] = 0xAB; // $FFFF
     memory.memoryImage[0x0000] = 0xCD;

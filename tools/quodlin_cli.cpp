@@ -197,8 +197,7 @@ int main(int argc, char** argv) {
 
     const auto hostStart = std::chrono::steady_clock::now();
     int status = 0;
-    for (;;) {
-        emulationTick();
+    for (;; emulationTick()) { // --seconds 0 runs nothing
         const std::uint64_t now = slice.cyclesExecuted;
         if (runControl.paused) {
             std::fprintf(stderr, "quodlin-cli: the machine stopped\n");
