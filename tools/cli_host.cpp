@@ -21,10 +21,10 @@ void postWarning(int textId) {
 
 void reportRomProblem(const RomReport& report) {
     if (report.foundWithWrongSize)
-        std::fprintf(stderr, "quodlin-cli: %s has %ju bytes instead of 8192; using the built-in placeholder\n",
+        std::fprintf(stderr, "quodlin-cli: %s has %ju bytes instead of 8192; using Quodlin's free firmware instead\n",
                      report.foundPath.c_str(), report.foundSize);
     else
-        std::fprintf(stderr, "quodlin-cli: %s not found; using the built-in placeholder\n", report.fileName.c_str());
+        std::fprintf(stderr, "quodlin-cli: %s not found; using Quodlin's free firmware instead\n", report.fileName.c_str());
     std::fprintf(stderr, "quodlin-cli: folders searched:");
     for (const std::string& folder : report.searchedFolders) std::fprintf(stderr, " %s", folder.c_str());
     std::fprintf(stderr, "\n");
