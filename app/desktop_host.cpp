@@ -66,8 +66,7 @@ void showNotice(const std::string& caption, const std::string& text) {
 }
 
 bool confirmWriteBack(const std::string& path) {
-    QString question = QString::fromUtf8(uiText(textRow::confirmRestoredWriteBack));
-    question.replace("%s", QString::fromStdString(path));
+    const QString question = QString::fromStdString(uiTextWith(textRow::confirmRestoredWriteBack, path));
     QMessageBox box(QMessageBox::Question, QString::fromUtf8(uiText(textRow::confirmationCaption)), question,
                     QMessageBox::Yes | QMessageBox::No);
     box.setWindowFlag(Qt::WindowStaysOnTopHint);

@@ -45,13 +45,6 @@ bool saveScreenshot(const std::string& path) {
 
 namespace {
 std::string pendingFailure; // a failure met in full screen, told when it ends
-
-std::string withPath(int row, const std::string& path) {
-    std::string text = uiText(row);
-    const std::size_t marker = text.find("%s");
-    if (marker != std::string::npos) text.replace(marker, 2, path);
-    return text;
-}
 } // namespace
 
 void quickScreenshot() {
@@ -62,7 +55,7 @@ void quickScreenshot() {
     if (findFreeQuickName(".bmp") == 0) {
         failed = !saveScreenshot(chosenPath);
         caption = uiText(failed ? textRow::screenshotError : textRow::screenshotSaved);
-        text = failed ? withPath(textRow::screenshotWriteFailed, chosenPath) : chosenPath;
+        text = failed ? uiTextWith(textRow::screenshotWriteFailed, chosenPath) : chosenPath;
     } else {
         caption = uiText(textRow::screenshotError);
         text = uiText(textRow::screenshotLimit);
@@ -77,7 +70,7 @@ void saveScreenshotAs() {
     if (saveScreenshot(chosenPath))
         showNotice(uiText(textRow::screenshotSaved), chosenPath);
     else
-        showNotice(uiText(textRow::screenshotError), withPath(textRow::screenshotWriteFailed, chosenPath));
+        showNotice(uiText(textRow::screenshotError), uiTextWith(textRow::screenshotWriteFailed, chosenPath));
 }
 
 void reportPendingScreenshotFailure() {

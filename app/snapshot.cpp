@@ -271,13 +271,6 @@ void applySnapshot(const SnapshotContents& c) {
     updateMediaMenu();
 }
 
-// Text-table row `row` with its "%s" replaced by `path`.
-std::string withPath(int row, const std::string& path) {
-    std::string text = uiText(row);
-    const std::size_t marker = text.find("%s");
-    if (marker != std::string::npos) text.replace(marker, 2, path);
-    return text;
-}
 
 // A quick command's failure: shown now, or after full screen ends.
 void reportQuickFailure(const std::string& text) {
@@ -369,7 +362,7 @@ void quickSnapshot() {
             lastSnapshotPath = path; // only a file that exists is worth F8
             if (!fullScreen) showNotice(uiText(textRow::snapshotSaved), path);
         } else {
-            reportQuickFailure(withPath(textRow::snapshotWriteFailed, path));
+            reportQuickFailure(uiTextWith(textRow::snapshotWriteFailed, path));
         }
     } else {
         reportQuickFailure(uiText(textRow::snapshotLimit));
@@ -383,7 +376,7 @@ void quickRestore() {
     setPaused(1);
     // A quick save deleted since is passed over in silence; one that became invalid is told.
     if (restoreSnapshot(lastSnapshotPath) == SnapshotResult::refused)
-        reportQuickFailure(withPath(textRow::snapshotRefused, lastSnapshotPath));
+        reportQuickFailure(uiTextWith(textRow::snapshotRefused, lastSnapshotPath));
     setPaused(wasPaused);
 }
 
@@ -393,7 +386,7 @@ void saveSnapshotAs() {
     if (saveSnapshot(path))
         showNotice(uiText(textRow::snapshotSaved), path);
     else
-        showNotice(uiText(textRow::snapshotError), withPath(textRow::snapshotWriteFailed, path));
+        showNotice(uiText(textRow::snapshotError), uiTextWith(textRow::snapshotWriteFailed, path));
 }
 
 void restoreSnapshotFrom() {
@@ -403,7 +396,7 @@ void restoreSnapshotFrom() {
     if (restoreSnapshot(path) == SnapshotResult::restored)
         showNotice(uiText(textRow::snapshotLoaded), path);
     else
-        showNotice(uiText(textRow::snapshotError), withPath(textRow::snapshotRefused, path));
+        showNotice(uiText(textRow::snapshotError), uiTextWith(textRow::snapshotRefused, path));
 }
 
 void reportPendingSnapshotFailure() {

@@ -125,3 +125,10 @@ std::string versionFromBuildDate(const char* buildDate) {
 void buildVersionString() {
     versionString = versionFromBuildDate(__DATE__);
 }
+
+std::string uiTextWith(int id, const std::string& value) {
+    std::string text = uiText(id);
+    const std::size_t marker = text.find("%s");
+    if (marker != std::string::npos) text.replace(marker, 2, value);
+    return text;
+}

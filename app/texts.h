@@ -10,6 +10,8 @@ constexpr int textTableRows = 180;
 // without text or out of range.
 const char* uiText(int id);
 const char* uiTextIn(int id, int language);
+// Row `id` in the current language with its "%s" replaced by `value`.
+std::string uiTextWith(int id, const std::string& value);
 // String-table text `messageId` + `language`, as showMessage loads it; empty when absent.
 const char* messageText(int messageId, int language);
 // The texts of the main menu: a popup by its position 0..3, an item by its command id;
