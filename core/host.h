@@ -7,7 +7,7 @@
 #include <vector>
 
 // A ROM image that could not be used at a hard reset: which file, what was wrong with it,
-// and where it was looked for. The machine runs on the built-in placeholder instead.
+// and where it was looked for. The machine runs on the free firmware instead.
 struct RomReport {
     std::string fileName;                 // "mc10.rom", "alice.rom", "diskbasic.rom" or "disklow.rom"
     bool foundWithWrongSize = false;      // false: no file of that name in any searched folder

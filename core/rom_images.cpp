@@ -1,5 +1,4 @@
-// Finding and reading the four ROM image files, and the placeholder that stands in for a
-// missing one: Quodlin's own free firmware (firmware/), which starts a machine-code monitor.
+// Finding and reading the four ROM image files, and what stands in for a missing one: Quodlin's own free firmware (firmware/), which starts a machine-code monitor.
 #include "core/rom_images.h"
 #include <fstream>
 #include <system_error>
@@ -80,7 +79,7 @@ void loadRomImages() {
     for (int id = 0; id < romCount; ++id) loadOne(id, folders);
 }
 
-void usePlaceholderRoms() {
+void useFirmwareImages() {
     for (int id = 0; id < romCount; ++id) {
         roms.image[id] = firmwareImage(id);
         roms.fromFile[id] = false;

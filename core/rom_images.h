@@ -1,7 +1,7 @@
 // The four 8 KiB ROM images and where they come from. Each is a data file of exactly 8192
 // bytes, looked up in the extra folders given, then the program folder and its roms/, then
-// the executable's folder and its roms/. A missing or wrong-sized image is replaced by a
-// built-in placeholder whose reset vector points at an idle loop.
+// the executable's folder and its roms/. A missing or wrong-sized image is replaced by our
+// own free firmware (firmware/), a machine-code monitor built into the program.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -15,7 +15,7 @@ enum RomId { mc10BasicRomId = 0, aliceBasicRomId, diskBasicRomId, diskLowRomId, 
 
 struct RomImages {
     std::array<std::array<std::uint8_t, romImageSize>, romCount> image; // as loaded, unpatched
-    std::array<bool, romCount> fromFile;                                // false: placeholder
+    std::array<bool, romCount> fromFile;                                // false: the free firmware stands in
     std::array<RomReport, romCount> report;                             // why, when !fromFile
 };
 extern RomImages roms;
@@ -24,9 +24,9 @@ extern RomImages roms;
 const char* romFileName(int romId);
 // Folders searched for the ROM files, in order, before the program folder.
 extern std::vector<std::filesystem::path> extraRomFolders;
-// Loads all four images from the folders above, or the placeholder for each one missing.
+// Loads all four images from the folders above, or the free firmware for each one missing.
 void loadRomImages();
 // The folder that holds the running executable, or empty when it cannot be told.
 std::filesystem::path executableFolder();
-// Puts the placeholder in place of all four images without looking for files.
-void usePlaceholderRoms();
+// Puts the free firmware in place of all four images without looking for files.
+void useFirmwareImages();

@@ -35,7 +35,7 @@ void resetWith(int machineType) {
 } // namespace
 
 void resetMachine(int machineType) {
-    usePlaceholderRoms();
+    useFirmwareImages();
     resetWith(machineType);
 }
 

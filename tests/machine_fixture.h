@@ -1,10 +1,10 @@
 // Known starting states for the tests: a freshly reset machine of a given type on the
-// placeholder ROMs or on the real MC-10 ROM.
+// free firmware or on the real MC-10 ROM.
 #pragma once
 #include <filesystem>
 #include <string>
 
-// Default settings, placeholder ROMs, the given type, a hard reset; the recorder cleared.
+// Default settings, the free firmware, the given type, a hard reset; the recorder cleared.
 void resetMachine(int machineType);
 // As resetMachine, with the ROM images as they stand in `roms`.
 void resetMachineKeepingRoms(int machineType);

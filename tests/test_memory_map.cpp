@@ -79,7 +79,7 @@ TEST(MemoryMap, TimerRegisters) {
 }
 
 TEST(MemoryMap, DiskTypeLowRomAndInternalRam) {
-    usePlaceholderRoms();
+    useFirmwareImages();
     roms.image[diskLowRomId][0x0080] = 0xAA;
     roms.image[diskLowRomId][0x1000] = 0xBB;
     roms.image[diskLowRomId][0x0020] = 0xCC;

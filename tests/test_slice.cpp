@@ -110,11 +110,11 @@ TEST(Slice, HardResetPatchesRomsAndSetsTheDiskStack) {
     settings.machineType = 3;
     hardReset();
     EXPECT_EQ(cpu.s, 0x1234);
-    EXPECT_EQ(cpu.pc, 0xE000); // the placeholder's idle loop
+    EXPECT_EQ(cpu.pc, 0xE000); // the firmware's reset entry
 }
 
 TEST(Slice, HardResetMapsTheTypesRom) {
-    usePlaceholderRoms();
+    useFirmwareImages();
     roms.image[mc10BasicRomId][0x10] = 0x01;
     roms.image[aliceBasicRomId][0x10] = 0x02;
     roms.image[diskBasicRomId][0x10] = 0x03;

@@ -317,7 +317,7 @@ TEST_F(SnapshotRestore, KeysAreReleasedAndTheTimerStartsAgain) {
 }
 
 TEST_F(SnapshotRestore, SwitchesMachineTypeRomsAndMemorySize) {
-    usePlaceholderRoms();
+    useFirmwareImages();
     roms.image[mc10BasicRomId][0] = 0x11;
     roms.image[diskBasicRomId][0] = 0x77;
     resetMachineKeepingRoms(7);

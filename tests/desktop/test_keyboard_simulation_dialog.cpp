@@ -48,7 +48,7 @@ void sendKey(QWidget* target, int qtKey) {
     QApplication::sendEvent(target, &press);
 }
 
-// A main window over the placeholder ROMs, an idle simulation and an empty clipboard.
+// A main window over the free firmware, an idle simulation and an empty clipboard.
 struct SimulationDialogTest : testing::Test {
     void SetUp() override {
         setDefaultSettings();
@@ -56,7 +56,7 @@ struct SimulationDialogTest : testing::Test {
         runControl = RunControl{};
         keyboardSimulation = KeyboardSimulation{};
         keyboardSimulation.charsPerTick = 1;
-        usePlaceholderRoms();
+        useFirmwareImages();
         roms.fromFile.fill(true); // no ROM warnings in these tests
         window = new MainWindow();
         window->applyLanguage();
@@ -343,7 +343,7 @@ TEST_F(SimulationDialogTest, ClosingDuringAFeedStopsIt) {
     openKeyboardSimulationDialog(window);
     QGuiApplication::clipboard()->setText(QStringLiteral("10 PRINT 1\nRUN\n"));
     click("simulationClipboard4");
-    // The placeholder ROM never reads the keyboard: the step gives up and the text waits.
+    // One tick sends the first line; the rest of the text waits.
     emulationTick();
     ASSERT_EQ(keyboardSimulation.simulationState, 1);
     ASSERT_FALSE(keyboardSimulation.simulationText.empty());

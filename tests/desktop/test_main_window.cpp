@@ -31,14 +31,14 @@
 
 namespace {
 
-// A window over a machine on the placeholder ROMs, as start-up leaves it.
+// A window over a machine on the free firmware, as start-up leaves it.
 struct WindowFixture : testing::Test {
     void SetUp() override {
         setDefaultSettings();
         mediaSlots = MediaSlots{};
         runControl = RunControl{};
         buildVersionString();
-        usePlaceholderRoms();
+        useFirmwareImages();
         roms.fromFile.fill(true); // no ROM warnings in these tests
         window = new MainWindow();
         window->applyLanguage();
@@ -226,7 +226,7 @@ TEST(DesktopStartup, FirstRunShowsAboutBeforeTheEmulationStarts) {
     EXPECT_TRUE(aboutSeen);
     EXPECT_EQ(cyclesWhenShown, 0u);
     EXPECT_EQ(settings.machineType, 3);
-    // The ROM warnings of the placeholder machine come next; answer them.
+    // The warnings about the missing ROM images come next; answer them.
     for (int n = 0; n < 3; ++n) answerNextBox(QMessageBox::Ok, [] { QApplication::processEvents(); });
     window->close();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
