@@ -102,17 +102,13 @@ void rescheduleSliceEvents() {
     slice.eventDistance = slice.eventCountdown = cyclesToNextEvent();
 }
 
-// flatten: the executor's switch is inlined into this loop, so one call's prologue serves
-// a whole slice instead of every instruction. The registers live in a local copy that the
-// compiler keeps in machine registers; the global `cpu` is brought up to date before a trap
-// handler or an event runs, since those read and change it, and read back after.
-[[gnu::flatten]] int runSlice(int budget) {
-    if (budget <= 0) return 0;
-    slice.running = true;
-    slice.eventDistance = slice.eventCountdown = cyclesToNextEvent();
-    Cpu6803 registers = cpu;
+namespace {
+
+// Whole instructions on `registers` until `budget` cycles are spent; the caller has set
+// slice.running and the event countdown. The global `cpu` is brought up to date before a
+// trap handler or an event runs, since those read and change it, and read back after.
+inline int runInstructions(Cpu6803& registers, int budget) {
     int spent = 0;
-    int result = 0;
     do {
         if (trapPages[registers.pc >> 8]) {
             cpu = registers;
@@ -123,8 +119,8 @@ void rescheduleSliceEvents() {
         const int c = executeOn(registers);
         if (c < 0) {
             slice.illegalOpcodeAddress = instructionAddress;
-            result = illegalOpcodeResult;
-            break;
+            slice.cyclesExecuted += static_cast<unsigned>(spent);
+            return -1;
         }
         spent += c;
         slice.eventCountdown -= c;
@@ -134,11 +130,45 @@ void rescheduleSliceEvents() {
             registers = cpu;
         }
     } while (spent < budget);
+    slice.cyclesExecuted += static_cast<unsigned>(spent);
+    return 0;
+}
+
+} // namespace
+
+// flatten: the executor's switch is inlined into these loops, so one call's prologue serves
+// many instructions. The registers live in a local copy that the compiler keeps in machine
+// registers.
+[[gnu::flatten]] int runSlice(int budget) {
+    if (budget <= 0) return 0;
+    slice.running = true;
+    slice.eventDistance = slice.eventCountdown = cyclesToNextEvent();
+    Cpu6803 registers = cpu;
+    const int result = runInstructions(registers, budget) < 0 ? illegalOpcodeResult : 0;
     cpu = registers;
     syncSliceClock();
     slice.running = false;
-    slice.cyclesExecuted += static_cast<unsigned>(spent);
     return result;
+}
+
+[[gnu::flatten]] int runSamples(int budget, int count, std::uint8_t* samples, std::uint8_t soundOn,
+                                bool stopOnIllegalOpcode) {
+    if (budget <= 0) {
+        std::fill(samples, samples + count, memory.soundLevel ? soundOn : 128);
+        return count;
+    }
+    slice.running = true;
+    slice.eventDistance = slice.eventCountdown = cyclesToNextEvent();
+    Cpu6803 registers = cpu;
+    int filled = 0;
+    for (; filled < count; ++filled) {
+        if (runInstructions(registers, budget) < 0 && stopOnIllegalOpcode) break;
+        samples[filled] = memory.soundLevel ? soundOn : 128;
+    }
+    cpu = registers;
+    syncSliceClock();
+    slice.running = false;
+    return filled;
 }
 
 void hardReset() {

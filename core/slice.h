@@ -33,5 +33,10 @@ int runSlice(int budget);
 void syncSliceClock();
 // Inside a running slice, recomputes the next event after the timer registers changed.
 void rescheduleSliceEvents();
+// What `count` calls of runSlice(budget) do, one after the other, with the sound level
+// after each written to `samples` (soundOn when the sound bit is 1, 128 when 0). With
+// stopOnIllegalOpcode, stops at the slice that met an undefined opcode, leaving its sample
+// unwritten. Returns the number of samples written.
+int runSamples(int budget, int count, std::uint8_t* samples, std::uint8_t soundOn, bool stopOnIllegalOpcode);
 // Starts the machine of settings.machineType: ROMs, patches, key map, memory, program reset.
 void hardReset();

@@ -39,15 +39,13 @@ void timerTick() {
         }
     } else {
         const std::uint8_t level = static_cast<std::uint8_t>(settings.volume * 15 + 128);
-        for (; filled < samplesPerBuffer; ++filled) {
-            if (runSlice(cycles) == illegalOpcodeResult && settings.stopOnInvalidOpcode) {
-                // The rest of the buffer is silence.
-                const std::uint16_t address = slice.illegalOpcodeAddress;
-                setPaused(1);
-                reportIllegalOpcode(readByte(address), address);
-                break;
-            }
-            buffer[filled] = memory.soundLevel ? level : 128;
+        const bool stop = settings.stopOnInvalidOpcode != 0;
+        filled = runSamples(cycles, samplesPerBuffer, buffer.data(), level, stop);
+        if (filled < samplesPerBuffer) {
+            // An undefined opcode with "stop" set: the rest of the buffer is silence.
+            const std::uint16_t address = slice.illegalOpcodeAddress;
+            setPaused(1);
+            reportIllegalOpcode(readByte(address), address);
         }
     }
     for (int n = filled; n < samplesPerBuffer; ++n) buffer[n] = 128;

@@ -109,3 +109,40 @@ TEST(SoundTick, UndefinedOpcodeStopsTheMachineOnlyWhenAsked) {
         }
     }
 }
+
+// A tick runs its 512 samples in one batch; the result must be that of 512 separate slices
+// of cyclesPerSample cycles, each sampled after it ran.
+TEST(SoundTick, ABufferEqualsItsSamplesRunOneByOne) {
+    // A program that toggles the sound bit and takes the periodic interrupt.
+    const std::uint8_t program[] = {0x0E,                         // CLI
+                                    0x86, 0x80, 0xB7, 0xBF, 0xFF,  // LDAA #$80, STAA $BFFF
+                                    0x86, 0x00, 0xB7, 0xBF, 0xFF,  // LDAA #$00, STAA $BFFF
+                                    0x7C, 0x50, 0x00,              // INC $5000
+                                    0x20, 0xF2};                   // BRA $1001
+    auto load = [&] {
+        resetMachine(2);
+        for (std::size_t n = 0; n < sizeof program; ++n) memory.memoryImage[0x1000 + n] = program[n];
+        memory.memoryImage[0x1100] = 0x3B; // RTI
+        memory.basicRom[0x1FF8] = 0x11;
+        memory.basicRom[0x1FF9] = 0x00;
+        cpu.pc = 0x1000;
+        cpu.s = 0x4FFF;
+    };
+    load();
+    std::vector<std::uint8_t> expected;
+    for (int sample = 0; sample < 3 * 512; ++sample) {
+        runSlice(cyclesPerSample());
+        expected.push_back(memory.soundLevel ? 188 : 128);
+    }
+    const Cpu6803 expectedCpu = cpu;
+    const auto expectedMemory = memory.memoryImage;
+    load();
+    hostRecorder.playSoundAtOnce = true;
+    for (int tick = 0; tick < 3; ++tick) timerTick();
+    std::vector<std::uint8_t> actual;
+    for (const auto& buffer : hostRecorder.soundBuffers) actual.insert(actual.end(), buffer.begin(), buffer.end());
+    EXPECT_EQ(actual, expected);
+    EXPECT_EQ(cpu.pc, expectedCpu.pc);
+    EXPECT_EQ(cpu.s, expectedCpu.s);
+    EXPECT_TRUE(memory.memoryImage == expectedMemory);
+}
