@@ -156,7 +156,7 @@ const std::array<OpcodeInfo, 256> opcodeTable = {{
 
 // flatten: inline every helper, operation and readByte/writeByte fast path into the switch
 // (the function is too large for the compiler's own inlining limits); only the decoded
-// memory paths and stackMachineState stay calls. About 1.6x faster than without.
+// memory paths stay calls. About 1.6x faster than without.
 [[gnu::flatten]] int executeOn(Cpu6803& cpu) {
     using namespace ccBit;
     constexpr int undefined = -1;

@@ -7,11 +7,10 @@
 
 Timer6803 timer;
 
-void stackMachineState() { stackState(cpu); }
 
 void requestInterrupt(int n) {
     if (cpu.cc & ccBit::i) return; // dropped, never remembered
-    stackMachineState();
+    stackState(cpu);
     cpu.pc = readWord(static_cast<std::uint16_t>(0xFFF0 + n));
 }
 

@@ -21,8 +21,6 @@ constexpr std::uint8_t icf = 0x80, ocf = 0x40, tof = 0x20, eoci = 0x08, etoi = 0
 
 // Maskable interrupt through the vector at $FFF0 + n (n = 2, 4 or 8); dropped while I is set.
 void requestInterrupt(int n);
-// Pushes PC, X, A, B and CC (seven bytes) as interrupt entry, SWI and RTI expect them.
-void stackMachineState();
 // Advances the periodic interrupt, then the timer cycle by cycle, by the c cycles of one
 // instruction, requesting the interrupts that fall due.
 void advanceTimers(int c);

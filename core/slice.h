@@ -16,10 +16,10 @@ struct Slice {
     int bandCounter;              // next band to draw, 0..25
     std::uint64_t cyclesExecuted; // every cycle run since start-up, for the runner's clock
     std::uint16_t illegalOpcodeAddress; // where the last undefined opcode stood
-    // Inside runSlice the timer, the periodic accumulator and bandCycles are advanced only
+    // Inside a slice the timer, the periodic accumulator and bandCycles are advanced only
     // when an event falls due (a band, an interrupt request, a compare match or a wrap) or
     // when the program touches the counter; in between the cycles wait here.
-    bool running;       // runSlice is running instructions
+    bool running;       // a slice is running instructions
     int eventDistance;  // cycles from the last catch-up to the next event
     int eventCountdown; // eventDistance less the cycles run since then
 };
