@@ -5,5 +5,5 @@
 
 void emulationTick() {
     if (keyboardSimulation.simulationState == 1) feedSimulation();
-    if (keyboardSimulation.simulationState == 0) timerTick();
+    if (machineRunsNormally()) timerTick();
 }

@@ -1,5 +1,6 @@
 // One tick of the emulation timer, as the main window and the command-line runner run it:
-// the keyboard simulation's feeding step while a text waits, else one sound buffer.
+// the keyboard simulation's feeding step while a text waits, else (or while the feeder
+// waits for the program to read the keyboard again) one sound buffer.
 #pragma once
 
 void emulationTick();

@@ -1,8 +1,11 @@
-// The feeder that types a text through the ROM's keyboard routine.
+// The feeder that types a text through the ROM's keyboard routine, and the reading of the
+// text files it types.
 #include "app/keyboard_simulation.h"
+#include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <system_error>
 #include "app/settings.h"
+#include "app/texts.h"
 #include "core/cpu6803.h"
 #include "core/executor.h"
 #include "core/machine_type.h"
@@ -11,49 +14,120 @@
 
 KeyboardSimulation keyboardSimulation;
 
+namespace fs = std::filesystem;
+
 std::uint16_t keyboardExitAddress() {
     const int type = settings.machineType;
     return isAliceType(type) || isDiskType(type) ? 0xF8E6 : 0xF8CA;
 }
 
+namespace {
+
+void stopWaiting() {
+    if (!keyboardSimulation.waitingForKeyboardRoutine) return;
+    keyboardSimulation.waitingForKeyboardRoutine = false;
+    watchKeyboardRoutine(false);
+}
+
+} // namespace
+
 void startSimulationText(const std::vector<std::uint8_t>& bytes) {
     KeyboardSimulation& sim = keyboardSimulation;
-    sim.simulationText = bytes;
-    for (std::uint8_t& byte : sim.simulationText)
-        if (byte == 0) byte = ' ';
+    stopWaiting();
+    sim.simulationText.clear();
+    sim.simulationText.reserve(bytes.size() + 1);
+    std::uint8_t previous = 0;
+    for (const std::uint8_t byte : bytes) {
+        if (byte == 0)
+            sim.simulationText.push_back(' ');
+        else if (byte == '\n' && previous != '\r')
+            sim.simulationText.push_back('\r');
+        else
+            sim.simulationText.push_back(byte);
+        previous = byte;
+    }
     sim.simulationText.push_back(0);
     sim.simulationReadPos = 0;
     sim.simulationState = 1;
 }
 
-void loadSimulationFile() {
-    KeyboardSimulation& sim = keyboardSimulation;
-    sim.simulationText.clear();
-    std::ifstream in(sim.simulationFilePath, std::ios::binary);
-    if (!in) return;
-    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) return;
-    startSimulationText(bytes);
+TextFileProblem readSimulationFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
+    bytes.clear();
+    std::error_code error;
+    const fs::file_status status = fs::status(path, error); // through a symbolic link
+    if (!fs::exists(status)) return TextFileProblem::missing;
+    // A directory, a device or a pipe is no text: /dev/zero would never end.
+    if (!fs::is_regular_file(status)) return TextFileProblem::notRegularFile;
+    const std::uintmax_t size = fs::file_size(path, error);
+    if (error) return TextFileProblem::unreadable;
+    if (size > maxSimulationFileSize) return TextFileProblem::tooLarge;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return TextFileProblem::unreadable;
+    // Read one byte past the bound, in case the file grew since its size was taken.
+    bytes.resize(static_cast<std::size_t>(maxSimulationFileSize) + 1);
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    const auto count = static_cast<std::size_t>(in.gcount());
+    if (in.bad()) {
+        bytes.clear();
+        return TextFileProblem::unreadable;
+    }
+    if (count > maxSimulationFileSize) {
+        bytes.clear();
+        return TextFileProblem::tooLarge;
+    }
+    bytes.resize(count);
+    bytes.shrink_to_fit();
+    return TextFileProblem::none;
+}
+
+std::string textFileProblemText(TextFileProblem problem, const std::string& path, int language) {
+    switch (problem) {
+    case TextFileProblem::none: return {};
+    case TextFileProblem::missing: return uiTextWithIn(textRow::textFileMissing, path, language);
+    case TextFileProblem::notRegularFile: return uiTextWithIn(textRow::textFileNotRegular, path, language);
+    case TextFileProblem::tooLarge: return uiTextWithIn(textRow::textFileTooLarge, path, language);
+    case TextFileProblem::unreadable: break;
+    }
+    return uiTextWithIn(textRow::textFileUnreadable, path, language);
+}
+
+TextFileProblem loadSimulationFile() {
+    std::vector<std::uint8_t> bytes;
+    const TextFileProblem problem = readSimulationFile(keyboardSimulation.simulationFilePath, bytes);
+    if (problem == TextFileProblem::none) startSimulationText(bytes);
+    return problem;
 }
 
 namespace {
-// Runs instructions until the keyboard routine is reached; false when it was not reached
-// within the limit, so that a program that never reads the keyboard cannot hold the tick.
+// Runs instructions, with the ROM traps, until the keyboard routine is reached; false when
+// it was not reached within the limit, so that a program that does not read the keyboard
+// cannot hold the tick.
 bool runToKeyboardRoutine() {
-    for (int count = 0; cpu.pc != keyboardRoutineAddress; ++count) {
+    for (int count = 0;; ++count) {
+        applyRomTraps();
+        if (cpu.pc == keyboardRoutineAddress) return true;
         if (count >= feedInstructionLimit) return false;
         const int c = executeInstruction();
         if (c > 0) slice.cyclesExecuted += static_cast<unsigned>(c);
     }
-    return true;
 }
 } // namespace
+
+bool machineRunsNormally() {
+    const KeyboardSimulation& sim = keyboardSimulation;
+    return sim.simulationState == 0 || sim.waitingForKeyboardRoutine;
+}
 
 void feedSimulation() {
     KeyboardSimulation& sim = keyboardSimulation;
     if (sim.simulationText.empty()) {
+        stopWaiting();
         sim.simulationState = 0;
         return;
+    }
+    if (sim.waitingForKeyboardRoutine) {
+        if (!slice.keyboardRoutineReached) return; // the tick runs the machine as usual
+        stopWaiting();
     }
     sim.simulationState = 2;
     for (int count = 0; count < sim.charsPerTick;) {
@@ -65,7 +139,13 @@ void feedSimulation() {
             sim.simulationState = 0;
             return;
         }
-        if (!runToKeyboardRoutine()) break; // the character waits for the next tick
+        if (!runToKeyboardRoutine()) {
+            // The character waits until the program reads the keyboard again; until then
+            // the machine runs as usual, with its timer, interrupts, picture and sound.
+            sim.waitingForKeyboardRoutine = true;
+            watchKeyboardRoutine(true);
+            break;
+        }
         sim.simulationReadPos = pos;
         writeByte(keyboardWorkByte, ch >= 0x80 ? ch & 0x7F : 0x0F);
         cpu.a = ch;

@@ -2,6 +2,11 @@
 // it saved X and B), the next character is handed to its exit sequence as the key read.
 // The exit sequence (TSTA, PULB, PULX, RTS) stands at $F8CA in the MC10 ROM and at $F8E6
 // in the Alice and disk ROMs; $4282 is the routine's work byte.
+//
+// The feeder's instructions pass through the slice's ROM traps, so a typed CLOAD reads the
+// tape. When the program does not come back to the keyboard routine within
+// feedInstructionLimit instructions (a program running, a long load), the feeder waits:
+// the emulation ticks run as usual until the slice sees the routine again.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -14,18 +19,32 @@ struct KeyboardSimulation {
     std::size_t simulationReadPos;         // next byte to send
     int charsPerTick;                      // 1 or 256
     std::string simulationFilePath;        // the text file to send
+    bool waitingForKeyboardRoutine;        // normal ticks run until the program reads keys
 };
 extern KeyboardSimulation keyboardSimulation;
 
-constexpr std::uint16_t keyboardRoutineAddress = 0xF888;
 constexpr std::uint16_t keyboardWorkByte = 0x4282;
 constexpr int feedInstructionLimit = 200000;
+// Largest text file typed (far more than any listing); a bigger one is refused.
+constexpr std::uintmax_t maxSimulationFileSize = 1024 * 1024;
+
+// Why a text file cannot be typed.
+enum class TextFileProblem { none, missing, notRegularFile, tooLarge, unreadable };
 
 // The exit sequence of the keyboard routine for the current machine type.
 std::uint16_t keyboardExitAddress();
-// Loads `bytes` as the text to send (zero bytes become spaces) and sets the state to 1.
+// Loads `bytes` as the text to send and sets the state to 1: zero bytes become spaces, and a
+// line feed that does not follow a carriage return becomes one (a line end of Linux).
 void startSimulationText(const std::vector<std::uint8_t>& bytes);
-// Loads simulationFilePath; nothing is loaded when it cannot be read.
-void loadSimulationFile();
+// The whole of `path` when it is a regular file of at most maxSimulationFileSize bytes.
+TextFileProblem readSimulationFile(const std::string& path, std::vector<std::uint8_t>& bytes);
+// The message that names `path` and says why it cannot be typed, in `language`.
+std::string textFileProblemText(TextFileProblem problem, const std::string& path, int language);
+// Loads simulationFilePath and sets the state to 1; when it cannot be read nothing is
+// loaded, the state stays as it was and the reason is returned.
+TextFileProblem loadSimulationFile();
 // One feeding step, run by the timer tick while simulationState is 1.
 void feedSimulation();
+// True while the emulation tick must run the machine as usual: no text, or the feeder waits
+// for the program to read the keyboard again.
+bool machineRunsNormally();

@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
@@ -154,8 +155,13 @@ void KeyboardSimulationDialog::browse() {
 
 void KeyboardSimulationDialog::simulateFile() {
     keyboardSimulation.simulationFilePath = limitedPath(path->text()).toStdString();
-    loadSimulationFile();
-    keyboardSimulation.simulationState = 1; // with nothing loaded, the next tick goes back to idle
+    const TextFileProblem problem = loadSimulationFile();
+    if (problem == TextFileProblem::none) return; // the next ticks type it
+    // Nothing is typed; a feed in progress goes on.
+    const std::string why = textFileProblemText(problem, keyboardSimulation.simulationFilePath, settings.language);
+    QMessageBox box(QMessageBox::Warning, text(textRow::warningCaption), QString::fromStdString(why),
+                    QMessageBox::Ok, this);
+    box.exec();
 }
 
 void KeyboardSimulationDialog::simulateClipboard() {
@@ -193,16 +199,11 @@ void loadSimulationClipboard() {
     const QString text = data->text();
     if (text.isEmpty()) return;
 
-    // The machine ends a line with a carriage return, which the feeder sends; line feeds are
-    // skipped. The clipboard's text usually ends its lines with a line feed alone, so each
-    // of those gets the carriage return before it.
+    // Latin-1, "?" for any other character; a line feed alone ends a line as a carriage
+    // return does (startSimulationText).
     std::vector<std::uint8_t> bytes;
-    bytes.reserve(static_cast<std::size_t>(text.size()) + 16);
-    char32_t previous = 0;
-    for (const char32_t code : text.toUcs4()) {
-        if (code == '\n' && previous != '\r') bytes.push_back('\r');
+    bytes.reserve(static_cast<std::size_t>(text.size()));
+    for (const char32_t code : text.toUcs4())
         bytes.push_back(code <= 0xFF ? static_cast<std::uint8_t>(code) : std::uint8_t{'?'});
-        previous = code;
-    }
     startSimulationText(bytes);
 }

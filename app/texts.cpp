@@ -126,8 +126,10 @@ void buildVersionString() {
     versionString = versionFromBuildDate(__DATE__);
 }
 
-std::string uiTextWith(int id, const std::string& value) {
-    std::string text = uiText(id);
+std::string uiTextWith(int id, const std::string& value) { return uiTextWithIn(id, value, settings.language); }
+
+std::string uiTextWithIn(int id, const std::string& value, int language) {
+    std::string text = uiTextIn(id, language);
     const std::size_t marker = text.find("%s");
     if (marker != std::string::npos) text.replace(marker, 2, value);
     return text;

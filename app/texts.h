@@ -12,6 +12,7 @@ const char* uiText(int id);
 const char* uiTextIn(int id, int language);
 // Row `id` in the current language with its "%s" replaced by `value`.
 std::string uiTextWith(int id, const std::string& value);
+std::string uiTextWithIn(int id, const std::string& value, int language);
 // String-table text `messageId` + `language`, as showMessage loads it; empty when absent.
 const char* messageText(int messageId, int language);
 // The texts of the main menu: a popup by its position 0..3, an item by its command id;
@@ -43,6 +44,9 @@ constexpr int simulationTitle = 130, simulationFileGroup = 131, simulationBrowse
 constexpr int screenshotSaved = 140, screenshotLimit = 141, screenshotError = 142, screenshotWriteFailed = 143;
 // The question before a restored tape image is written to its file ("%s" the path).
 constexpr int confirmRestoredWriteBack = 144;
+// A text file that cannot be typed ("%s" the path): missing, not a regular file, over 1 MiB,
+// unreadable.
+constexpr int textFileMissing = 145, textFileNotRegular = 146, textFileTooLarge = 147, textFileUnreadable = 148;
 }
 
 // The version, the build date written YYYY.MM.DD; set by buildVersionString.

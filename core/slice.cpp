@@ -20,11 +20,14 @@ Slice slice;
 namespace {
 
 // The 256-byte pages that hold a trap address, so that most instructions pass with one test.
-constexpr std::array<bool, 256> trapPages = [] {
+// The keyboard routine's page joins them only while the keyboard simulation waits for it.
+constexpr std::array<bool, 256> romTrapPages = [] {
     std::array<bool, 256> pages{};
     for (int address : {0xFF14, 0xFD03, 0xFF4E, 0xF9D3}) pages[address >> 8] = true;
     return pages;
 }();
+std::array<bool, 256> trapPages = romTrapPages;
+bool watchingKeyboardRoutine = false;
 
 // ROM routines that the host does instead of the emulated code, for a PC in a trap page;
 // a handler that acts leaves PC at the instruction to run next.
@@ -38,6 +41,10 @@ inline void applyRomTrap() {
         cpu.pc = 0xFF6A;
         break;
     case 0xF9D3: printerTrap(); break;
+    case keyboardRoutineAddress:
+        // Not a trap: the program has come back to reading the keyboard.
+        if (watchingKeyboardRoutine) slice.keyboardRoutineReached = true;
+        break;
     default: break;
     }
 }
@@ -90,6 +97,16 @@ void catchUp(int cycles) {
 }
 
 } // namespace
+
+void applyRomTraps() {
+    if (trapPages[cpu.pc >> 8]) applyRomTrap();
+}
+
+void watchKeyboardRoutine(bool on) {
+    watchingKeyboardRoutine = on;
+    slice.keyboardRoutineReached = false;
+    trapPages[keyboardRoutineAddress >> 8] = on || romTrapPages[keyboardRoutineAddress >> 8];
+}
 
 [[gnu::noinline]] void syncSliceClock() {
     if (!slice.running) return;

@@ -7,6 +7,9 @@
 #pragma once
 #include <cstdint>
 
+// The point inside the ROM's keyboard-input routine right after it saved X and B, where the
+// keyboard simulation hands over its characters.
+constexpr std::uint16_t keyboardRoutineAddress = 0xF888;
 constexpr int illegalOpcodeResult = 2350; // the message id of "Illegal 6803 operation code"
 constexpr int cyclesPerBand = 3200;
 constexpr int bandsPerFrame = 26;
@@ -16,6 +19,7 @@ struct Slice {
     int bandCounter;              // next band to draw, 0..25
     std::uint64_t cyclesExecuted; // every cycle run since start-up, for the runner's clock
     std::uint16_t illegalOpcodeAddress; // where the last undefined opcode stood
+    bool keyboardRoutineReached;        // PC met keyboardRoutineAddress while watched
     // Inside a slice the timer, the periodic accumulator and bandCycles are advanced only
     // when an event falls due (a band, an interrupt request, a compare match or a wrap) or
     // when the program touches the counter; in between the cycles wait here.
@@ -28,6 +32,12 @@ extern Slice slice;
 // Runs at least `budget` cycles of whole instructions; 0, or illegalOpcodeResult at once
 // after an undefined opcode. A budget of 0 or less runs nothing.
 int runSlice(int budget);
+// The ROM traps for the instruction at PC, as the slice applies them before each
+// instruction; the keyboard simulation runs its own instructions through them too.
+void applyRomTraps();
+// While on, the slice sets keyboardRoutineReached when PC meets keyboardRoutineAddress;
+// switching it either way clears that flag.
+void watchKeyboardRoutine(bool on);
 // Inside a running slice, brings the timer and band counters up to the last whole
 // instruction (before the counter is read); does nothing outside a slice.
 void syncSliceClock();

@@ -117,3 +117,38 @@ TEST(Cli, SnapshotsCarryTheMachineFromOneRunToTheNext) {
     EXPECT_NE(run.err.find("not a valid snapshot"), std::string::npos) << run.err;
     EXPECT_EQ(runCli("--restore-snapshot missing.mrx").status, 2);
 }
+
+TEST(Cli, OneTextLoadsRunsAndGoesOnTyping) {
+    TempFolder folder;
+    if (!fs::exists(testRomFolder() / "mc10.rom")) GTEST_SKIP() << "mc10.rom not found in " << testRomFolder();
+    const std::string rom = "--machine 2 --rom-dir " + testRomFolder().string();
+    CliRun run = runCli(rom + " --seconds 6 --tape hi.k7 --type '10 PRINT \"HELLO\"\\nCSAVE \"HI\"\\n'");
+    ASSERT_EQ(run.status, 0) << run.err;
+    for (const char* rate : {"1", "256"}) {
+        run = runCli(rom + " --chars-per-tick " + rate +
+                     " --tape-readonly hi.k7 --type 'CLOAD\\nRUN\\nPRINT \"DONE\"\\n' --screen");
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_NE(run.out.find("\nHELLO "), std::string::npos) << rate << "\n" << run.out;
+        EXPECT_NE(run.out.find("\nDONE "), std::string::npos) << rate << "\n" << run.out;
+    }
+}
+
+TEST(Cli, ATextFileThatCannotBeTypedStopsAtOnce) {
+    TempFolder folder;
+    fs::create_directory("folder");
+    writeBytes("big.txt", std::vector<std::uint8_t>(2 * 1024 * 1024, 'A'));
+    const struct {
+        const char* path;
+        const char* reason;
+    } cases[] = {
+        {"/dev/zero", "The text file /dev/zero is not a regular file."},
+        {"folder", "The text file folder is not a regular file."},
+        {"big.txt", "The text file big.txt is larger than 1 MiB."},
+        {"missing.txt", "The text file missing.txt cannot be found."},
+    };
+    for (const auto& c : cases) {
+        const CliRun run = runCli(std::string("--seconds 100 --type-file ") + c.path);
+        EXPECT_EQ(run.status, 2) << c.path;
+        EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
+    }
+}

@@ -488,6 +488,25 @@ TEST(FirmwareTape, ASavedRangeLoadsBackInALaterRun) {
     EXPECT_TRUE(waitsAtPrompt()) << screen();
 }
 
+TEST(FirmwareTape, LoadingAndRunningTypedAsOneText) {
+    TempFolder folder;
+    bootWithTape(2, "one.k7");
+    const std::vector<std::uint8_t> data = {0x86, 0x5A, 0xB7, 0x51, 0x00, 0x39}; // LDAA #$5A; STAA $5100; RTS
+    storeAt(0x5000, data);
+    command("S 5000 5005 5000 ONE");
+    flushTape();
+
+    bootWithTape(2, "one.k7");
+    const std::string text = "L ONE\rG\rD 5000\r";
+    startSimulationText({text.begin(), text.end()});
+    for (int tick = 0; keyboardSimulation.simulationState != 0 && tick < 1000; ++tick) emulationTick();
+    ASSERT_EQ(keyboardSimulation.simulationState, 0) << screen();
+    runFor(0.3);
+    EXPECT_EQ(memoryAt(0x5000, 6), data);
+    EXPECT_EQ(readByte(0x5100), 0x5A); // G ran the loaded routine
+    EXPECT_EQ(replyTo("D 5000").size(), 8u) << screen(); // and the line after it was typed
+}
+
 TEST(FirmwareTape, TListsEveryFileWithItsNameTypeAndAddresses) {
     TempFolder folder;
     TapeBuilder tape;

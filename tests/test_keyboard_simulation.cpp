@@ -2,11 +2,13 @@
 // a loop calls the routine at $F886 (PSHX, PSHB, then $F888 waits) and stores each key it
 // returns on the screen; the exit sequence stands at $F8CA (MC10) or $F8E6 (Alice, disk).
 #include <gtest/gtest.h>
+#include <filesystem>
 #include <fstream>
 #include "app/emulation_tick.h"
 #include "app/keyboard_simulation.h"
 #include "app/settings.h"
 #include "core/cpu6803.h"
+#include "devices/tape_deck.h"
 #include "devices/sound.h"
 #include "tests/host_recorder.h"
 #include "tests/machine_fixture.h"
@@ -116,16 +118,129 @@ TEST(KeyboardSimulation, FileLoading) {
     TempFolder folder;
     installKeyboardProgram(2);
     keyboardSimulation.simulationFilePath = "missing.txt";
-    loadSimulationFile();
+    EXPECT_EQ(loadSimulationFile(), TextFileProblem::missing);
     EXPECT_TRUE(keyboardSimulation.simulationText.empty());
     emulationTick(); // nothing loaded: the normal tick runs
     {
         std::ofstream("list.txt", std::ios::binary) << "AB\r\n";
     }
     keyboardSimulation.simulationFilePath = "list.txt";
-    loadSimulationFile();
+    EXPECT_EQ(loadSimulationFile(), TextFileProblem::none);
     ASSERT_EQ(keyboardSimulation.simulationState, 1);
     feedSimulation();
     EXPECT_EQ(typedOnScreen(2), "AB");
     EXPECT_EQ(cpu.a, 13);
+}
+
+TEST(KeyboardSimulation, OnlyRegularFilesUpToTheBoundAreRead) {
+    TempFolder folder;
+    std::filesystem::create_directory("folder.txt");
+    writeBytes("limit.txt", std::vector<std::uint8_t>(maxSimulationFileSize, 'A'));
+    writeBytes("big.txt", std::vector<std::uint8_t>(2 * 1024 * 1024, 'A'));
+    std::filesystem::create_symlink("limit.txt", "link.txt");
+    const struct {
+        const char* path;
+        TextFileProblem problem;
+        std::size_t size;
+    } cases[] = {
+        {"missing.txt", TextFileProblem::missing, 0},
+        {"folder.txt", TextFileProblem::notRegularFile, 0},
+        {"/dev/zero", TextFileProblem::notRegularFile, 0},
+        {"big.txt", TextFileProblem::tooLarge, 0},
+        {"limit.txt", TextFileProblem::none, maxSimulationFileSize},
+        {"link.txt", TextFileProblem::none, maxSimulationFileSize}, // read through the link
+    };
+    for (const auto& c : cases) {
+        std::vector<std::uint8_t> bytes{1, 2, 3};
+        EXPECT_EQ(readSimulationFile(c.path, bytes), c.problem) << c.path;
+        EXPECT_EQ(bytes.size(), c.size) << c.path;
+    }
+    EXPECT_EQ(textFileProblemText(TextFileProblem::tooLarge, "big.txt", 1), "The text file big.txt is larger than 1 MiB.");
+    EXPECT_EQ(textFileProblemText(TextFileProblem::notRegularFile, "/dev/zero", 0),
+              "Le fichier texte /dev/zero n'est pas un fichier ordinaire.");
+}
+
+TEST(KeyboardSimulation, ALineFeedAloneEndsALine) {
+    const struct {
+        const char* text;
+        const char* loaded;
+    } cases[] = {
+        {"10 PRINT 1\nRUN\n", "10 PRINT 1\rRUN\r"},      // Linux
+        {"10 PRINT 1\r\nRUN\r\n", "10 PRINT 1\r\nRUN\r\n"}, // CR LF stays one Enter
+        {"A\rB", "A\rB"},
+        {"\n\nA", "\r\rA"}, // empty lines are Enters too
+    };
+    for (const auto& c : cases) {
+        startSimulationText(bytesOf(c.text));
+        std::vector<std::uint8_t> expected = bytesOf(c.loaded);
+        expected.push_back(0);
+        EXPECT_EQ(keyboardSimulation.simulationText, expected) << c.text;
+    }
+    installKeyboardProgram(2);
+    startSimulationText(bytesOf("10 PRINT 1\nRUN\n"));
+    feedSimulation();
+    EXPECT_EQ(typedOnScreen(10), "10 PRINT 1");
+    EXPECT_EQ(cpu.a, 13); // the first line alone, ended by its Enter
+}
+
+TEST(KeyboardSimulation, TheFeederGoesThroughTheRomTraps) {
+    installKeyboardProgram(2);
+    // The program reads a tape byte through the ROM's byte input before each key; without
+    // the trap, the routine at $FF14 would wait for cassette bits for ever.
+    put(0xE000, {0xCE, 0x40, 0x00,   // LDX #$4000
+                 0xBD, 0xFF, 0x14,   // JSR $FF14
+                 0xB7, 0x41, 0x00,   // STAA $4100
+                 0xBD, 0xF8, 0x86,   // JSR $F886
+                 0xA7, 0x00,         // STAA 0,X
+                 0x08,               // INX
+                 0x20, 0xF2});       // BRA $E003
+    put(0xFF14, {0x20, 0xFE});       // BRA *: the cassette's bit loop
+    put(0xFF21, {0x39});             // RTS
+    tapeDeck.tapeLoaded = true;
+    tapeDeck.tapeImage = {0x42, 0x43, 0, 0};
+    tapeDeck.tapeLength = 2;
+    tapeDeck.tapeCapacity = 4;
+    tapeDeck.tapePosition = 0;
+    startSimulationText(bytesOf("XY"));
+    feedSimulation();
+    EXPECT_EQ(typedOnScreen(1), "X");
+    EXPECT_EQ(memory.memoryImage[0x4100], 0x43); // both tape bytes were read
+    EXPECT_EQ(tapeDeck.tapePosition, 2);
+    EXPECT_FALSE(keyboardSimulation.waitingForKeyboardRoutine);
+}
+
+TEST(KeyboardSimulation, WhileTheProgramRunsTheTicksRunTheMachineUntilItReadsKeysAgain) {
+    installKeyboardProgram(2);
+    hostRecorder.playSoundAtOnce = true;
+    // After each key, a delay of 300,000 instructions, longer than the feeder's bound.
+    put(0xE000, {0xCE, 0x40, 0x00,   // LDX #$4000
+                 0xBD, 0xF8, 0x86,   // JSR $F886
+                 0xA7, 0x00,         // STAA 0,X
+                 0x08,               // INX
+                 0x3C,               // PSHX
+                 0xC6, 0x03,         // LDAB #3
+                 0xCE, 0xC3, 0x50,   // LDX #50000
+                 0x09,               // DEX
+                 0x26, 0xFD,         // BNE back to DEX
+                 0x5A,               // DECB
+                 0x26, 0xF7,         // BNE back to LDX
+                 0x38,               // PULX
+                 0x20, 0xEB});       // BRA $E003
+    keyboardSimulation.charsPerTick = 1;
+    startSimulationText(bytesOf("AB"));
+    emulationTick(); // "A" typed
+    EXPECT_EQ(hostRecorder.soundBuffers.size(), 0u);
+    emulationTick(); // the delay outlasts the bound: the tick runs the machine as usual
+    EXPECT_TRUE(keyboardSimulation.waitingForKeyboardRoutine);
+    EXPECT_EQ(keyboardSimulation.simulationState, 1);
+    EXPECT_EQ(hostRecorder.soundBuffers.size(), 1u);
+    EXPECT_EQ(typedOnScreen(1), "A");
+    int ticks = 0;
+    while (keyboardSimulation.simulationState != 0 && ticks < 200) {
+        emulationTick();
+        ++ticks;
+    }
+    EXPECT_EQ(typedOnScreen(2), "AB");
+    EXPECT_GT(hostRecorder.soundBuffers.size(), 5u); // the delay ran in normal ticks
+    EXPECT_FALSE(keyboardSimulation.waitingForKeyboardRoutine);
 }

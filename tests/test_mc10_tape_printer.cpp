@@ -150,3 +150,26 @@ TEST(Mc10Printer, LprintAndLlistAppendTheRomsBytes) {
     EXPECT_TRUE(std::equal(printed.begin(), printed.end(), both.begin()));
     EXPECT_EQ(std::string(both.begin() + printed.size(), both.end()), "AGAIN\r");
 }
+
+TEST(Mc10Tape, OneTypedTextLoadsRunsAndGoesOnTyping) {
+    TempFolder folder;
+    REQUIRE_BOOT("hello.k7");
+    RomSession session;
+    command(session, "10 PRINT \"HELLO\"\r", 0.1);
+    command(session, "CSAVE \"HI\"\r", 3);
+    ASSERT_TRUE(screenShows("OK")) << "CSAVE did not finish";
+    flushTape();
+
+    for (int rate : {1, 256}) {
+        SCOPED_TRACE(rate);
+        REQUIRE_BOOT("hello.k7"); // a fresh machine, the tape at its start
+        keyboardSimulation.charsPerTick = rate;
+        const std::string text = "CLOAD\nRUN\nPRINT \"DONE\"\n";
+        startSimulationText({text.begin(), text.end()});
+        for (int tick = 0; keyboardSimulation.simulationState != 0 && tick < 2000; ++tick) emulationTick();
+        EXPECT_EQ(keyboardSimulation.simulationState, 0) << "the text was not typed to its end";
+        for (int tick = 0; tick < 10; ++tick) emulationTick(); // the last line runs
+        EXPECT_TRUE(screenShows("HELLO")) << "the program did not load and run";
+        EXPECT_TRUE(screenShows("DONE")) << "the last line was not typed";
+    }
+}

@@ -122,9 +122,13 @@ Options parseOptions(int argc, char** argv) {
             options.texts.push_back(typedText(value()));
         } else if (option == "--type-file") {
             const std::string path = value();
-            std::ifstream in(path, std::ios::binary);
-            if (!in) usageError("cannot read " + path);
-            options.texts.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            std::vector<std::uint8_t> bytes;
+            const TextFileProblem problem = readSimulationFile(path, bytes);
+            if (problem != TextFileProblem::none) {
+                std::fprintf(stderr, "quodlin-cli: %s\n", textFileProblemText(problem, path, 1).c_str());
+                std::exit(2);
+            }
+            options.texts.push_back(std::move(bytes));
         } else if (option == "--chars-per-tick") {
             const long count = parseInteger(option, value(), 1, 256);
             if (count != 1 && count != 256) usageError("--chars-per-tick takes 1 or 256");

@@ -12,11 +12,13 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -78,6 +80,21 @@ struct SimulationDialogTest : testing::Test {
     }
     void click(const char* name) const {
         if (QPushButton* button = control<QPushButton>(name)) button->click();
+    }
+    // Clicks `name` and closes the message box it opens; the box's text, empty without one.
+    QString clickClosingTheBox(const char* name) const {
+        QString shown;
+        QTimer answerer;
+        answerer.setSingleShot(true);
+        QObject::connect(&answerer, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                shown = box->text();
+                box->accept();
+            }
+        });
+        answerer.start(0);
+        click(name);
+        return shown;
     }
     // Runs the deletion that closing the dialog asked for.
     static void settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
@@ -216,25 +233,38 @@ TEST_F(SimulationDialogTest, TheTextFileButtonSendsTheFileNamedInTheEditBox) {
     EXPECT_TRUE(dialog()->isVisible());
 }
 
-TEST_F(SimulationDialogTest, AFileThatCannotBeReadSendsNothing) {
+TEST_F(SimulationDialogTest, AFileThatCannotBeTypedIsNamedInABoxAndChangesNothing) {
     TempFolder folder;
+    writeBytes("big.txt", Bytes(2 * 1024 * 1024, 'A'));
+    std::filesystem::create_directory("folder.txt");
+    const struct {
+        std::string path;
+        const char* reason;
+    } cases[] = {
+        {(folder.path() / "missing.txt").string(), "cannot be found"},
+        {(folder.path() / "folder.txt").string(), "is not a regular file"},
+        {"/dev/zero", "is not a regular file"},
+        {(folder.path() / "big.txt").string(), "is larger than 1 MiB"},
+    };
+    settings.language = 1;
     openKeyboardSimulationDialog(window);
-    startSimulationText({'O', 'L', 'D'});
-    const std::string missing = (folder.path() / "missing.txt").string();
-    control<QLineEdit>("simulationPath752")->setText(QString::fromStdString(missing));
-    click("simulationFile1");
-    EXPECT_EQ(keyboardSimulation.simulationFilePath, missing);
-    EXPECT_TRUE(keyboardSimulation.simulationText.empty()); // the old text is gone too
-    EXPECT_EQ(keyboardSimulation.simulationState, 1);
-    emulationTick();
-    EXPECT_EQ(keyboardSimulation.simulationState, 0); // back to idle at the next tick
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        startSimulationText({'O', 'L', 'D'});
+        control<QLineEdit>("simulationPath752")->setText(QString::fromStdString(c.path));
+        const QString shown = clickClosingTheBox("simulationFile1");
+        EXPECT_EQ(shown.toStdString(), "The text file " + c.path + " " + c.reason + ".");
+        EXPECT_EQ(keyboardSimulation.simulationFilePath, c.path);
+        EXPECT_EQ(keyboardSimulation.simulationText, loaded("OLD")); // the feed goes on
+        EXPECT_EQ(keyboardSimulation.simulationState, 1);
+    }
 }
 
 TEST_F(SimulationDialogTest, TheEditBoxGivesAtMostTheLongestPath) {
     openKeyboardSimulationDialog(window);
     const std::string longPath = "/" + std::string(300, 'a');
     control<QLineEdit>("simulationPath752")->setText(QString::fromStdString(longPath));
-    click("simulationFile1");
+    clickClosingTheBox("simulationFile1"); // no such file
     EXPECT_EQ(keyboardSimulation.simulationFilePath, longPath.substr(0, maxPathLength));
 }
 
@@ -290,7 +320,7 @@ TEST_F(SimulationDialogTest, TheClipboardButtonSendsTheClipboardsTextAsLatin1) {
         std::string bytes;
     };
     const Case cases[] = {
-        {"plain lines get a carriage return", QStringLiteral("AB\nC"), "AB\r\nC"},
+        {"a line feed alone ends a line", QStringLiteral("AB\nC"), "AB\rC"},
         {"lines already ended by CR LF", QStringLiteral("10 PRINT 1\r\nRUN\r\n"), "10 PRINT 1\r\nRUN\r\n"},
         {"a carriage return alone", QStringLiteral("A\rB"), "A\rB"},
         {"Latin-1 letters are single bytes", QString::fromUtf8("é\u00FF"), "\xE9\xFF"},
