@@ -73,4 +73,19 @@ bool confirmWriteBack(const std::string& path) {
     return box.exec() == QMessageBox::Yes;
 }
 
+namespace {
+bool askYesNo(const std::string& question) {
+    QMessageBox box(QMessageBox::Question, QString::fromUtf8(uiText(textRow::confirmationCaption)),
+                    QString::fromStdString(question), QMessageBox::Yes | QMessageBox::No);
+    box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    return box.exec() == QMessageBox::Yes;
+}
+} // namespace
+
+bool confirmDiscardTapeChanges(const std::string& path) {
+    return askYesNo(uiTextWith(textRow::discardTapeChanges, path));
+}
+
+bool askSaveTapeElsewhere(const std::string& path) { return askYesNo(uiTextWith(textRow::saveTapeElsewhere, path)); }
+
 void queueSoundBuffer(const std::uint8_t* samples, int count) { audioQueueBuffer(samples, count); }

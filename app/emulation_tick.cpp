@@ -2,8 +2,10 @@
 #include "app/emulation_tick.h"
 #include "app/keyboard_simulation.h"
 #include "devices/sound.h"
+#include "devices/tape_deck.h"
 
 void emulationTick() {
     if (keyboardSimulation.simulationState == 1) feedSimulation();
     if (machineRunsNormally()) timerTick();
+    writeBackFinishedRecording();
 }

@@ -14,6 +14,7 @@
 #include "app/platform/audio_output.h"
 #include "app/platform/joystick_input.h"
 #include "app/settings.h"
+#include "app/shut_down.h"
 #include "app/status_texts.h"
 #include "app/texts.h"
 #include "core/interrupts.h"
@@ -231,8 +232,7 @@ void MainWindow::shutDown() {
     shutDownDone = true;
     emulationTimer.stop();
     saveSettings();
-    flushTape();
-    if (tapeDeck.tapeModified) showWarningText(uiText(textRow::tapeWriteError)); // said before it is lost
+    writeBackTapeAtExit();
     closePrinterFile();
     closeAudio();
     releaseJoysticks();

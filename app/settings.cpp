@@ -90,7 +90,9 @@ std::vector<std::uint8_t> buildFile() {
     bytes.push_back(static_cast<std::uint8_t>(settings.language));
     bytes.push_back(static_cast<std::uint8_t>(settings.machineType));
     std::uint8_t flags = 0;
-    if (settings.tapeWriteProtected) flags |= tapeWriteProtectedBit;
+    // A tape path that a snapshot brought and the user has not confirmed comes back
+    // write-protected, so that no later run writes to that file unasked.
+    if (settings.tapeWriteProtected || tapeDeck.writeBackNeedsConfirmation) flags |= tapeWriteProtectedBit;
     if (settings.diskWriteProtected[0]) flags |= disk0WriteProtectedBit;
     if (settings.diskWriteProtected[1]) flags |= disk1WriteProtectedBit;
     if (settings.stopOnInvalidOpcode) flags |= stopOnInvalidOpcodeBit;

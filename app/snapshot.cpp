@@ -5,8 +5,12 @@
 // - fullScreen is written but not restored: the flag would disagree with the window.
 // - A media slot whose folder does not exist comes back empty (program folder, no name), and
 //   a loaded tape without a file name comes back as no tape.
-// - A restored tape that names a file other than the one mounted before keeps its changed
-//   flag, but its first write-back waits for the user's consent (writeBackNeedsConfirmation).
+// - A restored tape slot that names a file other than the one mounted before (with or
+//   without an image) stays under the user's consent (writeBackNeedsConfirmation) until the
+//   user says Yes to its first write-back or mounts a file through the File menu: through
+//   hard resets, and across runs, since the settings file keeps such a tape write-protected.
+// - Recordings of the mounted tape that cannot be written back are dropped only when the
+//   user says so; otherwise the restore is cancelled.
 // - The disk images, flags and names are kept in snapshotDisks and mediaSlots until the disk
 //   drives exist.
 #include "app/snapshot.h"
@@ -229,9 +233,11 @@ void restoreTape(const SnapshotContents& c, const std::string& pathMountedBefore
     tapeDeck.tapeLoaded = loaded;
     tapeDeck.tapePosition = loaded ? std::clamp(c.tapePosition, std::int32_t{0}, length + 1) : 0;
     tapeDeck.tapeModified = loaded && c.tapeModified != 0;
-    // Nothing mounted before (an empty path) names no file, so that too asks.
+    // Nothing mounted before (an empty path) names no file, so that too asks; so does a slot
+    // restored without an image, which the next hard reset mounts.
     tapeDeck.writeBackNeedsConfirmation =
-        loaded && (unconfirmedBefore || !sameFile(slotPath(tapeFileKind), pathMountedBefore));
+        !mediaSlots.tapeFileName.empty() &&
+        (unconfirmedBefore || !sameFile(slotPath(tapeFileKind), pathMountedBefore));
 }
 
 // Lays the checked contents over the machine that the hard reset built.
@@ -271,6 +277,17 @@ void applySnapshot(const SnapshotContents& c) {
     updateMediaMenu();
 }
 
+
+// The mounted tape's recordings reach its file before a restore replaces the image; when they
+// cannot, only the user may drop them.
+bool tapeMayGiveWay() {
+    if (!tapeDeck.tapeLoaded || !tapeDeck.tapeModified) return true;
+    flushTape();
+    if (!tapeDeck.tapeModified) return true;
+    if (!confirmDiscardTapeChanges(tapeFilePath())) return false;
+    tapeDeck.tapeModified = false; // dropped at the user's word: the hard reset re-reads the file
+    return true;
+}
 
 // A quick command's failure: shown now, or after full screen ends.
 void reportQuickFailure(const std::string& text) {
@@ -335,6 +352,7 @@ SnapshotResult restoreSnapshot(const std::string& path) {
     if (read != SnapshotResult::restored) return read;
     SnapshotContents contents;
     if (!parseSnapshot(bytes, contents)) return SnapshotResult::refused;
+    if (!tapeMayGiveWay()) return SnapshotResult::cancelled;
     applySnapshot(contents);
     return SnapshotResult::restored;
 }
@@ -393,10 +411,11 @@ void restoreSnapshotFrom() {
     if (chooseFile(snapshotFileKind) != 0) return;
     const std::string path = chosenPath;
     // The user asked for this file: one that cannot be read is refused aloud too.
-    if (restoreSnapshot(path) == SnapshotResult::restored)
-        showNotice(uiText(textRow::snapshotLoaded), path);
-    else
-        showNotice(uiText(textRow::snapshotError), uiTextWith(textRow::snapshotRefused, path));
+    switch (restoreSnapshot(path)) {
+    case SnapshotResult::restored: showNotice(uiText(textRow::snapshotLoaded), path); break;
+    case SnapshotResult::cancelled: break; // the user kept the tape
+    default: showNotice(uiText(textRow::snapshotError), uiTextWith(textRow::snapshotRefused, path)); break;
+    }
 }
 
 void reportPendingSnapshotFailure() {

@@ -41,7 +41,9 @@ struct SnapshotDisks {
 };
 extern SnapshotDisks snapshotDisks;
 
-enum class SnapshotResult { restored, cannotOpen, refused };
+// cancelled: the mounted tape holds recordings that could not be written back, and the user
+// chose to keep them rather than restore.
+enum class SnapshotResult { restored, cannotOpen, refused, cancelled };
 
 // The path that the last quick save wrote; empty until F11 has saved once in this run.
 extern std::string lastSnapshotPath;
@@ -53,8 +55,9 @@ extern std::string pendingSnapshotFailure;
 bool saveSnapshot(const std::string& path);
 // Checks the whole file first: a file that cannot be read, or that is refused (wrong size
 // for its tape length, a language or machine type out of range, a text without its zero),
-// changes nothing. Otherwise hard-resets to the stored configuration and lays the stored
-// state over it.
+// changes nothing. A mounted tape with changes is written back first; when that fails the
+// user decides whether they are dropped (or the restore cancelled). Otherwise hard-resets to
+// the stored configuration and lays the stored state over it.
 SnapshotResult restoreSnapshot(const std::string& path);
 
 // Puts programFolder + "quodlinNN" + extension, NN the first of 01..99 without a file, into

@@ -47,6 +47,9 @@ constexpr int confirmRestoredWriteBack = 144;
 // A text file that cannot be typed ("%s" the path): missing, not a regular file, over 1 MiB,
 // unreadable.
 constexpr int textFileMissing = 145, textFileNotRegular = 146, textFileTooLarge = 147, textFileUnreadable = 148;
+// Questions ("%s" the tape's path): drop unwritten recordings for a snapshot restore; at exit,
+// save a tape that could not be written under another name.
+constexpr int discardTapeChanges = 149, saveTapeElsewhere = 150;
 }
 
 // The version, the build date written YYYY.MM.DD; set by buildVersionString.

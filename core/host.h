@@ -41,6 +41,12 @@ int chooseFile(int kind);
 void showNotice(const std::string& caption, const std::string& text);
 // Asks the user whether the restored image may be written to `path`; true = Yes.
 bool confirmWriteBack(const std::string& path);
+// Before a snapshot replaces a tape whose changes could not be written to `path`: true drops
+// them and restores, false keeps the tape and cancels the restore.
+bool confirmDiscardTapeChanges(const std::string& path);
+// At exit, after the tape could not be written to `path`: true when the user wants to save
+// it under another name (chosen next with chooseFile), false to quit without it.
+bool askSaveTapeElsewhere(const std::string& path);
 // Hands one filled sound buffer to the audio device; the device calls soundBufferPlayed()
 // (devices/sound.h) when it has been played.
 void queueSoundBuffer(const std::uint8_t* samples, int count);

@@ -3,7 +3,13 @@
 // Beyond the plain rules: a file that cannot be read whole, or is larger than maxTapeSize,
 // is refused like an unreadable one (warning 28); a write-back that fails keeps the image
 // marked as changed and is reported, and while it has not succeeded the image is neither
-// dropped by an unload nor replaced by a new mount, so no recorded byte is lost.
+// dropped by an unload nor replaced by a new mount, so no recorded byte is lost. A recording
+// reaches its file without waiting for an unload: once the machine has written the
+// end-of-file block of its tape format, or two seconds after the last byte it wrote.
+//
+// The machine's tape blocks, as the ROM writes them: a leader of $55 bytes, then $55 $3C,
+// the block type ($00 name, $01 data, $FF end of file), the data length, the data, a
+// checksum and a closing $55.
 #include "devices/tape_deck.h"
 #include <filesystem>
 #include <fstream>
@@ -16,6 +22,7 @@
 #include "core/cpu6803.h"
 #include "core/host.h"
 #include "core/safe_file.h"
+#include "core/slice.h"
 
 TapeDeck tapeDeck;
 
@@ -23,11 +30,55 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string tapePath() { return mediaSlots.tapeFolder + mediaSlots.tapeFileName; }
+std::string tapePath() { return tapeFilePath(); }
+
+// What the recorded bytes show of the block they belong to.
+enum BlockWatch { inLeader, atType, atLength, inEndBlock, afterEndBlock };
+
+// A finished end-of-file block is written back after this much more (its closing byte).
+constexpr double endBlockSettleSeconds = 0.25;
+constexpr double recordingIdleSeconds = 2.0;
+
+std::uint64_t cyclesOf(double seconds) {
+    return static_cast<std::uint64_t>(seconds * settings.cpuSpeedKHz * 1000.0);
+}
+
+// Follows the blocks in the bytes recorded and sets when the image is due for writing back.
+void noteRecordedByte(std::uint8_t byte) {
+    TapeDeck& deck = tapeDeck;
+    const std::uint64_t now = slice.cyclesExecuted;
+    // Past an end block the write-back already due stays as it is.
+    if (deck.blockWatch != afterEndBlock || deck.writeBackDueAt == 0)
+        deck.writeBackDueAt = now + cyclesOf(recordingIdleSeconds);
+    switch (deck.blockWatch) {
+    case atType: deck.blockWatch = byte == 0xFF ? atLength : inLeader; break;
+    case atLength:
+        deck.blockBytesLeft = byte + 1; // the data, then the checksum
+        deck.blockWatch = inEndBlock;
+        break;
+    case inEndBlock:
+        if (--deck.blockBytesLeft == 0) {
+            deck.blockWatch = afterEndBlock;
+            deck.writeBackDueAt = now + cyclesOf(endBlockSettleSeconds);
+        }
+        break;
+    default:
+        if (deck.lastRecordedByte == 0x55 && byte == 0x3C) deck.blockWatch = atType;
+        break;
+    }
+    deck.lastRecordedByte = byte;
+}
 
 void refresh() {
     updateStatusBar();
     updateMediaMenu();
+}
+
+void forgetRecording() {
+    tapeDeck.writeBackDueAt = 0;
+    tapeDeck.blockWatch = inLeader;
+    tapeDeck.blockBytesLeft = 0;
+    tapeDeck.lastRecordedByte = 0;
 }
 
 void releaseImage() {
@@ -36,6 +87,7 @@ void releaseImage() {
     tapeDeck.tapeModified = false;
     tapeDeck.writeBackNeedsConfirmation = false;
     tapeDeck.tapeLength = tapeDeck.tapeCapacity = tapeDeck.tapePosition = 0;
+    forgetRecording();
 }
 
 // The whole file, or false when it is no regular file, cannot be read whole or is too big.
@@ -78,17 +130,28 @@ void initTapeDeck() {
     tapeDeck.tapeDeviceSelected = true;
 }
 
-void flushTape() {
-    if (!tapeDeck.tapeLoaded || !tapeDeck.tapeModified) return;
+std::string tapeFilePath() { return mediaSlots.tapeFolder + mediaSlots.tapeFileName; }
+
+TapeFlush flushTape(bool reportFailure) {
+    if (!tapeDeck.tapeLoaded || !tapeDeck.tapeModified) return TapeFlush::nothingToWrite;
     if (tapeDeck.writeBackNeedsConfirmation) {
-        // A snapshot brought this image: the file it names may hold something else.
-        if (!confirmWriteBack(tapePath())) return; // kept in memory, still changed
+        // A snapshot brought this path: the file it names may hold something else.
+        if (!confirmWriteBack(tapePath())) return TapeFlush::declined; // kept in memory, still changed
         tapeDeck.writeBackNeedsConfirmation = false;
     }
-    if (replaceFileSafely(tapePath(), tapeDeck.tapeImage.data(), static_cast<std::size_t>(tapeDeck.tapeLength)))
-        tapeDeck.tapeModified = false;
-    else
-        postWarning(textRow::tapeWriteError); // kept in memory; tried again at the next flush
+    if (!replaceFileSafely(tapePath(), tapeDeck.tapeImage.data(), static_cast<std::size_t>(tapeDeck.tapeLength))) {
+        if (reportFailure) postWarning(textRow::tapeWriteError); // kept; tried again at the next flush
+        return TapeFlush::failed;
+    }
+    tapeDeck.tapeModified = false;
+    tapeDeck.writeBackDueAt = 0;
+    return TapeFlush::written;
+}
+
+void writeBackFinishedRecording() {
+    if (tapeDeck.writeBackDueAt == 0 || slice.cyclesExecuted < tapeDeck.writeBackDueAt) return;
+    tapeDeck.writeBackDueAt = 0; // before the write: a question box lets ticks run meanwhile
+    flushTape();
 }
 
 void unloadTape() {
@@ -101,23 +164,27 @@ void unloadTape() {
 }
 
 void mountTape(int choose) {
-    flushTape();
-    if (tapeDeck.tapeModified) return; // the image in memory has not reached its file yet
     if (choose == 0) {
+        flushTape();
+        if (tapeDeck.tapeModified) return; // the image in memory has not reached its file yet
         if (!tapeDeck.tapeDeviceSelected || mediaSlots.tapeFileName.empty()) return;
     } else {
-        if (!mediaSlots.tapeFileName.empty()) {
-            unloadTape();
-            if (tapeDeck.tapeModified) return;
-        }
+        // The user picks first: a cancelled choice leaves the mounted tape in place.
         chosenPath.clear();
         if (chooseFile(tapeFileKind) != 0) return;
-        splitChosenPath(tapeFileKind, chosenPath);
+        const std::string chosen = chosenPath;
+        if (!mediaSlots.tapeFileName.empty()) unloadTape();
+        else flushTape();
+        if (tapeDeck.tapeModified) return; // the old tape could not be written back: kept
+        splitChosenPath(tapeFileKind, chosen);
+        tapeDeck.writeBackNeedsConfirmation = false; // the user chose this file
     }
+    const bool confirmationPending = tapeDeck.writeBackNeedsConfirmation;
     const std::string path = tapePath();
     std::error_code error;
     const bool exists = fs::exists(path, error);
-    if (!exists && choose == 1) std::ofstream(path, std::ios::binary); // a new, empty tape
+    if (!exists && choose == 1 && std::ofstream(path, std::ios::binary))
+        settings.tapeWriteProtected = 0; // a new tape exists to be recorded on
 
     std::vector<std::uint8_t> image;
     std::int32_t length = 0;
@@ -133,9 +200,11 @@ void mountTape(int choose) {
     tapeDeck.tapeLength = length;
     tapeDeck.tapeCapacity = static_cast<std::int32_t>(tapeDeck.tapeImage.size());
     tapeDeck.tapeModified = false;
-    tapeDeck.writeBackNeedsConfirmation = false; // the image is its file's again
+    // A path that a snapshot brought stays unconfirmed through hard resets.
+    tapeDeck.writeBackNeedsConfirmation = confirmationPending;
     tapeDeck.tapeLoaded = true;
     tapeDeck.tapePosition = 0;
+    forgetRecording();
     refresh();
 }
 
@@ -145,6 +214,8 @@ void seekTape(std::int32_t position) {
         return;
     }
     tapeDeck.tapePosition = position < 0 ? 0 : (position > tapeDeck.tapeLength ? tapeDeck.tapeLength : position);
+    tapeDeck.blockWatch = inLeader; // what is recorded next starts a block of its own
+    tapeDeck.lastRecordedByte = 0;
     updateStatusBar();
 }
 
@@ -165,6 +236,7 @@ void tapeWriteTrap() {
     cpu.pc = 0xFD28;
     if (tapeDeck.tapePosition > tapeDeck.tapeLength) tapeDeck.tapeLength = tapeDeck.tapePosition;
     tapeDeck.tapeModified = true;
+    noteRecordedByte(cpu.a);
     if (tapeDeck.tapePosition % 512 == 0) updateStatusBar();
 }
 

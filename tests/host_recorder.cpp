@@ -29,6 +29,15 @@ bool confirmWriteBack(const std::string& path) {
     hostRecorder.confirmedPaths.push_back(path);
     return hostRecorder.confirmAnswer;
 }
+bool confirmDiscardTapeChanges(const std::string& path) {
+    hostRecorder.discardQuestions.push_back(path);
+    return hostRecorder.discardAnswer;
+}
+bool askSaveTapeElsewhere(const std::string& path) {
+    const std::size_t turn = hostRecorder.saveElsewhereQuestions.size();
+    hostRecorder.saveElsewhereQuestions.push_back(path);
+    return turn < hostRecorder.saveElsewhereAnswers.size() && hostRecorder.saveElsewhereAnswers[turn];
+}
 void queueSoundBuffer(const std::uint8_t* samples, int count) {
     hostRecorder.soundBuffers.emplace_back(samples, samples + count);
     if (hostRecorder.playSoundAtOnce) soundBufferPlayed();

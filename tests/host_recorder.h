@@ -23,5 +23,9 @@ struct HostRecorder {
     std::vector<std::pair<std::string, std::string>> notices; // caption, text
     bool confirmAnswer = false;                                // what confirmWriteBack answers
     std::vector<std::string> confirmedPaths;                   // one per confirmWriteBack call
+    bool discardAnswer = false;                 // what confirmDiscardTapeChanges answers
+    std::vector<std::string> discardQuestions;  // one path per confirmDiscardTapeChanges call
+    std::vector<bool> saveElsewhereAnswers;     // askSaveTapeElsewhere's answers in turn; then false
+    std::vector<std::string> saveElsewhereQuestions;
 };
 extern HostRecorder hostRecorder;

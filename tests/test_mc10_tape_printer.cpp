@@ -173,3 +173,17 @@ TEST(Mc10Tape, OneTypedTextLoadsRunsAndGoesOnTyping) {
         EXPECT_TRUE(screenShows("DONE")) << "the last line was not typed";
     }
 }
+
+TEST(Mc10Tape, ACsaveReachesTheFileWithoutAnUnload) {
+    TempFolder folder;
+    REQUIRE_BOOT("saved.k7");
+    RomSession session;
+    command(session, "10 PRINT \"HELLO\"\r", 0.1);
+    startSimulationText({'C', 'S', 'A', 'V', 'E', '\r'});
+    for (int tick = 0; tick < 250; ++tick) emulationTick(); // five seconds, as the window runs
+    EXPECT_TRUE(screenShows("OK"));
+    EXPECT_FALSE(tapeDeck.tapeModified);
+    EXPECT_EQ(readBytes("saved.k7"), std::vector<std::uint8_t>(tapeDeck.tapeImage.begin(),
+                                                              tapeDeck.tapeImage.begin() + tapeDeck.tapeLength));
+    EXPECT_GT(tapeDeck.tapeLength, 128);
+}

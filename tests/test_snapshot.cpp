@@ -626,10 +626,13 @@ TEST_F(SnapshotTape, RestoredTapeAsksBeforeOverwritingAnotherFile) {
     EXPECT_TRUE(tapeDeck.tapeModified);
     EXPECT_TRUE(hostRecorder.warnings.empty()); // a No is no write error
 
-    // Restoring the same snapshot again: the hard reset asks once more, and the image still
-    // has not been agreed to for a.k7, though a.k7 is now the mounted file.
+    // Restoring the same snapshot again: the write-back is asked for once more, then whether
+    // the unwritten image may go; and the image still has not been agreed to for a.k7,
+    // though a.k7 is now the mounted file.
+    hostRecorder.discardAnswer = true;
     ASSERT_EQ(restoreSnapshot("s.mrx"), SnapshotResult::restored);
     EXPECT_EQ(hostRecorder.confirmedPaths.size(), 2u);
+    EXPECT_EQ(hostRecorder.discardQuestions, std::vector<std::string>{programFolder + "a.k7"});
     EXPECT_TRUE(tapeDeck.writeBackNeedsConfirmation);
     EXPECT_EQ(readBytes("a.k7"), (std::vector<std::uint8_t>{7, 7}));
 
@@ -662,6 +665,122 @@ TEST_F(SnapshotTape, NoTapeMountedBeforeAlsoAsks) {
     EXPECT_FALSE(tapeDeck.writeBackNeedsConfirmation);
 }
 
+TEST_F(SnapshotTape, ARestoreNeverDropsRecordingsThatCouldNotBeWritten) {
+    ASSERT_TRUE(saveSnapshot("s.mrx")); // no tape
+    // A tape whose folder is gone by the time of the write-back: a file stands in its place.
+    fs::create_directory("t");
+    writeBytes("t/tape.k7", {});
+    settings.tapeWriteProtected = 0;
+    mountChosen("t/tape.k7");
+    for (std::uint8_t n = 0; n < 50; ++n) writeByTrap(n);
+    fs::remove_all("t");
+    writeBytes("t", {1});
+    const MachineState before = captureMachine();
+
+    hostRecorder.discardAnswer = false; // keep the tape
+    EXPECT_EQ(restoreSnapshot("s.mrx"), SnapshotResult::cancelled);
+    EXPECT_EQ(hostRecorder.discardQuestions, std::vector<std::string>{programFolder + "t/tape.k7"});
+    EXPECT_EQ(firstDifference(before, captureMachine()), "");
+
+    fs::remove("t"); // the folder is back: the next restore writes the recordings first
+    fs::create_directory("t");
+    EXPECT_EQ(restoreSnapshot("s.mrx"), SnapshotResult::restored);
+    EXPECT_EQ(readBytes("t/tape.k7").size(), 50u);
+    EXPECT_EQ(hostRecorder.discardQuestions.size(), 1u);
+}
+
+TEST_F(SnapshotTape, RecordingsDroppedOnlyAtTheUsersWord) {
+    ASSERT_TRUE(saveSnapshot("s.mrx"));
+    fs::create_directory("t");
+    writeBytes("t/tape.k7", {});
+    settings.tapeWriteProtected = 0;
+    mountChosen("t/tape.k7");
+    writeByTrap(7);
+    fs::remove_all("t");
+    writeBytes("t", {1});
+    hostRecorder.discardAnswer = true;
+    EXPECT_EQ(restoreSnapshot("s.mrx"), SnapshotResult::restored);
+    EXPECT_FALSE(tapeDeck.tapeLoaded);
+}
+
+TEST_F(SnapshotTape, AStrangersSnapshotCannotMakeQuodlinOverwriteAFile) {
+    // Someone's snapshot names precious.k7 as its tape, with a changed image.
+    writeBytes("precious.k7", {1, 2, 3});
+    settings.tapeWriteProtected = 0;
+    mountChosen("precious.k7");
+    writeByTrap(9);
+    ASSERT_TRUE(saveSnapshot("stranger.mrx"));
+    hostRecorder.confirmAnswer = true;
+    unloadTape(); // precious.k7 gets 9 2 3 in that other machine; ours holds the original
+    writeBytes("precious.k7", {1, 2, 3});
+    resetAll(3);
+    hostRecorder.confirmAnswer = false;
+
+    ASSERT_EQ(restoreSnapshot("stranger.mrx"), SnapshotResult::restored);
+    hardReset(); // asks, keeps the changed image on a No
+    settings.tapeWriteProtected = 0;
+    writeByTrap(5);
+    flushTape();
+    EXPECT_EQ(readBytes("precious.k7"), (std::vector<std::uint8_t>{1, 2, 3}));
+    EXPECT_EQ(hostRecorder.confirmedPaths.size(), 2u);
+
+    // A hard reset with the image given up (the user's No, then a discard) reads the file
+    // again, and the path still needs consent: the next recording asks too.
+    tapeDeck.tapeModified = false;
+    hardReset();
+    ASSERT_TRUE(tapeDeck.tapeLoaded);
+    EXPECT_TRUE(tapeDeck.writeBackNeedsConfirmation);
+    writeByTrap(6);
+    flushTape();
+    EXPECT_EQ(readBytes("precious.k7"), (std::vector<std::uint8_t>{1, 2, 3}));
+    EXPECT_EQ(hostRecorder.confirmedPaths.size(), 3u);
+
+    // Quitting and starting again: the settings keep the tape write-protected.
+    settings.tapeWriteProtected = 0;
+    saveSettings();
+    setDefaultSettings();
+    loadSettings();
+    EXPECT_EQ(settings.tapeWriteProtected, 1);
+    EXPECT_EQ(mediaSlots.tapeFileName, "precious.k7");
+
+    // Yes, once, and the path is the user's.
+    hostRecorder.confirmAnswer = true;
+    flushTape();
+    EXPECT_EQ(readBytes("precious.k7")[0], 6);
+    EXPECT_FALSE(tapeDeck.writeBackNeedsConfirmation);
+}
+
+TEST_F(SnapshotTape, ASlotWithoutAnImageIsNotMountedWritableUnasked) {
+    writeBytes("precious.k7", {1, 2, 3});
+    settings.tapeWriteProtected = 0;
+    mountChosen("precious.k7");
+    ASSERT_TRUE(saveSnapshot("stranger.mrx"));
+    std::vector<std::uint8_t> file = readBytes("stranger.mrx");
+    file[49416] = 0; // tapeLoaded: the slot names the file, no image comes with it
+    writeBytes("stranger.mrx", file);
+    hostRecorder.confirmAnswer = true;
+    unloadTape();
+    resetAll(3);
+
+    hostRecorder.confirmAnswer = false;
+    ASSERT_EQ(restoreSnapshot("stranger.mrx"), SnapshotResult::restored);
+    EXPECT_FALSE(tapeDeck.tapeLoaded);
+    EXPECT_TRUE(tapeDeck.writeBackNeedsConfirmation);
+    hardReset(); // mounts the slot's file
+    ASSERT_TRUE(tapeDeck.tapeLoaded);
+    writeByTrap(5);
+    flushTape();
+    EXPECT_EQ(readBytes("precious.k7"), (std::vector<std::uint8_t>{1, 2, 3}));
+    ASSERT_EQ(hostRecorder.confirmedPaths.size(), 1u);
+
+    // Mounting that file through the File menu is the user's own choice.
+    tapeDeck.tapeModified = false;
+    settings.tapeWriteProtected = 0;
+    hostRecorder.nextChosenPath = programFolder + "precious.k7";
+    mountTape(1);
+    EXPECT_FALSE(tapeDeck.writeBackNeedsConfirmation);
+}
+
 TEST_F(SnapshotFuzz, MutatedFilesRestoreOrChangeNothing) {
     recordTape(200);
     fs::create_directory("disks");
@@ -676,6 +795,8 @@ TEST_F(SnapshotFuzz, MutatedFilesRestoreOrChangeNothing) {
     const std::size_t hotFields[] = {languageAt,   machineTypeAt,  deviceAt,     zoomWidthAt, ccAt,
                                      pcAt,         positionAt,     tapeLengthAt, loadedAt,    modifiedAt,
                                      tapeFolderAt, tapeFileAt + 1, disk0FolderAt};
+    // A restored image that a No kept unwritten gives way to the next restore.
+    hostRecorder.discardAnswer = true;
     int restored = 0, refused = 0;
     for (int round = 0; round < 300; ++round) {
         std::vector<std::uint8_t> f = base;

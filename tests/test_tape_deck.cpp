@@ -98,9 +98,18 @@ TEST(TapeDeck, ProtectionAndUnloading) {
     writeByTrap(5);
     hostRecorder.nextChosenPath.clear(); // loading another tape, then cancelling
     mountTape(1);
-    EXPECT_FALSE(tapeDeck.tapeLoaded);   // the old one was unloaded (and written back)
-    EXPECT_EQ(settings.tapeWriteProtected, 1);
+    EXPECT_TRUE(tapeDeck.tapeLoaded); // the mounted tape stays, as it was
+    EXPECT_EQ(mediaSlots.tapeFileName, "a.k7");
+    EXPECT_EQ(settings.tapeWriteProtected, 0);
+    EXPECT_TRUE(tapeDeck.tapeModified);
+
+    writeBytes("b.k7", {6});
+    mountChosen("b.k7"); // another tape: the old one is written back, the new one protected
     EXPECT_EQ(readBytes("a.k7"), (std::vector<std::uint8_t>{5}));
+    EXPECT_EQ(mediaSlots.tapeFileName, "b.k7");
+    EXPECT_EQ(settings.tapeWriteProtected, 1);
+    unloadTape();
+    EXPECT_FALSE(tapeDeck.tapeLoaded);
     EXPECT_EQ(readByTrap(), -1); // no tape: the ROM's own routine, no warning
 }
 
@@ -168,4 +177,49 @@ TEST(TapeDeck, VanishedFileIsWrittenAgain) {
     writeByTrap(8);
     flushTape();
     EXPECT_EQ(readBytes("v.k7"), (std::vector<std::uint8_t>{7, 8}));
+}
+
+TEST(TapeDeck, ANewTapeFromTheDialogIsWritable) {
+    TempFolder folder;
+    resetMachine(2);
+    programFolder = fs::current_path().string() + "/";
+    settings.tapeWriteProtected = 1;
+    mountChosen("fresh.k7");
+    ASSERT_TRUE(tapeDeck.tapeLoaded);
+    EXPECT_EQ(settings.tapeWriteProtected, 0); // a new tape exists to be recorded on
+    writeBytes("old.k7", {1});
+    mountChosen("old.k7");
+    EXPECT_EQ(settings.tapeWriteProtected, 1); // an existing one keeps the rule
+}
+
+TEST(TapeDeck, ARecordingReachesItsFileWhenTheMachineHasFinishedWritingIt) {
+    TempFolder folder;
+    resetMachine(2);
+    programFolder = fs::current_path().string() + "/";
+    settings.tapeWriteProtected = 0;
+    mountChosen("rec.k7");
+    const std::uint64_t second = 890000;
+    slice.cyclesExecuted = 1000;
+    // A name block: the file is not finished, nothing is written yet.
+    for (std::uint8_t byte : {0x55, 0x55, 0x3C, 0x00, 0x02, 0x41, 0x42, 0x83, 0x55}) writeByTrap(byte);
+    writeBackFinishedRecording();
+    EXPECT_TRUE(readBytes("rec.k7").empty());
+    // Then the end-of-file block ($FF, no data, its checksum, the closing $55).
+    for (std::uint8_t byte : {0x55, 0x55, 0x3C, 0xFF, 0x00, 0xFF}) writeByTrap(byte);
+    writeBackFinishedRecording();
+    EXPECT_TRUE(readBytes("rec.k7").empty()); // its closing byte may still come
+    writeByTrap(0x55);
+    slice.cyclesExecuted += second / 4;
+    writeBackFinishedRecording();
+    EXPECT_EQ(readBytes("rec.k7").size(), 16u);
+    EXPECT_FALSE(tapeDeck.tapeModified);
+
+    // Bytes with no end block: written two seconds after the last one.
+    writeByTrap(0x11);
+    slice.cyclesExecuted += second;
+    writeBackFinishedRecording();
+    EXPECT_EQ(readBytes("rec.k7").size(), 16u);
+    slice.cyclesExecuted += second;
+    writeBackFinishedRecording();
+    EXPECT_EQ(readBytes("rec.k7").size(), 17u);
 }

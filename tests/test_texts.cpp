@@ -350,7 +350,7 @@ TEST(AllTexts, HoldOnlyThePlaceholdersTheirUsersFillIn) {
             if (row == textRow::romWrongSize) expected = {"%s", "%s", "%s"};
             if (row == textRow::screenshotWriteFailed || row == textRow::confirmRestoredWriteBack) expected = {"%s"};
             if (row == textRow::snapshotWriteFailed || row == textRow::snapshotRefused) expected = {"%s"};
-            if (row >= textRow::textFileMissing && row <= textRow::textFileUnreadable) expected = {"%s"};
+            if (row >= textRow::textFileMissing && row <= textRow::saveTapeElsewhere) expected = {"%s"};
             EXPECT_EQ(conversionsOf(uiTextIn(row, language)), expected)
                 << "row " << row << " language " << language;
         }

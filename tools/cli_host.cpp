@@ -42,5 +42,8 @@ void showNotice(const std::string& caption, const std::string& text) {
 }
 // The runner never writes a restored image to a file it was not given.
 bool confirmWriteBack(const std::string&) { return false; }
+// Nor does it drop recorded bytes to restore a snapshot, nor ask for another file at the end.
+bool confirmDiscardTapeChanges(const std::string&) { return false; }
+bool askSaveTapeElsewhere(const std::string&) { return false; }
 
 void queueSoundBuffer(const std::uint8_t*, int) { soundBufferPlayed(); }

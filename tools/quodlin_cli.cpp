@@ -188,6 +188,11 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "quodlin-cli: %s is not a valid snapshot\n", options.restoreSnapshot.c_str());
             return 1;
         }
+        if (result == SnapshotResult::cancelled) {
+            std::fprintf(stderr, "quodlin-cli: the tape's recordings could not be written back; %s not restored\n",
+                         options.restoreSnapshot.c_str());
+            return 1;
+        }
     }
 
     const double seconds = options.seconds.value_or(options.bench ? 60.0 : 2.0);

@@ -1,0 +1,8 @@
+// What the program does with the machine's files when it ends, for the desktop program:
+// the changed tape written back, or saved under another name when its file cannot take it.
+#pragma once
+
+// Writes the changed tape back. When that fails, the user may save it under another name
+// (the file dialog, again after each failed write) or quit without it; a write-back the user
+// declined (a path restored from a snapshot) is not asked about again.
+void writeBackTapeAtExit();

@@ -1,0 +1,92 @@
+// The tape's last write-back as the program ends: a tape that cannot be written may be saved
+// under another name, and a deliberate No to a restored path is not asked about again.
+#include <gtest/gtest.h>
+#include <filesystem>
+#include "app/media_slots.h"
+#include "app/settings.h"
+#include "app/shut_down.h"
+#include "core/cpu6803.h"
+#include "devices/tape_deck.h"
+#include "tests/host_recorder.h"
+#include "tests/machine_fixture.h"
+#include "tests/temp_folder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A writable tape t/tape.k7 with three recorded bytes whose folder is gone: a file stands in
+// its place, so the write-back fails.
+void recordOnALostTape() {
+    resetMachine(2);
+    programFolder = fs::current_path().string() + "/";
+    fs::create_directory("t");
+    writeBytes("t/tape.k7", {});
+    settings.tapeWriteProtected = 0;
+    hostRecorder.nextChosenPath = programFolder + "t/tape.k7";
+    mountTape(1);
+    for (std::uint8_t byte : {1, 2, 3}) {
+        cpu.a = byte;
+        cpu.pc = 0xFD03;
+        tapeWriteTrap();
+    }
+    fs::remove_all("t");
+    writeBytes("t", {0});
+    hostRecorder.chosenKinds.clear();
+    hostRecorder.warnings.clear();
+}
+
+} // namespace
+
+TEST(ShutDown, ATapeThatCannotBeWrittenIsSavedUnderAnotherName) {
+    TempFolder folder;
+    recordOnALostTape();
+    const std::string lost = programFolder + "t/tape.k7";
+    // A cancelled file dialog: the question comes again; No then quits.
+    hostRecorder.saveElsewhereAnswers = {true};
+    hostRecorder.nextChosenPath.clear();
+    writeBackTapeAtExit();
+    EXPECT_EQ(hostRecorder.saveElsewhereQuestions, (std::vector<std::string>{lost, lost}));
+
+    // A name that cannot be written either: asked again, naming it.
+    hostRecorder.saveElsewhereQuestions.clear();
+    hostRecorder.saveElsewhereAnswers = {true};
+    hostRecorder.nextChosenPath = programFolder + "missing/x.k7";
+    writeBackTapeAtExit();
+    EXPECT_EQ(hostRecorder.saveElsewhereQuestions, (std::vector<std::string>{lost, hostRecorder.nextChosenPath}));
+
+    hostRecorder.saveElsewhereQuestions.clear();
+    hostRecorder.saveElsewhereAnswers = {true};
+    hostRecorder.nextChosenPath = programFolder + "copy.k7";
+    writeBackTapeAtExit();
+    EXPECT_EQ(hostRecorder.saveElsewhereQuestions.size(), 1u);
+    EXPECT_EQ(readBytes("copy.k7"), (std::vector<std::uint8_t>{1, 2, 3}));
+    EXPECT_EQ(mediaSlots.tapeFileName, "copy.k7"); // the next run mounts the copy
+    EXPECT_FALSE(tapeDeck.tapeModified);
+    EXPECT_TRUE(hostRecorder.warnings.empty()); // no "written again later" at the end
+    EXPECT_EQ(hostRecorder.chosenKinds, (std::vector<int>{tapeFileKind, tapeFileKind, tapeFileKind}));
+}
+
+TEST(ShutDown, NoQuitsWithoutTheTapeAndWithoutAWarning) {
+    TempFolder folder;
+    recordOnALostTape();
+    hostRecorder.saveElsewhereAnswers = {false};
+    writeBackTapeAtExit();
+    EXPECT_EQ(hostRecorder.saveElsewhereQuestions.size(), 1u);
+    EXPECT_TRUE(hostRecorder.chosenKinds.empty());
+    EXPECT_TRUE(hostRecorder.warnings.empty());
+}
+
+TEST(ShutDown, ADeclinedWriteBackIsNotAskedAboutAgain) {
+    TempFolder folder;
+    recordOnALostTape();
+    fs::remove("t");
+    fs::create_directory("t");
+    tapeDeck.writeBackNeedsConfirmation = true; // a path restored from a snapshot
+    hostRecorder.confirmAnswer = false;
+    writeBackTapeAtExit();
+    EXPECT_EQ(hostRecorder.confirmedPaths.size(), 1u);
+    EXPECT_TRUE(hostRecorder.saveElsewhereQuestions.empty());
+    EXPECT_TRUE(hostRecorder.warnings.empty());
+    EXPECT_FALSE(fs::exists("t/tape.k7") && fs::file_size("t/tape.k7") > 0);
+}
