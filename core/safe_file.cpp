@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int maxLinkHops = 40;      // as the system's own limit on a chain of links
+constexpr int maxLinkHops = 40; // as the system's own limit on a chain of links
 constexpr int temporaryNameTries = 100;
 
 // "dir/" for "dir/name", "" for a bare name.
@@ -75,9 +75,11 @@ int createTemporary(const std::string& target, mode_t mode, std::string& tempora
     thread_local std::mt19937_64 generator{nameSeed()};
     for (int attempt = 0; attempt < temporaryNameTries; ++attempt) {
         char suffix[32];
-        std::snprintf(suffix, sizeof suffix, ".%08llx.tmp", static_cast<unsigned long long>(generator() & 0xFFFFFFFFu));
+        std::snprintf(suffix, sizeof suffix, ".%08llx.tmp",
+                      static_cast<unsigned long long>(generator() & 0xFFFFFFFFu));
         temporaryPath = target + suffix;
-        const int fd = open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        const int fd =
+            open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (fd >= 0 || errno != EEXIST) return fd;
     }
     errno = EEXIST;
@@ -93,7 +95,9 @@ bool folderRefusesRename(int error) {
     return error == EACCES || error == EPERM || error == EBUSY || error == EXDEV;
 }
 
-bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+bool sameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
 
 // Overwrites the existing regular file `path` (the one `before` describes) with the image.
 bool overwriteInPlace(const std::string& path, const struct stat& before, const std::uint8_t* data,
@@ -101,7 +105,7 @@ bool overwriteInPlace(const std::string& path, const struct stat& before, const 
     // O_NONBLOCK: should a FIFO have taken the file's place, opening it does not wait.
     const int fd = open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return false;
-    struct stat info;
+    struct stat info {};
     bool written = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && sameFile(info, before);
     // Over the old bytes first, then cut to length: on a full disk the blocks already held
     // are reused.
@@ -122,7 +126,7 @@ void syncFolder(const std::string& folder) {
 
 bool replaceFileSafely(const std::string& path, const std::uint8_t* data, std::size_t size) {
     std::string target = path;
-    struct stat old;
+    struct stat old {};
     bool exists = false;
     if (path.empty() || !resolveLinks(target, old, exists)) return false;
     if (exists && !S_ISREG(old.st_mode)) return false; // a folder, device, FIFO or socket
@@ -149,9 +153,10 @@ bool replaceFileSafely(const std::string& path, const std::uint8_t* data, std::s
 
     // What stands at the target now must still be what was checked: the old regular file, or
     // nothing.
-    struct stat now;
-    const bool unchanged = exists ? lstat(target.c_str(), &now) == 0 && S_ISREG(now.st_mode) && sameFile(now, old)
-                                  : lstat(target.c_str(), &now) != 0 && errno == ENOENT;
+    struct stat now {};
+    const bool unchanged =
+        exists ? lstat(target.c_str(), &now) == 0 && S_ISREG(now.st_mode) && sameFile(now, old)
+               : lstat(target.c_str(), &now) != 0 && errno == ENOENT;
     if (!unchanged) {
         unlink(temporaryPath.c_str());
         return false;
