@@ -11,6 +11,7 @@
 #include "app/settings.h"
 #include "app/texts.h"
 #include "core/interrupts.h"
+#include "core/memory.h"
 
 namespace {
 
@@ -91,6 +92,8 @@ void fatalStartupError(int id) {
 std::string romReportText(const RomReport& report) {
     std::string folders;
     for (const std::string& folder : report.searchedFolders) folders += "  " + folder + "\n";
+    if (report.foundWithWrongSize && report.foundSize == romImageSize) // the right size, unreadable
+        return fillIn(uiText(textRow::romUnreadable), {report.foundPath, folders});
     if (report.foundWithWrongSize)
         return fillIn(uiText(textRow::romWrongSize), {report.foundPath, std::to_string(report.foundSize), folders});
     return fillIn(uiText(textRow::romMissing), {report.fileName, folders});

@@ -2,7 +2,6 @@
 #include "app/screenshot.h"
 #include <array>
 #include <cstdint>
-#include <fstream>
 #include <vector>
 #include "video/frame_buffer.h"
 #include "app/display_output.h"
@@ -11,6 +10,7 @@
 #include "app/texts.h"
 #include "core/host.h"
 #include "core/run_control.h"
+#include "core/safe_file.h"
 
 namespace {
 void putLittleEndian(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes) {
@@ -36,11 +36,7 @@ bool saveScreenshot(const std::string& path) {
         for (int column = 0; column < frameWidth; ++column)
             putLittleEndian(file, frameBuffer[row * frameWidth + column], 4);
 
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
-    out.close();
-    return static_cast<bool>(out);
+    return replaceFileSafely(path, file.data(), file.size());
 }
 
 namespace {

@@ -27,6 +27,7 @@ constexpr int mainTitle = 0, aboutTitle = 1, aboutVersion = 2, aboutDescription 
               fatalCaption = 11, confirmationCaption = 12, warningHint = 16, windowRegistration = 22,
               windowCreation = 23, copyQuestion = 26, tapeOpenError = 28, illegalOpcode = 35,
               endOfTape = 40, tapeNotSelected = 41, tapeWriteProtected = 42, diskOpenError = 117,
+              romUnreadable = 119,  // "%s" path, "%s" folders searched
               romMissing = 120,     // "%s" file name, "%s" folders searched (one a line)
               romWrongSize = 121,   // "%s" path, "%s" size in bytes, "%s" folders searched
               noAudioOutput = 122,  // no audio device: sound off, paced by the clock

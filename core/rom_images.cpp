@@ -59,6 +59,8 @@ void loadOne(int id, const std::vector<fs::path>& folders) {
             roms.fromFile[id] = true;
             return;
         }
+        // Reported as found: a wrong size, or the right size and unreadable (foundSize ==
+        // romImageSize says which to the texts that tell it).
         if (!report.foundWithWrongSize) {
             report.foundWithWrongSize = true;
             report.foundSize = size;

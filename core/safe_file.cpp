@@ -1,23 +1,171 @@
-// Safe whole-file replacement.
+// Safe whole-file replacement: follow the links to the real file, write a fresh temporary
+// file beside it, give it the old file's permissions and rename it over the old file; or
+// overwrite the old file in place when its folder cannot take the temporary file.
 #include "core/safe_file.h"
+#include <cerrno>
+#include <chrono>
+#include <climits>
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
+#include <fcntl.h>
+#include <random>
+#include <sys/stat.h>
 #include <unistd.h>
 
+namespace {
+
+constexpr int maxLinkHops = 40; // as the system's own limit on a chain of links
+constexpr int temporaryNameTries = 100;
+
+// "dir/" for "dir/name", "" for a bare name.
+std::string folderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// Follows `path` through its symbolic links to the file they end at. True with `info` (its
+// lstat) and exists = true when that file exists, with exists = false when it is missing; false
+// when a link cannot be read or the chain is too long.
+bool resolveLinks(std::string& path, struct stat& info, bool& exists) {
+    for (int hop = 0; hop <= maxLinkHops; ++hop) {
+        if (lstat(path.c_str(), &info) != 0) {
+            exists = false;
+            return errno == ENOENT;
+        }
+        if (!S_ISLNK(info.st_mode)) {
+            exists = true;
+            return true;
+        }
+        std::string target(PATH_MAX, '\0');
+        const ssize_t length = readlink(path.c_str(), target.data(), target.size());
+        if (length <= 0 || static_cast<std::size_t>(length) >= target.size()) return false;
+        target.resize(static_cast<std::size_t>(length));
+        path = target[0] == '/' ? target : folderOf(path) + target;
+    }
+    return false;
+}
+
+bool writeAll(int fd, const std::uint8_t* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t written = write(fd, data, size);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+std::uint64_t nameSeed() {
+    std::uint64_t seed = static_cast<std::uint64_t>(getpid()) << 32;
+    seed ^= static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    try {
+        std::random_device device;
+        seed ^= static_cast<std::uint64_t>(device()) << 16;
+    } catch (...) {
+        // the clock and the process id still make the names differ
+    }
+    return seed;
+}
+
+// Creates a new file "<target>.<random>.tmp" beside `target`: exclusively, never through a
+// link. Its descriptor, or -1 with errno set.
+int createTemporary(const std::string& target, mode_t mode, std::string& temporaryPath) {
+    thread_local std::mt19937_64 generator{nameSeed()};
+    for (int attempt = 0; attempt < temporaryNameTries; ++attempt) {
+        char suffix[32];
+        std::snprintf(suffix, sizeof suffix, ".%08llx.tmp",
+                      static_cast<unsigned long long>(generator() & 0xFFFFFFFFu));
+        temporaryPath = target + suffix;
+        const int fd =
+            open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+// Errors of creating a file in a folder, or of renaming over a file, that say the folder
+// will not take the change while the file itself may still be writable.
+bool folderRefusesNewFile(int error) {
+    return error == EACCES || error == EPERM || error == ENOSPC || error == EDQUOT || error == EMLINK;
+}
+bool folderRefusesRename(int error) {
+    return error == EACCES || error == EPERM || error == EBUSY || error == EXDEV;
+}
+
+bool sameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Overwrites the existing regular file `path` (the one `before` describes) with the image.
+bool overwriteInPlace(const std::string& path, const struct stat& before, const std::uint8_t* data,
+                      std::size_t size) {
+    // O_NONBLOCK: should a FIFO have taken the file's place, opening it does not wait.
+    const int fd = open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat info {};
+    bool written = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && sameFile(info, before);
+    // Over the old bytes first, then cut to length: on a full disk the blocks already held
+    // are reused.
+    written = written && writeAll(fd, data, size) && ftruncate(fd, static_cast<off_t>(size)) == 0;
+    written = written && fsync(fd) == 0;
+    written = close(fd) == 0 && written;
+    return written;
+}
+
+void syncFolder(const std::string& folder) {
+    const int fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    fsync(fd); // the rename reaches the disk; a folder that cannot be synced changes nothing
+    close(fd);
+}
+
+} // namespace
+
 bool replaceFileSafely(const std::string& path, const std::uint8_t* data, std::size_t size) {
-    const std::string temporaryPath = path + ".tmp";
-    std::FILE* file = std::fopen(temporaryPath.c_str(), "wb");
-    if (!file) return false;
-    bool written = size == 0 || std::fwrite(data, 1, size, file) == size;
-    written = std::fflush(file) == 0 && written;
-    written = written && fsync(fileno(file)) == 0;
-    written = std::fclose(file) == 0 && written;
-    std::error_code error;
-    if (written) std::filesystem::rename(temporaryPath, path, error);
-    if (!written || error) {
-        std::filesystem::remove(temporaryPath, error);
+    std::string target = path;
+    struct stat old {};
+    bool exists = false;
+    if (path.empty() || !resolveLinks(target, old, exists)) return false;
+    if (exists && !S_ISREG(old.st_mode)) return false; // a folder, device, FIFO or socket
+
+    std::string temporaryPath;
+    // An existing file's replacement stays private until it has the old file's permissions.
+    const int fd = createTemporary(target, exists ? 0600 : 0666, temporaryPath);
+    if (fd < 0) {
+        const int error = errno;
+        return exists && folderRefusesNewFile(error) && overwriteInPlace(target, old, data, size);
+    }
+    bool written = writeAll(fd, data, size);
+    if (written && exists) {
+        // The owner first: changing it may clear the set-id bits that fchmod then restores.
+        if (old.st_uid != geteuid() || old.st_gid != getegid()) (void)!fchown(fd, old.st_uid, old.st_gid);
+        written = fchmod(fd, old.st_mode & 07777) == 0;
+    }
+    written = written && fsync(fd) == 0;
+    written = close(fd) == 0 && written;
+    if (!written) {
+        unlink(temporaryPath.c_str());
         return false;
     }
+
+    // What stands at the target now must still be what was checked: the old regular file, or
+    // nothing.
+    struct stat now {};
+    const bool unchanged =
+        exists ? lstat(target.c_str(), &now) == 0 && S_ISREG(now.st_mode) && sameFile(now, old)
+               : lstat(target.c_str(), &now) != 0 && errno == ENOENT;
+    if (!unchanged) {
+        unlink(temporaryPath.c_str());
+        return false;
+    }
+    if (rename(temporaryPath.c_str(), target.c_str()) != 0) {
+        const int error = errno;
+        unlink(temporaryPath.c_str());
+        return exists && folderRefusesRename(error) && overwriteInPlace(target, old, data, size);
+    }
+    syncFolder(folderOf(target));
     return true;
 }

@@ -1,7 +1,7 @@
 // The 6803 arithmetic and logic operations: the known tricky cases and one or more rows
 // for every operation of the condition-code rules, with results worked out by hand; plus
-// exhaustive checks of ADD, ADC, SUB and SBC against the textbook flag formulas (the
-// implementation computes them differently).
+// exhaustive checks of ADD, ADC, SUB and SBC against flags worked out from the full-width
+// sum or difference (the implementation computes them differently).
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -331,8 +331,9 @@ TEST(CpuArithmetic, SixteenBitOperations) {
     }
 }
 
-// The textbook flag formulas for ADD, ADC, SUB and SBC over every operand pair and carry.
-TEST(CpuArithmetic, AddSubtractMatchTextbookFormulasExhaustively) {
+// ADD, ADC, SUB and SBC over every operand pair and carry, against flags worked out from
+// the full-width sum or difference.
+TEST(CpuArithmetic, AddSubtractMatchFullWidthSumsExhaustively) {
     setUpPlainMachine();
     for (int a = 0; a < 256; ++a)
         for (int m = 0; m < 256; ++m)

@@ -57,16 +57,16 @@ std::string hex4(int value) {
 // ---------------------------------------------------------------------------------------
 // The 6803 instruction set, written out independently of executor.cpp's opcodeTable.
 
-struct SpecOpcode {
+struct ReferenceOpcode {
     std::string mnemonic;
     int length;
     int cycles;
 };
 
-std::map<int, SpecOpcode> specDefinedOpcodes() {
-    std::map<int, SpecOpcode> table;
-    // (a) $00-$3F
-    const std::pair<int, SpecOpcode> groupA[] = {
+std::map<int, ReferenceOpcode> referenceDefinedOpcodes() {
+    std::map<int, ReferenceOpcode> table;
+    // $00-$3F: inherent operations, branches and stack operations
+    const std::pair<int, ReferenceOpcode> lowPage[] = {
         {0x01, {"NOP", 1, 2}},  {0x04, {"LSRD", 1, 3}}, {0x05, {"ASLD", 1, 3}}, {0x06, {"TAP", 1, 2}},
         {0x07, {"TPA", 1, 2}},  {0x08, {"INX", 1, 3}},  {0x09, {"DEX", 1, 3}},  {0x0A, {"CLV", 1, 2}},
         {0x0B, {"SEV", 1, 2}},  {0x0C, {"CLC", 1, 2}},  {0x0D, {"SEC", 1, 2}},  {0x0E, {"CLI", 1, 2}},
@@ -77,13 +77,13 @@ std::map<int, SpecOpcode> specDefinedOpcodes() {
         {0x39, {"RTS", 1, 5}},  {0x3A, {"ABX", 1, 3}},  {0x3B, {"RTI", 1, 10}}, {0x3C, {"PSHX", 1, 4}},
         {0x3D, {"MUL", 1, 10}}, {0x3E, {"WAI", 1, 9}},  {0x3F, {"SWI", 1, 12}},
     };
-    for (const auto& [op, row] : groupA)
+    for (const auto& [op, row] : lowPage)
         table[op] = row;
     const char* branches[16] = {"BRA", "BRN", "BHI", "BLS", "BCC", "BCS", "BNE", "BEQ",
                                 "BVC", "BVS", "BPL", "BMI", "BGE", "BLT", "BGT", "BLE"};
     for (int i = 0; i < 16; ++i)
         table[0x20 + i] = {branches[i], 2, 3};
-    // (b) read-modify-write: $4 A, $5 B, $6 indexed, $7 extended
+    // read-modify-write group: $4 A, $5 B, $6 indexed, $7 extended
     static const std::map<int, std::string> rmwNames = {
         {0x0, "NEG"}, {0x3, "COM"}, {0x4, "LSR"}, {0x6, "ROR"}, {0x7, "ASR"}, {0x8, "ASL"},
         {0x9, "ROL"}, {0xA, "DEC"}, {0xC, "INC"}, {0xD, "TST"}, {0xF, "CLR"}};
@@ -95,7 +95,7 @@ std::map<int, SpecOpcode> specDefinedOpcodes() {
                                                 rmwCycles[column]};
     table[0x6E] = {"JMP", 2, 3};
     table[0x7E] = {"JMP", 3, 3};
-    // (c) eight-bit accumulator group: $8-$B on A, $C-$F on B; imm, direct, indexed, extended
+    // eight-bit accumulator group: $8-$B on A, $C-$F on B; imm, direct, indexed, extended
     static const std::map<int, std::string> accNames = {
         {0x0, "SUB"}, {0x1, "CMP"}, {0x2, "SBC"}, {0x4, "AND"}, {0x5, "BIT"}, {0x6, "LDA"},
         {0x7, "STA"}, {0x8, "EOR"}, {0x9, "ADC"}, {0xA, "ORA"}, {0xB, "ADD"}};
@@ -107,8 +107,8 @@ std::map<int, SpecOpcode> specDefinedOpcodes() {
                 table[(0x8 + 4 * accumulator + mode) << 4 | low] = {name + (accumulator ? "B" : "A"),
                                                                     accLength[mode], accCycles[mode]};
             }
-    // (d) sixteen-bit group
-    const std::pair<int, SpecOpcode> groupD[] = {
+    // sixteen-bit group, with BSR and JSR
+    const std::pair<int, ReferenceOpcode> sixteenBitGroup[] = {
         {0x83, {"SUBD", 3, 4}}, {0x93, {"SUBD", 2, 5}}, {0xA3, {"SUBD", 2, 6}}, {0xB3, {"SUBD", 3, 6}},
         {0xC3, {"ADDD", 3, 4}}, {0xD3, {"ADDD", 2, 5}}, {0xE3, {"ADDD", 2, 6}}, {0xF3, {"ADDD", 3, 6}},
         {0x8C, {"CPX", 3, 4}},  {0x9C, {"CPX", 2, 5}},  {0xAC, {"CPX", 2, 6}},  {0xBC, {"CPX", 3, 6}},
@@ -120,16 +120,16 @@ std::map<int, SpecOpcode> specDefinedOpcodes() {
         {0xAF, {"STS", 2, 5}},  {0xBF, {"STS", 3, 5}},  {0xDF, {"STX", 2, 4}},  {0xEF, {"STX", 2, 5}},
         {0xFF, {"STX", 3, 5}},
     };
-    for (const auto& [op, row] : groupD)
+    for (const auto& [op, row] : sixteenBitGroup)
         table[op] = row;
     return table;
 }
 
-// (e)
-const std::vector<int> specUndefinedOpcodes = {0x00, 0x02, 0x03, 0x12, 0x13, 0x14, 0x15, 0x18, 0x1A,
-                                               0x1C, 0x1D, 0x1E, 0x1F, 0x41, 0x42, 0x45, 0x4B, 0x4E,
-                                               0x51, 0x52, 0x55, 0x5B, 0x5E, 0x61, 0x62, 0x65, 0x6B,
-                                               0x71, 0x72, 0x75, 0x7B, 0x87, 0x8F, 0xC7, 0xCD, 0xCF};
+// The 36 undefined opcodes.
+const std::vector<int> referenceUndefinedOpcodes = {0x00, 0x02, 0x03, 0x12, 0x13, 0x14, 0x15, 0x18, 0x1A,
+                                                    0x1C, 0x1D, 0x1E, 0x1F, 0x41, 0x42, 0x45, 0x4B, 0x4E,
+                                                    0x51, 0x52, 0x55, 0x5B, 0x5E, 0x61, 0x62, 0x65, 0x6B,
+                                                    0x71, 0x72, 0x75, 0x7B, 0x87, 0x8F, 0xC7, 0xCD, 0xCF};
 
 // Opcodes that set PC other than by their length.
 bool changesControlFlow(int op) {
@@ -137,16 +137,16 @@ bool changesControlFlow(int op) {
            op == 0x8D || op == 0x9D || op == 0xAD || op == 0xBD;
 }
 
-TEST(OpcodeTable, SpecTablesCoverEveryOpcodeOnce) {
-    const auto defined = specDefinedOpcodes();
+TEST(OpcodeTable, ReferenceTablesCoverEveryOpcodeOnce) {
+    const auto defined = referenceDefinedOpcodes();
     EXPECT_EQ(defined.size(), 220u);
-    EXPECT_EQ(specUndefinedOpcodes.size(), 36u);
-    for (int op : specUndefinedOpcodes)
+    EXPECT_EQ(referenceUndefinedOpcodes.size(), 36u);
+    for (int op : referenceUndefinedOpcodes)
         EXPECT_EQ(defined.count(op), 0u) << hex2(op);
 }
 
-TEST(OpcodeTable, MatchesSpecMnemonicsLengthsAndCycles) {
-    const auto defined = specDefinedOpcodes();
+TEST(OpcodeTable, MatchesReferenceMnemonicsLengthsAndCycles) {
+    const auto defined = referenceDefinedOpcodes();
     for (int op = 0; op < 256; ++op) {
         SCOPED_TRACE(hex2(op));
         const OpcodeInfo& info = opcodeTable[op];
@@ -164,7 +164,7 @@ TEST(OpcodeTable, MatchesSpecMnemonicsLengthsAndCycles) {
 }
 
 TEST(OpcodeTable, OperandModesFollowTheColumns) {
-    const auto defined = specDefinedOpcodes();
+    const auto defined = referenceDefinedOpcodes();
     const std::set<int> immediate16 = {0x83, 0x8C, 0x8E, 0xC3, 0xCC, 0xCE};
     for (const auto& [op, row] : defined) {
         SCOPED_TRACE(hex2(op));
@@ -187,7 +187,7 @@ TEST(OpcodeTable, OperandModesFollowTheColumns) {
 // Every defined opcode returns its cycles; every one that does not jump or branch moves PC
 // past its length. Operand bytes $20 $00: direct $20, indexed $3020, extended $2000.
 TEST(Executor, EveryDefinedOpcodeReturnsItsCyclesAndAdvancesItsLength) {
-    for (const auto& [op, row] : specDefinedOpcodes()) {
+    for (const auto& [op, row] : referenceDefinedOpcodes()) {
         SCOPED_TRACE(hex2(op) + " " + row.mnemonic);
         setUpPlainMachine();
         memory.memoryImage[programStart] = static_cast<std::uint8_t>(op);
@@ -205,7 +205,7 @@ TEST(Executor, EveryDefinedOpcodeReturnsItsCyclesAndAdvancesItsLength) {
 // Undefined opcodes: negative result, nothing changed but PC, which ends one byte past the
 // opcode, two for the $6x column and three for the $7x column.
 TEST(Executor, UndefinedOpcodesOnlyAdvancePc) {
-    for (int op : specUndefinedOpcodes) {
+    for (int op : referenceUndefinedOpcodes) {
         SCOPED_TRACE(hex2(op));
         setUpPlainMachine();
         memory.memoryImage[programStart] = static_cast<std::uint8_t>(op);
@@ -247,7 +247,7 @@ struct EffectCase {
 
 // clang-format off
 const std::vector<EffectCase> effectCases = {
-    // (a) inherent
+    // $00-$3F: inherent
     {"NOP", {0x01}, 2, {.a = 0x12, .cc = 0xEB}, {}, {}, {}},
     {"LSRD $8001", {0x04}, 3, {.a = 0x80, .b = 0x01, .cc = 0xC8}, {}, {.a = 0x40, .b = 0x00, .cc = 0xC3}, {}},
     {"LSRD $0001", {0x04}, 3, {.a = 0x00, .b = 0x01}, {}, {.b = 0x00, .cc = 0xC7}, {}},
@@ -351,7 +351,7 @@ const std::vector<EffectCase> effectCases = {
         {.s = 0x4FF8, .pc = 0xE123},
         {{0x4FFF, 0x01}, {0x4FFE, 0x10}, {0x4FFD, 0x00}, {0x4FFC, 0x30}, {0x4FF9, 0xD5}}},
 
-    // (b) on A
+    // read-modify-write on A
     {"NEGA $80", {0x40}, 2, {.a = 0x80}, {}, {.cc = 0xCB}, {}},
     {"NEGA $00", {0x40}, 2, {.a = 0x00, .cc = 0xCB}, {}, {.cc = 0xC4}, {}},
     {"NEGA $01", {0x40}, 2, {.a = 0x01}, {}, {.a = 0xFF, .cc = 0xC9}, {}},
@@ -378,7 +378,7 @@ const std::vector<EffectCase> effectCases = {
     {"CLRA", {0x4F}, 2, {.a = 0x55, .cc = 0xCB}, {}, {.a = 0x00, .cc = 0xC4}, {}},
     {"CLRA keeps H", {0x4F}, 2, {.a = 0x55, .cc = 0xEB}, {}, {.a = 0x00, .cc = 0xE4}, {}},
 
-    // (b) on B
+    // read-modify-write on B
     {"NEGB $7F", {0x50}, 2, {.b = 0x7F}, {}, {.b = 0x81, .cc = 0xC9}, {}},
     {"COMB $80", {0x53}, 2, {.b = 0x80}, {}, {.b = 0x7F, .cc = 0xC1}, {}},
     {"LSRB $FE", {0x54}, 2, {.b = 0xFE, .cc = 0xC3}, {}, {.b = 0x7F, .cc = 0xC0}, {}},
@@ -391,7 +391,7 @@ const std::vector<EffectCase> effectCases = {
     {"TSTB $FF", {0x5D}, 2, {.b = 0xFF}, {}, {.cc = 0xC8}, {}},
     {"CLRB", {0x5F}, 2, {.b = 0xFF}, {}, {.b = 0x00, .cc = 0xC4}, {}},
 
-    // (b) indexed: X $3000, offset $10 -> $3010
+    // read-modify-write indexed: X $3000, offset $10 -> $3010
     {"NEG ,X", {0x60, 0x10}, 6, {}, {{0x3010, 0x01}}, {.cc = 0xC9}, {{0x3010, 0xFF}}},
     {"COM ,X", {0x63, 0x10}, 6, {}, {{0x3010, 0x0F}}, {.cc = 0xC9}, {{0x3010, 0xF0}}},
     {"LSR ,X", {0x64, 0x10}, 6, {.cc = 0xCB}, {{0x3010, 0x02}}, {.cc = 0xC0}, {{0x3010, 0x01}}},
@@ -406,7 +406,7 @@ const std::vector<EffectCase> effectCases = {
     {"JMP ,X offset $FF", {0x6E, 0xFF}, 3, {}, {}, {.pc = 0x30FF}, {}},
     {"CLR ,X offset $FF", {0x6F, 0xFF}, 6, {.cc = 0xCB}, {{0x30FF, 0xAA}}, {.cc = 0xC4}, {{0x30FF, 0x00}}},
 
-    // (b) extended: $2000
+    // read-modify-write extended: $2000
     {"NEG ext", {0x70, 0x20, 0x00}, 6, {}, {{0x2000, 0x80}}, {.cc = 0xCB}, {}},
     {"COM ext", {0x73, 0x20, 0x00}, 6, {}, {{0x2000, 0x00}}, {.cc = 0xC9}, {{0x2000, 0xFF}}},
     {"LSR ext", {0x74, 0x20, 0x00}, 6, {}, {{0x2000, 0xFF}}, {.cc = 0xC3}, {{0x2000, 0x7F}}},
@@ -420,7 +420,7 @@ const std::vector<EffectCase> effectCases = {
     {"JMP ext", {0x7E, 0x12, 0x34}, 3, {}, {}, {.pc = 0x1234}, {}},
     {"CLR ext", {0x7F, 0x20, 0x00}, 6, {}, {{0x2000, 0x55}}, {.cc = 0xC4}, {{0x2000, 0x00}}},
 
-    // (c)/(d) immediate, A and 16-bit
+    // accumulator and sixteen-bit groups: immediate, A and 16-bit
     {"SUBA # $00-$01", {0x80, 0x01}, 2, {.a = 0x00}, {}, {.a = 0xFF, .cc = 0xC9}, {}},
     {"SUBA # $80-$01", {0x80, 0x01}, 2, {.a = 0x80, .cc = 0xE0}, {}, {.a = 0x7F, .cc = 0xE2}, {}},
     {"CMPA # equal", {0x81, 0x41}, 2, {.a = 0x41}, {}, {.cc = 0xC4}, {}},
@@ -630,7 +630,7 @@ TEST(Executor, EffectsOfEveryDefinedOpcode) {
 }
 
 TEST(Executor, EffectTableCoversEveryDefinedOpcode) {
-    const auto defined = specDefinedOpcodes();
+    const auto defined = referenceDefinedOpcodes();
     std::set<int> covered;
     for (const EffectCase& c : effectCases)
         covered.insert(c.code[0]);

@@ -1,6 +1,10 @@
-// The screenshot file: its header, its size and the bottom-up order of its rows.
+// The screenshot file: its header, its size and the bottom-up order of its rows; how it
+// replaces an older file.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <filesystem>
 #include "app/screenshot.h"
+#include "tests/file_write_limit.h"
 #include "tests/temp_folder.h"
 #include "video/frame_buffer.h"
 #include "video/renderer.h"
@@ -37,4 +41,24 @@ TEST(Screenshot, HeaderAndBottomUpRows) {
 TEST(Screenshot, UnwritablePathIsReported) {
     TempFolder folder;
     EXPECT_FALSE(saveScreenshot("no-such-folder/shot.bmp"));
+}
+
+// A screenshot over an older file replaces it whole or not at all, through a link to it,
+// keeping its permissions.
+TEST(Screenshot, ReplacesAnOlderFileSafely) {
+    TempFolder folder;
+    writeBytes("old.bmp", {1, 2, 3});
+    chmod("old.bmp", 0600);
+    {
+        const FileWriteLimit diskFull(1000);
+        EXPECT_FALSE(saveScreenshot("old.bmp"));
+    }
+    EXPECT_EQ(readBytes("old.bmp"), (std::vector<std::uint8_t>{1, 2, 3}));
+    std::filesystem::create_symlink("old.bmp", "link.bmp");
+    ASSERT_TRUE(saveScreenshot("link.bmp"));
+    EXPECT_TRUE(std::filesystem::is_symlink("link.bmp"));
+    EXPECT_EQ(std::filesystem::file_size("old.bmp"), 235062u);
+    struct stat info {};
+    ASSERT_EQ(stat("old.bmp", &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
 }

@@ -8,6 +8,7 @@
 
 #include "app/media_slots.h"
 #include "app/settings.h"
+#include "tests/file_write_limit.h"
 #include "tests/host_recorder.h"
 #include "tests/temp_folder.h"
 
@@ -345,9 +346,7 @@ TEST_F(SettingsTest, AFailedWriteLeavesTheOldFile) {
     writeSettingsFile(old);
     initSettings();
     settings.volume = 9;
-    // The new settings are written beside the old file under this name first; a folder in
-    // its way makes the write fail.
-    std::filesystem::create_directory(std::string(settingsFileName) + ".tmp");
+    const FileWriteLimit diskFull(0); // no byte of the new file can be written
     saveSettings();
     EXPECT_EQ(settingsFile(), old);
 }

@@ -24,6 +24,7 @@
 #include "core/slice.h"
 #include "devices/keyboard.h"
 #include "devices/tape_deck.h"
+#include "tests/file_write_limit.h"
 #include "tests/host_recorder.h"
 #include "tests/machine_fixture.h"
 #include "tests/temp_folder.h"
@@ -266,7 +267,7 @@ TEST_F(SnapshotFile, EmptyDrivesAreZerosAndTheBorderFollowsTheLatch) {
 TEST_F(SnapshotFile, AFailedSaveKeepsTheOlderFile) {
     EXPECT_FALSE(saveSnapshot("no-such-folder/x.mrx"));
     writeBytes("old.mrx", {1, 2, 3});
-    fs::create_directory("old.mrx.tmp"); // the temporary file cannot be created
+    const FileWriteLimit diskFull(0); // no byte of the new file can be written
     EXPECT_FALSE(saveSnapshot("old.mrx"));
     EXPECT_EQ(readBytes("old.mrx"), (std::vector<std::uint8_t>{1, 2, 3}));
 }
@@ -530,7 +531,7 @@ TEST_F(SnapshotCommands, FullScreenKeepsSuccessSilentAndFailuresForLater) {
     reportPendingSnapshotFailure();
     EXPECT_TRUE(hostRecorder.notices.empty()); // nothing went wrong
 
-    fs::create_directory("quodlin02.mrx.tmp"); // the next quick save cannot be written
+    const FileWriteLimit diskFull(0); // the next quick saves cannot be written
     quickSnapshot();
     EXPECT_FALSE(fs::exists("quodlin02.mrx"));
     EXPECT_EQ(lastSnapshotPath, programFolder + "quodlin01.mrx");

@@ -346,7 +346,7 @@ TEST(AllTexts, HoldOnlyThePlaceholdersTheirUsersFillIn) {
         for (int row = 0; row < textTableRows; ++row) {
             Conversions expected;
             if (row == textRow::mainTitle || row == textRow::aboutVersion) expected = {"%s"};
-            if (row == textRow::romMissing) expected = {"%s", "%s"};
+            if (row == textRow::romMissing || row == textRow::romUnreadable) expected = {"%s", "%s"};
             if (row == textRow::romWrongSize) expected = {"%s", "%s", "%s"};
             if (row == textRow::screenshotWriteFailed || row == textRow::confirmRestoredWriteBack) expected = {"%s"};
             if (row == textRow::snapshotWriteFailed || row == textRow::snapshotRefused) expected = {"%s"};

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include "app/texts.h"
 #include "core/host.h"
+#include "core/memory.h"
 #include "devices/sound.h"
 
 void presentFrame() {}
@@ -20,7 +21,10 @@ void postWarning(int textId) {
 }
 
 void reportRomProblem(const RomReport& report) {
-    if (report.foundWithWrongSize)
+    if (report.foundWithWrongSize && report.foundSize == romImageSize)
+        std::fprintf(stderr, "quodlin-cli: %s cannot be read; using Quodlin's free firmware instead\n",
+                     report.foundPath.c_str());
+    else if (report.foundWithWrongSize)
         std::fprintf(stderr, "quodlin-cli: %s has %ju bytes instead of 8192; using Quodlin's free firmware instead\n",
                      report.foundPath.c_str(), report.foundSize);
     else

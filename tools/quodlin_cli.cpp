@@ -19,6 +19,7 @@
 #include "core/memory.h"
 #include "core/rom_images.h"
 #include "core/run_control.h"
+#include "core/safe_file.h"
 #include "core/slice.h"
 #include "devices/sound.h"
 #include "devices/printer.h"
@@ -181,6 +182,13 @@ int main(int argc, char** argv) {
     loadRomImages();
     openSoundRing();
     hardReset(); // mounts the tape of the slot
+    if (!options.tape.empty() && !tapeDeck.tapeLoaded) {
+        // The deck refused the file (unreadable, or larger than it takes): running on without
+        // the tape asked for would answer for a run that was not made.
+        std::fprintf(stderr, "quodlin-cli: cannot mount %s as a tape: it cannot be read or is larger than %d MiB\n",
+                     options.tape.c_str(), maxTapeSize / (1024 * 1024));
+        return 1;
+    }
     if (!options.restoreSnapshot.empty()) {
         const SnapshotResult result = restoreSnapshot(options.restoreSnapshot);
         if (result == SnapshotResult::cannotOpen) usageError("cannot read " + options.restoreSnapshot);
@@ -240,9 +248,7 @@ int main(int argc, char** argv) {
     if (options.screen)
         for (const std::string& line : screenLines()) std::printf("%s\n", line.c_str());
     if (!options.dumpMemory.empty()) {
-        std::ofstream out(options.dumpMemory, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(memory.memoryImage.data()), memoryImageSize);
-        if (!out) {
+        if (!replaceFileSafely(options.dumpMemory, memory.memoryImage.data(), memoryImageSize)) {
             std::fprintf(stderr, "quodlin-cli: cannot write %s\n", options.dumpMemory.c_str());
             status = 1;
         }
