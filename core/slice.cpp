@@ -180,6 +180,7 @@ void hardReset() {
     const int type = settings.machineType;
     const bool disk = isDiskType(type);
     const int basicId = disk ? diskBasicRomId : (isAliceType(type) ? aliceBasicRomId : mc10BasicRomId);
+    if (!roms.pinned) loadRomImages(); // an image put in place since the last reset is used now
     memory.basicRom = roms.image[basicId];
     if (disk) {
         memory.lowRom = roms.image[diskLowRomId];

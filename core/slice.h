@@ -38,5 +38,6 @@ void rescheduleSliceEvents();
 // stopOnIllegalOpcode, stops at the slice that met an undefined opcode, leaving its sample
 // unwritten. Returns the number of samples written.
 int runSamples(int budget, int count, std::uint8_t* samples, std::uint8_t soundOn, bool stopOnIllegalOpcode);
-// Starts the machine of settings.machineType: ROMs, patches, key map, memory, program reset.
+// Starts the machine of settings.machineType: ROMs (looked up again unless pinned), patches,
+// key map, memory, program reset.
 void hardReset();
