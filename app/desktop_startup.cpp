@@ -48,7 +48,7 @@ MainWindow* startQuodlin() {
     captureJoysticks();
     window->resizeWindowToZoom();
     window->startEmulationTimer();
-    loadRomImages();
+    followRomFolders(); // the hard reset loads the images, and every later one again
     hardReset();
     window->updateMediaMenu();
     window->setFocus();

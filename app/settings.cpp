@@ -13,6 +13,8 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -21,6 +23,7 @@
 
 #include "app/media_slots.h"
 #include "core/host.h"
+#include "core/rom_images.h"
 #include "core/safe_file.h"
 #include "devices/tape_deck.h"
 
@@ -113,7 +116,22 @@ std::vector<std::uint8_t> buildFile() {
     return bytes;
 }
 
+// A first run: the user's language, and a machine whose BASIC ROM is there when only the
+// MC-10's is (the default Alice would start on the free firmware).
+void chooseFirstRunSettings() {
+    settings.language = systemLanguage();
+    if (!romImageFound(aliceBasicRomId) && romImageFound(mc10BasicRomId)) settings.machineType = 2; // MC10+16K
+}
+
 } // namespace
+
+int systemLanguage() {
+    for (const char *name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char *value = std::getenv(name);
+        if (value && *value) return std::strncmp(value, "fr", 2) == 0 ? 0 : 1;
+    }
+    return 1;
+}
 
 void setDefaultSettings() {
     tapeDeck.tapeDeviceSelected = true;
@@ -152,6 +170,7 @@ void loadSettings() {
     if (file.is_open()) file.read(reinterpret_cast<char *>(header), headerSize);
     if (!file.is_open() || file.gcount() < headerSize || header[0] != formatMark) {
         // No usable file: a first run.
+        chooseFirstRunSettings();
         showAboutDialog();
         return;
     }

@@ -33,9 +33,15 @@ constexpr int maxPathLength = 259;
 constexpr const char* settingsFileName = "quodlin.ini";
 
 void setDefaultSettings();
+// The language of the user's locale for messages, as POSIX picks it: the first of LC_ALL,
+// LC_MESSAGES and LANG that is set and not empty; French (0) when it starts with "fr",
+// English (1) otherwise, and when none is set.
+int systemLanguage();
 // Program folder from the current directory, defaults, empty slots, the file, the language.
 void initSettings();
-// Reads the settings file; on a missing, short or foreign file shows About and keeps defaults.
+// Reads the settings file. On a missing, short or foreign file (a first run) the defaults stay,
+// except that the language follows the locale and, when alice.rom is missing and mc10.rom is
+// found, the machine is an MC10+16K; then About is shown.
 void loadSettings();
 // Writes the whole record and the three slots; silently does nothing when it cannot.
 void saveSettings();

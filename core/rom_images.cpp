@@ -45,8 +45,11 @@ bool readImage(const fs::path& path, std::array<std::uint8_t, romImageSize>& ima
     return in.gcount() == romImageSize;
 }
 
-void loadOne(int id, const std::vector<fs::path>& folders) {
-    RomReport report;
+// Reads the first usable file of ROM `id` into `image`; false when there is none, with
+// `report` telling what was searched and found.
+bool findImage(int id, const std::vector<fs::path>& folders, std::array<std::uint8_t, romImageSize>& image,
+               RomReport& report) {
+    report = RomReport{};
     report.fileName = fileNames[id];
     for (const fs::path& folder : folders) {
         report.searchedFolders.push_back(folder.string());
@@ -55,10 +58,7 @@ void loadOne(int id, const std::vector<fs::path>& folders) {
         if (!fs::is_regular_file(path, error)) continue;
         const std::uintmax_t size = fs::file_size(path, error);
         if (error) continue;
-        if (size == romImageSize && readImage(path, roms.image[id])) {
-            roms.fromFile[id] = true;
-            return;
-        }
+        if (size == romImageSize && readImage(path, image)) return true;
         // Reported as found: a wrong size, or the right size and unreadable (foundSize ==
         // romImageSize says which to the texts that tell it).
         if (!report.foundWithWrongSize) {
@@ -67,9 +67,12 @@ void loadOne(int id, const std::vector<fs::path>& folders) {
             report.foundPath = path.string();
         }
     }
-    roms.image[id] = firmwareImage(id);
-    roms.fromFile[id] = false;
-    roms.report[id] = report;
+    return false;
+}
+
+void loadOne(int id, const std::vector<fs::path>& folders) {
+    roms.fromFile[id] = findImage(id, folders, roms.image[id], roms.report[id]);
+    if (!roms.fromFile[id]) roms.image[id] = firmwareImage(id);
 }
 
 } // namespace
@@ -79,6 +82,18 @@ const char* romFileName(int romId) { return romId >= 0 && romId < romCount ? fil
 void loadRomImages() {
     const std::vector<fs::path> folders = searchFolders();
     for (int id = 0; id < romCount; ++id) loadOne(id, folders);
+    roms.pinned = false;
+}
+
+void followRomFolders() { roms.pinned = false; }
+
+void pinRomImages() { roms.pinned = true; }
+
+bool romImageFound(int romId) {
+    if (romId < 0 || romId >= romCount) return false;
+    std::array<std::uint8_t, romImageSize> image;
+    RomReport report;
+    return findImage(romId, searchFolders(), image, report);
 }
 
 void useFirmwareImages() {
@@ -87,6 +102,7 @@ void useFirmwareImages() {
         roms.fromFile[id] = false;
         roms.report[id] = RomReport{fileNames[id], false, 0, {}, {}};
     }
+    roms.pinned = true;
 }
 
 fs::path executableFolder() {

@@ -1,7 +1,9 @@
 // The four 8 KiB ROM images and where they come from. Each is a data file of exactly 8192
 // bytes, looked up in the extra folders given, then the program folder and its roms/, then
 // the executable's folder and its roms/. A missing or wrong-sized image is replaced by our
-// own free firmware (firmware/), a machine-code monitor built into the program.
+// own free firmware (firmware/), a machine-code monitor built into the program. Unless the
+// images are pinned, every hard reset looks them up again, so that a file put in place while
+// the program runs is used from the next hard reset on.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -17,6 +19,7 @@ struct RomImages {
     std::array<std::array<std::uint8_t, romImageSize>, romCount> image; // as loaded, unpatched
     std::array<bool, romCount> fromFile;                                // false: the free firmware stands in
     std::array<RomReport, romCount> report;                             // why, when !fromFile
+    bool pinned; // true: hard resets keep these images; false: they look the files up again
 };
 extern RomImages roms;
 
@@ -24,9 +27,16 @@ extern RomImages roms;
 const char* romFileName(int romId);
 // Folders searched for the ROM files, in order, before the program folder.
 extern std::vector<std::filesystem::path> extraRomFolders;
-// Loads all four images from the folders above, or the free firmware for each one missing.
+// Loads all four images from the folders above, or the free firmware for each one missing,
+// and lets the following hard resets look them up again.
 void loadRomImages();
+// Lets the following hard resets look the images up again, the first one included.
+void followRomFolders();
+// Keeps the images as they stand now through the following hard resets.
+void pinRomImages();
+// Whether the folders above hold a usable (8192-byte, readable) image file for ROM `romId`.
+bool romImageFound(int romId);
 // The folder that holds the running executable, or empty when it cannot be told.
 std::filesystem::path executableFolder();
-// Puts the free firmware in place of all four images without looking for files.
+// Puts the free firmware in place of all four images without looking for files, pinned.
 void useFirmwareImages();

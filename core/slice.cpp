@@ -121,9 +121,10 @@ void rescheduleSliceEvents() {
 
 namespace {
 
-// Whole instructions on `registers` until `budget` cycles are spent; the caller has set
-// slice.running and the event countdown. The global `cpu` is brought up to date before a
-// trap handler or an event runs, since those read and change it, and read back after.
+// Whole instructions on `registers` until `budget` cycles are spent; returns the cycles
+// spent, or -1 after an undefined opcode. The caller has set slice.running and the event
+// countdown. The global `cpu` is brought up to date before a trap handler or an event runs,
+// since those read and change it, and read back after.
 inline int runInstructions(Cpu6803& registers, int budget) {
     int spent = 0;
     do {
@@ -148,7 +149,7 @@ inline int runInstructions(Cpu6803& registers, int budget) {
         }
     } while (spent < budget);
     slice.cyclesExecuted += static_cast<unsigned>(spent);
-    return 0;
+    return spent;
 }
 
 } // namespace
@@ -168,18 +169,35 @@ inline int runInstructions(Cpu6803& registers, int budget) {
     return result;
 }
 
-[[gnu::flatten]] int runSamples(int budget, int count, std::uint8_t* samples, std::uint8_t soundOn,
-                                bool stopOnIllegalOpcode) {
-    if (budget <= 0) {
+[[gnu::flatten]] int runSamples(int cyclesPerSecond, int samplesPerSecond, int count, std::uint8_t* samples,
+                                std::uint8_t soundOn, bool stopOnIllegalOpcode) {
+    if (cyclesPerSecond <= 0 || samplesPerSecond <= 0) {
         std::fill(samples, samples + count, memory.soundLevel ? soundOn : 128);
         return count;
     }
+    // Each sample's share is `whole` cycles, one more whenever the fractions add up to one.
+    const int whole = cyclesPerSecond / samplesPerSecond;
+    const int fraction = cyclesPerSecond % samplesPerSecond;
+    if (slice.sampleFraction < 0 || slice.sampleFraction >= samplesPerSecond) slice.sampleFraction = 0;
     slice.running = true;
     slice.eventDistance = slice.eventCountdown = cyclesToNextEvent();
     Cpu6803 registers = cpu;
     int filled = 0;
     for (; filled < count; ++filled) {
-        if (runInstructions(registers, budget) < 0 && stopOnIllegalOpcode) break;
+        int share = whole;
+        slice.sampleFraction += fraction;
+        if (slice.sampleFraction >= samplesPerSecond) {
+            slice.sampleFraction -= samplesPerSecond;
+            ++share;
+        }
+        const int budget = share - slice.sampleOvershoot;
+        if (budget <= 0) {
+            slice.sampleOvershoot = -budget; // the sample before ran past this one too
+        } else {
+            const int spent = runInstructions(registers, budget);
+            slice.sampleOvershoot = spent < 0 ? 0 : spent - budget;
+            if (spent < 0 && stopOnIllegalOpcode) break;
+        }
         samples[filled] = memory.soundLevel ? soundOn : 128;
     }
     cpu = registers;
@@ -197,6 +215,7 @@ void hardReset() {
     const int type = settings.machineType;
     const bool disk = isDiskType(type);
     const int basicId = disk ? diskBasicRomId : (isAliceType(type) ? aliceBasicRomId : mc10BasicRomId);
+    if (!roms.pinned) loadRomImages(); // an image put in place since the last reset is used now
     memory.basicRom = roms.image[basicId];
     if (disk) {
         memory.lowRom = roms.image[diskLowRomId];

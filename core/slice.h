@@ -26,6 +26,9 @@ struct Slice {
     bool running;       // a slice is running instructions
     int eventDistance;  // cycles from the last catch-up to the next event
     int eventCountdown; // eventDistance less the cycles run since then
+    // The sound tick's pacing, carried from one sample to the next by runSamples.
+    int sampleFraction;  // the part of a cycle owed to the next sample, in 1/samplesPerSecond
+    int sampleOvershoot; // cycles by which the last sample's last instruction ran over
 };
 extern Slice slice;
 
@@ -43,10 +46,17 @@ void watchKeyboardRoutine(bool on);
 void syncSliceClock();
 // Inside a running slice, recomputes the next event after the timer registers changed.
 void rescheduleSliceEvents();
-// What `count` calls of runSlice(budget) do, one after the other, with the sound level
-// after each written to `samples` (soundOn when the sound bit is 1, 128 when 0). With
-// stopOnIllegalOpcode, stops at the slice that met an undefined opcode, leaving its sample
-// unwritten. Returns the number of samples written.
-int runSamples(int budget, int count, std::uint8_t* samples, std::uint8_t soundOn, bool stopOnIllegalOpcode);
-// Starts the machine of settings.machineType: ROMs, patches, key map, memory, program reset.
+// Runs `count` audio samples of the machine clocked at `cyclesPerSecond` for
+// `samplesPerSecond` samples a second, one slice each, with the sound level after each
+// written to `samples` (soundOn when the sound bit is 1, 128 when 0). A sample's budget is
+// its exact share of the cycles, the fraction carried in sampleFraction, less the cycles by
+// which the sample before ran over (sampleOvershoot); a budget of 0 or less runs nothing.
+// So n samples from any start run n x cyclesPerSecond / samplesPerSecond cycles, within
+// one instruction, however the calls split them. An undefined opcode ends its sample's
+// slice there, with nothing carried; with stopOnIllegalOpcode it also stops the run,
+// leaving that sample unwritten. Returns the number of samples written.
+int runSamples(int cyclesPerSecond, int samplesPerSecond, int count, std::uint8_t* samples,
+               std::uint8_t soundOn, bool stopOnIllegalOpcode);
+// Starts the machine of settings.machineType: ROMs (looked up again unless pinned), patches,
+// key map, memory, program reset.
 void hardReset();

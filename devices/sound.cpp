@@ -11,6 +11,8 @@ std::mutex soundMutex;
 
 int cyclesPerSample() { return settings.cpuSpeedKHz * 1000 / sampleRate; }
 
+int cyclesPerSecond() { return settings.cpuSpeedKHz * 1000; }
+
 void openSoundRing() {
     std::lock_guard<std::mutex> lock(soundMutex);
     for (auto& buffer : sound.sampleBuffers) buffer.fill(128);
@@ -29,7 +31,6 @@ void timerTick() {
         std::lock_guard<std::mutex> lock(soundMutex); // the audio thread changes it
         if (sound.freeBuffers <= 0) return;
     }
-    const int cycles = cyclesPerSample();
     auto& buffer = sound.sampleBuffers[sound.nextBuffer];
     int filled = 0;
     if (runControl.paused) {
@@ -40,7 +41,8 @@ void timerTick() {
     } else {
         const std::uint8_t level = static_cast<std::uint8_t>(settings.volume * 15 + 128);
         const bool stop = settings.stopOnInvalidOpcode != 0;
-        filled = runSamples(cycles, samplesPerBuffer, buffer.data(), level, stop);
+        // Read at every tick, so a new speed applies from the next buffer on.
+        filled = runSamples(cyclesPerSecond(), sampleRate, samplesPerBuffer, buffer.data(), level, stop);
         if (filled < samplesPerBuffer) {
             // An undefined opcode with "stop" set: the rest of the buffer is silence.
             const std::uint16_t address = slice.illegalOpcodeAddress;

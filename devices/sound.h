@@ -1,6 +1,8 @@
 // The one-bit sound output as 8-bit PCM at 22050 Hz, and the pacing that follows from it:
-// each tick fills one of 8 buffers of 512 samples, running the slice cyclesPerSample
-// cycles per sample; a buffer is filled again only after the device has played it.
+// each tick fills one of 8 buffers of 512 samples, running the slice for each sample's
+// share of the speed setting (890 kHz: 40 or 41 cycles, 890,000 a second exactly, the
+// excess of each sample's last instruction taken off the next); a buffer is filled again
+// only after the device has played it.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -19,8 +21,11 @@ struct SoundOutput {
 extern SoundOutput sound;
 extern std::mutex soundMutex;
 
-// Processor cycles per sample at the current speed setting (890 kHz gives 40).
+// Whole processor cycles per sample at the current speed setting (890 kHz gives 40; the
+// samples run 40.36 on average).
 int cyclesPerSample();
+// Processor cycles per second at the current speed setting: 1000 x cpuSpeedKHz.
+int cyclesPerSecond();
 // Resets the ring: all 8 buffers free, the next one 0.
 void openSoundRing();
 // One tick: fills and queues the next buffer when one is free.

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Measures the desktop program under a virtual X server with SDL's dummy audio driver: the
-# emulated cycles per second at 890 and 1780 kHz against the audio pacing rule, and the
-# processor load of one run at 890 kHz. A measurement to read, not a pass/fail check.
+# emulated cycles per second at 890 and 1780 kHz against the speed setting, which the audio
+# pacing keeps exactly, and the processor load of one run at 890 kHz. A measurement to read,
+# not a pass/fail check.
 #
 # Usage: scripts/bench-desktop.sh [path/to/quodlin]   (default: build/quodlin, built here)
 set -euo pipefail
@@ -47,24 +48,23 @@ run() {
   fi
 }
 
-# Each played buffer of 512 samples allows 512 x cyclesPerSample cycles, so the machine runs
-# cyclesPerSample x 22050 cycles a second. On top of that come the 8 buffers filled before
-# the first one has been played (subtracted below), the excess of each sample's last
-# instruction (the slice does not carry it over) and the dummy driver's clock, which waits
-# whole milliseconds (23 ms for a 23.2 ms buffer) plus its own overhead.
-# The band expected of the head-start-free rate: 882,000-920,000 at 890 kHz, scaled.
-expectedHigh=920000 expectedLow=882000
+# Each played buffer of 512 samples allows its samples' exact share of the speed (each
+# sample's budget carries the fraction and the excess of the sample before), so the machine
+# runs kHz x 1000 cycles a second of sound played. Off that come the 8 buffers filled before
+# the first one has been played (subtracted below). What remains is the dummy driver's
+# clock: it waits whole milliseconds (23 ms for a 23.2 ms buffer, up to 0.96 % fast) plus its
+# own overhead (slower). Expected: within 1 % of the speed.
 for kHz in 890 1780; do
   run "$kHz" 10
-  awk -v c="$cycles" -v k="$kHz" -v seconds=10 -v bandLow="$expectedLow" -v bandHigh="$expectedHigh" 'BEGIN {
-    perSample = int(k * 1000 / 22050); rule = perSample * 22050
-    rate = c / seconds; paced = (c - 8 * 512 * perSample) / seconds
-    low = rule * bandLow / 882000; high = rule * bandHigh / 882000
-    verdict = paced < low ? "below" : paced > high ? "above" : "within"
-    printf "%4d kHz: %.0f cycles/s in %d s; pacing rule %d (512 x %d cycles per played buffer), %+.2f %%\n",
-           k, rate, seconds, rule, perSample, (rate / rule - 1) * 100
-    printf "          without the 8 buffers filled ahead: %.0f cycles/s, %+.2f %%; expected %d-%d: %s\n",
-           paced, (paced / rule - 1) * 100, low, high, verdict
+  awk -v c="$cycles" -v k="$kHz" -v seconds=10 'BEGIN {
+    rule = k * 1000; headStart = 8 * 512 * rule / 22050
+    rate = c / seconds; paced = (c - headStart) / seconds
+    off = (paced / rule - 1) * 100
+    verdict = (off < -1 || off > 1) ? "outside" : "within"
+    printf "%4d kHz: %.0f cycles/s in %d s; pacing rule %d cycles/s, %+.2f %%\n", k, rate, seconds, rule,
+           (rate / rule - 1) * 100
+    printf "          without the 8 buffers filled ahead (%.0f cycles): %.0f cycles/s, %+.2f %%, %s 1 %%\n",
+           headStart, paced, off, verdict
   }'
 done
 

@@ -44,6 +44,7 @@ void resetMachineKeepingRoms(int machineType) { resetWith(machineType); }
 bool resetMachineWithMc10Rom(int machineType) {
     extraRomFolders = {testRomFolder()};
     loadRomImages();
+    pinRomImages(); // the hard resets to come keep this set, whatever the folders hold
     extraRomFolders.clear();
     if (!roms.fromFile[mc10BasicRomId]) return false;
     resetWith(machineType);

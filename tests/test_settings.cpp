@@ -1,5 +1,6 @@
-// The settings record, the settings file "quodlin.ini" and the media slots' path splitting.
-// Every test runs in a fresh temporary folder, which is the program folder.
+// The settings record, the settings file "quodlin.ini", the first run's language and machine,
+// and the media slots' path splitting. Every test runs in a fresh temporary folder, which is
+// the program folder.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,6 +11,8 @@
 #include "app/settings.h"
 #include "tests/file_write_limit.h"
 #include "tests/host_recorder.h"
+#include "tests/machine_fixture.h"
+#include "tests/scoped_locale.h"
 #include "tests/temp_folder.h"
 
 namespace {
@@ -74,6 +77,8 @@ class SettingsTest : public ::testing::Test {
         EXPECT_EQ(*actualName, fileName) << "slot " << kind;
     }
 
+    // A first run speaks the locale's language; in a French one it keeps every default.
+    ScopedLocale frenchLocale{"fr_FR.UTF-8"};
     TempFolder folder;
     std::string folderPath; // the temporary folder as initSettings sees it, ending with '/'
     int aboutCallsBefore = 0, languageCallsBefore = 0;
@@ -87,6 +92,83 @@ TEST_F(SettingsTest, FirstRunGivesTheDefaultsAndShowsAboutOnce) {
     EXPECT_EQ(languageCalls(), 1);
     for (int kind : {tapeFileKind, disk0FileKind, disk1FileKind})
         expectSlot(kind, "", "");
+}
+
+TEST(SystemLanguage, FollowsTheFirstLocaleVariableSet) {
+    const struct {
+        const char *lcAll, *lcMessages, *lang;
+        int language;
+    } cases[] = {
+        {nullptr, nullptr, nullptr, 1},
+        {nullptr, nullptr, "fr_FR.UTF-8", 0},
+        {nullptr, nullptr, "fr", 0},
+        {nullptr, nullptr, "en_US.UTF-8", 1},
+        {nullptr, nullptr, "C.UTF-8", 1},
+        {nullptr, nullptr, "de_DE", 1},
+        {nullptr, "fr_CA.UTF-8", "en_US.UTF-8", 0},
+        {nullptr, "en_GB", "fr_FR", 1},
+        {"fr_BE", "en_GB", "en_US", 0},
+        {"C", "fr_FR", "fr_FR", 1},
+        {"", "", "fr_CH", 0}, // set but empty counts as unset
+        {"", "en_US", "fr_FR", 1},
+    };
+    for (const auto &c : cases) {
+        ScopedLocale locale(c.lcAll, c.lcMessages, c.lang);
+        EXPECT_EQ(systemLanguage(), c.language) << (c.lcAll ? c.lcAll : "-") << " / "
+                                                << (c.lcMessages ? c.lcMessages : "-") << " / "
+                                                << (c.lang ? c.lang : "-");
+    }
+}
+
+// A first run in a program folder with the given ROM files: the real mc10.rom and, where
+// asked, an alice.rom of the given size (its bytes do not matter to the choice).
+TEST_F(SettingsTest, FirstRunStartsTheMachineWhoseRomIsThereInTheLocalesLanguage) {
+    const std::filesystem::path mc10 = testRomFolder() / "mc10.rom";
+    if (!std::filesystem::exists(mc10)) GTEST_SKIP() << "no MC-10 ROM at " << mc10;
+    const struct {
+        const char *name;
+        const char *lang;
+        const char *mc10Folder; // where mc10.rom goes, relative to the program folder; null: none
+        int aliceSize;          // 0: no alice.rom
+        int language, machineType;
+    } cases[] = {
+        {"mc10 only, English", "en_US.UTF-8", ".", 0, 1, 2},
+        {"mc10 only, French", "fr_FR.UTF-8", ".", 0, 0, 2},
+        {"mc10 in roms/", "en_US.UTF-8", "roms", 0, 1, 2},
+        {"both ROMs", "en_US.UTF-8", ".", 8192, 1, 3},
+        {"alice.rom of the wrong size", "fr_FR.UTF-8", ".", 100, 0, 2},
+        {"no ROM at all", "en_US.UTF-8", nullptr, 0, 1, 3},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder caseFolder;
+        ScopedLocale locale(c.lang);
+        if (c.mc10Folder) {
+            std::filesystem::create_directories(c.mc10Folder);
+            std::filesystem::copy_file(mc10, std::filesystem::path(c.mc10Folder) / "mc10.rom");
+        }
+        if (c.aliceSize) writeBytes("alice.rom", Bytes(c.aliceSize, 0x01));
+        const int aboutBefore = aboutCalls();
+        initSettings();
+        EXPECT_EQ(settings.language, c.language);
+        EXPECT_EQ(settings.machineType, c.machineType);
+        EXPECT_EQ(aboutCalls() - aboutBefore, 1); // About still opens a first run
+        Settings expected = defaults;            // nothing else moves
+        expected.language = c.language;
+        expected.machineType = c.machineType;
+        EXPECT_EQ(fieldsOf(settings), fieldsOf(expected));
+    }
+}
+
+TEST_F(SettingsTest, ASettingsFileKeepsItsLanguageAndMachineWhateverTheLocaleAndRoms) {
+    const std::filesystem::path mc10 = testRomFolder() / "mc10.rom";
+    if (!std::filesystem::exists(mc10)) GTEST_SKIP() << "no MC-10 ROM at " << mc10;
+    std::filesystem::copy_file(mc10, "mc10.rom");
+    ScopedLocale locale("en_US.UTF-8");
+    startWith(defaultHeader); // French, Alice +16K
+    EXPECT_EQ(settings.language, 0);
+    EXPECT_EQ(settings.machineType, 3);
+    EXPECT_EQ(aboutCalls(), 0);
 }
 
 TEST_F(SettingsTest, FirstRunSavesAHeaderAndThreeEmptyPaths) {

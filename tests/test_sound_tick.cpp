@@ -1,5 +1,5 @@
 // The sound tick: sample values, the ring of 8 buffers, the paused machine, the speed
-// setting and undefined opcodes.
+// setting and its exact average, and undefined opcodes.
 #include <gtest/gtest.h>
 #include "app/settings.h"
 #include "core/cpu6803.h"
@@ -110,15 +110,17 @@ TEST(SoundTick, UndefinedOpcodeStopsTheMachineOnlyWhenAsked) {
     }
 }
 
-// A tick runs its 512 samples in one batch; the result must be that of 512 separate slices
-// of cyclesPerSample cycles, each sampled after it ran.
+// A tick runs its 512 samples in one batch; the result must be that of 512 separate slices,
+// each sampled after it ran. Sample n's slice is its share of the speed, the cycles from
+// n x speed / 22050 to (n + 1) x speed / 22050 rounded down, less the cycles by which the
+// slice before ran over.
 TEST(SoundTick, ABufferEqualsItsSamplesRunOneByOne) {
     // A program that toggles the sound bit and takes the periodic interrupt.
     const std::uint8_t program[] = {0x0E,                         // CLI
                                     0x86, 0x80, 0xB7, 0xBF, 0xFF,  // LDAA #$80, STAA $BFFF
                                     0x86, 0x00, 0xB7, 0xBF, 0xFF,  // LDAA #$00, STAA $BFFF
                                     0x7C, 0x50, 0x00,              // INC $5000
-                                    0x20, 0xF2};                   // BRA $1001
+                                    0x20, 0xF1};                   // BRA $1001
     auto load = [&] {
         resetMachine(2);
         for (std::size_t n = 0; n < sizeof program; ++n) memory.memoryImage[0x1000 + n] = program[n];
@@ -130,8 +132,14 @@ TEST(SoundTick, ABufferEqualsItsSamplesRunOneByOne) {
     };
     load();
     std::vector<std::uint8_t> expected;
-    for (int sample = 0; sample < 3 * 512; ++sample) {
-        runSlice(cyclesPerSample());
+    const std::int64_t speed = settings.cpuSpeedKHz * 1000;
+    std::int64_t overshoot = 0;
+    for (std::int64_t sample = 0; sample < 3 * 512; ++sample) {
+        const std::int64_t share = (sample + 1) * speed / 22050 - sample * speed / 22050;
+        const std::int64_t budget = share - overshoot;
+        const std::uint64_t before = slice.cyclesExecuted;
+        runSlice(static_cast<int>(budget)); // runs nothing for a budget of 0 or less
+        overshoot = static_cast<std::int64_t>(slice.cyclesExecuted - before) - budget;
         expected.push_back(memory.soundLevel ? 188 : 128);
     }
     const Cpu6803 expectedCpu = cpu;
@@ -145,4 +153,89 @@ TEST(SoundTick, ABufferEqualsItsSamplesRunOneByOne) {
     EXPECT_EQ(cpu.pc, expectedCpu.pc);
     EXPECT_EQ(cpu.s, expectedCpu.s);
     EXPECT_TRUE(memory.memoryImage == expectedMemory);
+}
+
+namespace {
+// A loop of instructions of 2 to 10 cycles at $1000, so that most samples end with their last
+// instruction running over: NOP, MUL, LDX $5000, INC $5000, PSHA, PULA, BRA $1000.
+void mixedLoopAt1000() {
+    const std::uint8_t program[] = {0x01, 0x3D, 0xFE, 0x50, 0x00, 0x7C, 0x50, 0x00, 0x36, 0x32, 0x20, 0xF4};
+    for (std::size_t n = 0; n < sizeof program; ++n) memory.memoryImage[0x1000 + n] = program[n];
+    cpu.pc = 0x1000;
+    cpu.s = 0x4FFF;
+}
+constexpr std::int64_t longestInstruction = 12;
+} // namespace
+
+// Over any number of samples the machine runs exactly cpuSpeedKHz x 1000 cycles per 22050
+// samples, less than one instruction more; the sound follows the same clock.
+TEST(SoundTick, SamplesAverageExactlyTheSpeed) {
+    for (int kHz : {890, 1780, 100, 9999, 1234}) {
+        SCOPED_TRACE(kHz);
+        resetMachine(2);
+        settings.cpuSpeedKHz = kHz;
+        mixedLoopAt1000();
+        std::vector<std::uint8_t> samples(22050);
+        for (std::int64_t second = 1; second <= 3; ++second) {
+            ASSERT_EQ(runSamples(kHz * 1000, 22050, 22050, samples.data(), 188, false), 22050);
+            const std::int64_t run = static_cast<std::int64_t>(slice.cyclesExecuted);
+            EXPECT_GE(run, second * kHz * 1000);
+            EXPECT_LT(run, second * kHz * 1000 + longestInstruction);
+        }
+    }
+}
+
+// The same through the ticks, whose buffers of 512 samples split the seconds anywhere, and
+// with the speed changed between two buffers.
+TEST(SoundTick, TicksCarryTheExcessAndTheFractionFromBufferToBuffer) {
+    resetMachine(2);
+    mixedLoopAt1000();
+    hostRecorder.playSoundAtOnce = true;
+    std::int64_t expected = 0; // cycles x 22050
+    const struct { int kHz, buffers; } runs[] = {{890, 100}, {1780, 37}, {100, 3}, {890, 1}};
+    for (const auto& r : runs) {
+        settings.cpuSpeedKHz = r.kHz;
+        for (int n = 0; n < r.buffers; ++n) timerTick();
+        expected += static_cast<std::int64_t>(r.buffers) * 512 * r.kHz * 1000;
+        SCOPED_TRACE(r.kHz);
+        const std::int64_t run = static_cast<std::int64_t>(slice.cyclesExecuted);
+        EXPECT_GE(run, expected / 22050);
+        EXPECT_LT(run, expected / 22050 + longestInstruction);
+    }
+    EXPECT_EQ(hostRecorder.soundBuffers.size(), 141u);
+}
+
+// The carry belongs to the sound tick: a slice called on its own still starts from nothing.
+TEST(SoundTick, ASliceOnItsOwnDoesNotTakeTheSamplesExcess) {
+    resetMachine(2);
+    memory.memoryImage[0x1000] = 0x3D; // MUL: 10 cycles, forever
+    memory.memoryImage[0x1001] = 0x20;
+    memory.memoryImage[0x1002] = 0xFD; // BRA $1000
+    cpu.pc = 0x1000;
+    std::uint8_t sample = 0;
+    runSamples(890000, 22050, 1, &sample, 188, false); // 40 cycles asked, 49 run
+    ASSERT_EQ(slice.sampleOvershoot, 9);
+    const std::uint64_t before = slice.cyclesExecuted;
+    ASSERT_EQ(cpu.pc, 0x1001);
+    EXPECT_EQ(runSlice(1), 0);
+    EXPECT_EQ(slice.cyclesExecuted - before, 3u); // exactly one instruction, the BRA
+    EXPECT_EQ(cpu.pc, 0x1000);
+    EXPECT_EQ(runSlice(0), 0);
+    EXPECT_EQ(slice.cyclesExecuted - before, 3u);
+}
+
+// A sample whose share the sample before has already run runs nothing.
+TEST(SoundTick, ASampleAlreadyRunByTheOneBeforeRunsNothing) {
+    resetMachine(2);
+    memory.memoryImage[0x1000] = 0x3D; // MUL, 10 cycles
+    memory.memoryImage[0x1001] = 0x20;
+    memory.memoryImage[0x1002] = 0xFD;
+    cpu.pc = 0x1000;
+    // 100 kHz: 4 or 5 cycles a sample; each MUL covers two samples or more.
+    std::uint8_t samples[10] = {};
+    EXPECT_EQ(runSamples(100000, 22050, 10, samples, 188, false), 10);
+    // 10 samples: 45 cycles (100000 x 10 / 22050 = 45.35), within one instruction; a slice
+    // in every sample would be 10 instructions, 65 cycles at least.
+    EXPECT_GE(slice.cyclesExecuted, 45u);
+    EXPECT_LT(slice.cyclesExecuted, 45u + longestInstruction);
 }

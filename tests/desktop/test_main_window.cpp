@@ -27,6 +27,7 @@
 #include "core/run_control.h"
 #include "core/slice.h"
 #include "devices/keyboard.h"
+#include "tests/scoped_locale.h"
 #include "tests/temp_folder.h"
 
 namespace {
@@ -211,6 +212,7 @@ TEST_F(WindowFixture, FullScreenHidesMenuAndStatusBar) {
 }
 
 TEST(DesktopStartup, FirstRunShowsAboutBeforeTheEmulationStarts) {
+    ScopedLocale frenchLocale("fr_FR.UTF-8"); // a first run speaks the locale's language
     TempFolder folder;
     slice.cyclesExecuted = 0;
     bool aboutSeen = false;
