@@ -43,6 +43,8 @@ constexpr int simulationTitle = 130, simulationFileGroup = 131, simulationBrowse
 constexpr int screenshotSaved = 140, screenshotLimit = 141, screenshotError = 142, screenshotWriteFailed = 143;
 // The question before a restored tape image is written to its file ("%s" the path).
 constexpr int confirmRestoredWriteBack = 144;
+// Said before the main window's title while the machine is paused.
+constexpr int pausedTitle = 153;
 }
 
 // The version, the build date written YYYY.MM.DD; set by buildVersionString.
