@@ -210,6 +210,11 @@ void MainWindow::setFullScreen(int on) {
 
 void MainWindow::resizeWindowToZoom() {
     const PictureSize size = zoomedPictureSize(settings.zoomWidthPercent, settings.zoomHeightPercent);
+    if (fullScreen) { // the screen keeps the window; the new size is taken when full screen ends
+        normalPicture = QSize(size.width, size.height);
+        picture->keepProportionsOf(normalPicture);
+        return;
+    }
     fitPictureArea(QSize(size.width, size.height));
 }
 

@@ -1,6 +1,8 @@
 // The main window under the offscreen platform: status bar and menu texts in both
-// languages, warning boxes, keys from native scan codes, pause and reset keys, zoom sizes,
-// full screen, and a first run that shows About before the emulation starts.
+// languages, warning boxes, keys from native scan codes, pause and reset keys, the keypad
+// whatever Num Lock says, keys after a menu closes, the pause in the title, the picture area
+// at start-up and after a zoom change, full screen with the picture's proportions, and a
+// first run that shows About before the emulation starts.
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QDialog>
@@ -343,6 +345,16 @@ TEST_F(WindowFixture, FullScreenKeepsThePictureProportions) {
         EXPECT_EQ(window->display()->size(), windowPicture);
         EXPECT_EQ(window->display()->drawnRect(), QRect(QPoint(0, 0), windowPicture));
     }
+
+    window->setFullScreen(1); // a zoom change in full screen: the new shape now, the size after
+    settings.zoomWidthPercent = 150;
+    settings.zoomHeightPercent = 100;
+    window->resizeWindowToZoom();
+    QApplication::processEvents();
+    EXPECT_EQ(window->display()->size(), QSize(1920, 1080));
+    EXPECT_EQ(window->display()->drawnRect(), QRect(0, 32, 1920, 1016));
+    window->setFullScreen(0);
+    EXPECT_EQ(window->display()->size(), QSize(408, 216));
 }
 
 TEST(FittedRect, TheLargestRectangleOfThePicturesShapeCentred) {
