@@ -1,6 +1,7 @@
 // The file dialog every chosen file goes through: per kind of file its filters, default
-// extension, starting folder and proposed name, and whether a name that does not exist yet
-// is accepted at once (saving) or only after the user agrees to create it.
+// extension, starting folder and proposed name, and whether it saves (a save dialog that
+// takes a new name at once and asks before replacing a file) or opens (a name that does not
+// exist yet is accepted only after the user agrees to create it).
 #include "app/file_selection.h"
 
 #include <QFileDialog>
@@ -37,13 +38,14 @@ bool confirmCreation(QWidget* dialog, const QString& name) {
     return box.exec() == QMessageBox::Yes;
 }
 
-// A file dialog that takes any name; unless it is saving, a name that does not exist is
-// only accepted once the user agreed to create it, and a refusal keeps the dialog open.
+// A file dialog that takes any name. A saving one is a save dialog (its title and button
+// say so) and asks before replacing a file that exists; an opening one accepts a name that
+// does not exist only once the user agreed to create it, and a refusal keeps it open.
 class FileDialog : public QFileDialog {
   public:
     explicit FileDialog(const FileDialogSetup& setup) : askBeforeCreating(!setup.saving) {
         setOption(QFileDialog::DontUseNativeDialog);
-        setAcceptMode(QFileDialog::AcceptOpen);
+        setAcceptMode(setup.saving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
         setFileMode(QFileDialog::AnyFile);
         QStringList filters;
         for (const std::string& filter : setup.filters) filters << dialogFilter(filter);

@@ -13,7 +13,7 @@ struct FileDialogSetup {
     std::string defaultSuffix;        // "k7", "fd", "bmp", "mrx", "txt", "bin"
     std::string startFolder;          // empty: the system's choice
     std::string proposedName;         // "quodlin.bmp", "quodlin.mrx", the simulation file, or empty
-    bool saving;                      // screenshots and snapshots: new names accepted at once
+    bool saving;                      // screenshots and snapshots: a save dialog, new names accepted at once
 };
 // The dialog's set-up for kind 1..7; filters empty for another kind.
 FileDialogSetup fileDialogSetup(int kind);

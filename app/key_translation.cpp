@@ -1,6 +1,7 @@
 // The host key codes of Linux (evdev numbering) turned into PC scan codes of set 1 with the
 // extended flag, the form the key map and the key customisation window work with. Keys the
-// table does not hold give {0, false} and reach nothing.
+// table does not hold give {0, false} and reach nothing. Also which scan codes are the main
+// window's own keys (pause, reset, full screen, quick saves, the menu).
 #include "app/key_translation.h"
 
 #include <array>
@@ -155,4 +156,24 @@ constexpr std::array<ScanCode, evdevCodeCount> lookup = buildLookup();
 ScanCode scanCodeFromEvdev(int evdevCode) {
     if (evdevCode < 0 || evdevCode >= evdevCodeCount) return ScanCode{0, false};
     return lookup[evdevCode];
+}
+
+WindowKey windowKeyOf(ScanCode scan) {
+    if (scan.extended) {
+        switch (scan.code) {
+        case 0x49: return WindowKey::fullScreenOn;
+        case 0x51: return WindowKey::fullScreenOff;
+        default: return WindowKey::none;
+        }
+    }
+    switch (scan.code) {
+    case 0x45: return WindowKey::pause; // Num Lock has the same code, extended
+    case 0x01: return WindowKey::programReset;
+    case 0x42: return WindowKey::quickRestore;
+    case 0x43: return WindowKey::debugger;
+    case 0x44: return WindowKey::menu;
+    case 0x57: return WindowKey::quickSnapshot;
+    case 0x58: return WindowKey::quickScreenshot;
+    default: return WindowKey::none;
+    }
 }

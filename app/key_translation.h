@@ -1,5 +1,6 @@
 // From the host's key codes to the PC scan codes of set 1 that the key map is indexed by.
-// On X11 and Wayland a key's native scan code is its evdev code + 8.
+// On X11 and Wayland a key's native scan code is its evdev code + 8. Also the keys that the
+// main window keeps for itself, told apart by scan code.
 #pragma once
 #include <cstdint>
 
@@ -12,3 +13,21 @@ struct ScanCode {
 ScanCode scanCodeFromEvdev(int evdevCode);
 // The key word that keyEvent takes: bits 0-7 scan code, bit 8 extended.
 inline int keyWordOf(ScanCode scan) { return scan.code | (scan.extended ? 0x100 : 0); }
+
+// The keys the main window acts on itself instead of passing them to the keyboard matrix.
+enum class WindowKey {
+    none,            // an ordinary key: it resumes the machine and reaches the matrix
+    pause,           // Pause: pause or resume
+    programReset,    // Escape
+    fullScreenOn,    // the grey Page Up
+    fullScreenOff,   // the grey Page Down
+    quickRestore,    // F8
+    debugger,        // F9
+    menu,            // F10: opens the menu bar's first menu
+    quickSnapshot,   // F11
+    quickScreenshot, // F12
+};
+// What the main window does with a key, decided by its scan code: the keypad's 9 and 3 share
+// Page Up and Page Down's set-1 codes but not their extended flag, so they stay ordinary keys
+// (joystick keys in the default map) whatever Num Lock says.
+WindowKey windowKeyOf(ScanCode scan);

@@ -2,7 +2,9 @@
 #include "app/main_window.h"
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QMenuBar>
+#include <QProxyStyle>
 #include <QScreen>
 #include <QStatusBar>
 #include "app/about_dialog.h"
@@ -47,6 +49,42 @@ constexpr std::array<int, 4> statusPartEdges = {85, 155, 290, 425};
 
 QString utf8(const char* text) { return QString::fromUtf8(text); }
 
+// The menu bar's style, without keyboard navigation of the bar itself. With it, a menu closed
+// with Escape (or a lone Alt) leaves the key focus on the bar, where the next letter opens a
+// menu instead of reaching the machine. Menus still open with Alt+letter, F10 and the mouse,
+// and the arrows still move between the menus of an open one.
+class MenuBarStyle : public QProxyStyle {
+  public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returned) const override {
+        if (hint == SH_MenuBar_AltKeyNavigation) return 0;
+        return QProxyStyle::styleHint(hint, option, widget, returned);
+    }
+};
+
+// The window's own key for a key event; by scan code, or by Qt's key on a platform that
+// gives none (where no key reaches the matrix anyway).
+WindowKey windowKeyOfEvent(const QKeyEvent* event, ScanCode scan) {
+    if (scan.code) return windowKeyOf(scan);
+    if (event->nativeScanCode() != 0) return WindowKey::none; // a key the translation does not know
+    switch (event->key()) {
+    case Qt::Key_Pause: return WindowKey::pause;
+    case Qt::Key_Escape: return WindowKey::programReset;
+    case Qt::Key_PageUp: return event->modifiers() & Qt::KeypadModifier ? WindowKey::none : WindowKey::fullScreenOn;
+    case Qt::Key_PageDown: return event->modifiers() & Qt::KeypadModifier ? WindowKey::none : WindowKey::fullScreenOff;
+    case Qt::Key_F8: return WindowKey::quickRestore;
+    case Qt::Key_F9: return WindowKey::debugger;
+    case Qt::Key_F10: return WindowKey::menu;
+    case Qt::Key_F11: return WindowKey::quickSnapshot;
+    case Qt::Key_F12: return WindowKey::quickScreenshot;
+    default: return WindowKey::none;
+    }
+}
+
+ScanCode scanCodeOfEvent(const QKeyEvent* event) {
+    return scanCodeFromEvdev(static_cast<int>(event->nativeScanCode()) - 8);
+}
+
 } // namespace
 
 MainWindow::MainWindow() : picture(new DisplayWidget(this)) {
@@ -66,6 +104,9 @@ MainWindow::~MainWindow() {
 }
 
 void MainWindow::buildMenu() {
+    auto* barStyle = new MenuBarStyle;
+    barStyle->setParent(menuBar());
+    menuBar()->setStyle(barStyle);
     for (std::size_t position = 0; position < menuLayout.size(); ++position) {
         popups[position] = menuBar()->addMenu(QString());
         for (int id : menuLayout[position]) {
@@ -79,6 +120,8 @@ void MainWindow::buildMenu() {
         }
     }
     action(pauseCommand)->setCheckable(true);
+    // The check mark follows the pause state (pauseChanged), and the title with it.
+    connect(action(pauseCommand), &QAction::toggled, this, [this] { updateTitle(); });
     for (int id : {unloadTapeCommand, unloadDisk0Command, unloadDisk1Command}) action(id)->setEnabled(false);
 }
 
@@ -103,9 +146,15 @@ QAction* MainWindow::action(int command) const {
     return found == actions.end() ? nullptr : found->second;
 }
 
+void MainWindow::updateTitle() {
+    // "Paused - Quodlin 2012.11.08 - ...": the usual title starts with a space.
+    const QString title = QString::fromStdString(uiTextWith(textRow::mainTitle, versionString));
+    setWindowTitle(runControl.paused ? utf8(uiText(textRow::pausedTitle)) + " -" + title : title);
+}
+
 void MainWindow::applyLanguage() {
     const int language = settings.language;
-    setWindowTitle(utf8(uiText(textRow::mainTitle)).replace("%s", QString::fromStdString(versionString)));
+    updateTitle();
     for (int position = 0; position < 4; ++position) popups[position]->setTitle(utf8(popupText(position, language)));
     for (const auto& [id, item] : actions) {
         QString text = utf8(menuItemText(id, language));
@@ -139,16 +188,21 @@ void MainWindow::setFullScreen(int on) {
     fullScreen = on;
     if (on) {
         normalGeometry = geometry();
+        normalPicture = picture->size();
         menuBar()->hide();
         statusBar()->hide();
+        const PictureSize zoomed = zoomedPictureSize(settings.zoomWidthPercent, settings.zoomHeightPercent);
+        picture->keepProportionsOf(QSize(zoomed.width, zoomed.height)); // black bars, not a stretch
         showFullScreen();
         // Without a window manager to honour the full-screen request, take the screen ourselves.
         if (QScreen* screen = this->screen()) setGeometry(screen->geometry());
     } else {
+        picture->keepProportionsOf(QSize());
         menuBar()->show();
         statusBar()->show();
         showNormal();
         setGeometry(normalGeometry);
+        fitPictureArea(normalPicture); // the bars are back: the picture gets its old size again
         updateStatusBar();
         reportPendingScreenshotFailure(); // failures that full screen kept silent
         reportPendingSnapshotFailure();
@@ -157,9 +211,26 @@ void MainWindow::setFullScreen(int on) {
 
 void MainWindow::resizeWindowToZoom() {
     const PictureSize size = zoomedPictureSize(settings.zoomWidthPercent, settings.zoomHeightPercent);
-    const int menuHeight = menuBar()->isVisible() ? menuBar()->height() : menuBar()->sizeHint().height();
-    const int statusHeight = statusBar()->isVisible() ? statusBar()->height() : statusBar()->sizeHint().height();
-    resize(size.width, size.height + menuHeight + statusHeight);
+    if (fullScreen) { // the screen keeps the window; the new size is taken when full screen ends
+        normalPicture = QSize(size.width, size.height);
+        picture->keepProportionsOf(normalPicture);
+        return;
+    }
+    fitPictureArea(QSize(size.width, size.height));
+}
+
+void MainWindow::fitPictureArea(QSize area) {
+    // The menu bar and the status bar have their real heights only once the layout has placed
+    // them (and the menu bar's titles may wrap on a narrow window): lay the window out, see
+    // what the picture got, and correct the window by the difference.
+    ensurePolished();
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        layout()->invalidate();
+        layout()->activate();
+        const QSize missing = area - picture->size();
+        if (missing.isNull()) return;
+        resize(size() + missing);
+    }
 }
 
 void MainWindow::startEmulationTimer() { emulationTimer.start(); }
@@ -177,7 +248,12 @@ void MainWindow::command(int id) {
     case snapshotCommand: saveSnapshotAs(); break;
     case restoreCommand: restoreSnapshotFrom(); break;
     case keyboardSimulationCommand: openKeyboardSimulationDialog(this); break;
-    case pauseCommand: setPaused(runControl.paused ? 0 : 1); break;
+    case pauseCommand:
+        setPaused(runControl.paused ? 0 : 1);
+        // Choosing the item ticked it already; it shows the state that came of it.
+        action(pauseCommand)->setChecked(runControl.paused != 0);
+        updateTitle();
+        break;
     case resetProgramCommand: programReset(); break;
     case hardResetCommand: hardReset(); break;
     case exitCommand: requestMainWindowClose(); break;
@@ -188,29 +264,37 @@ void MainWindow::command(int id) {
 
 void MainWindow::keyPressEvent(QKeyEvent* event) {
     if (event->isAutoRepeat()) return; // a held key is one press
-    if ((event->modifiers() & Qt::AltModifier) || event->key() == Qt::Key_F10) {
+    if (event->modifiers() & Qt::AltModifier) {
         QMainWindow::keyPressEvent(event); // left to the window system and the menu bar
         return;
     }
-    switch (event->key()) {
-    case Qt::Key_Pause: setPaused(runControl.paused ? 0 : 1); return;
-    case Qt::Key_Escape: programReset(); return;
-    case Qt::Key_PageUp: setFullScreen(1); return;
-    case Qt::Key_PageDown: setFullScreen(0); return;
-    case Qt::Key_F8: quickRestore(); return;
-    case Qt::Key_F9: return; // the debugger joins with its window
-    case Qt::Key_F11: quickSnapshot(); return;
-    case Qt::Key_F12: quickScreenshot(); return;
-    default: break;
+    // Decided by scan code: the keypad's 9 and 3 arrive as Page Up and Page Down while Num
+    // Lock is off, yet stay joystick keys.
+    const ScanCode scan = scanCodeOfEvent(event);
+    switch (windowKeyOfEvent(event, scan)) {
+    case WindowKey::pause: setPaused(runControl.paused ? 0 : 1); return;
+    case WindowKey::programReset: programReset(); return;
+    case WindowKey::fullScreenOn: setFullScreen(1); return;
+    case WindowKey::fullScreenOff: setFullScreen(0); return;
+    case WindowKey::quickRestore: quickRestore(); return;
+    case WindowKey::debugger: return; // the debugger joins with its window
+    case WindowKey::menu: openMenuBar(); return;
+    case WindowKey::quickSnapshot: quickSnapshot(); return;
+    case WindowKey::quickScreenshot: quickScreenshot(); return;
+    case WindowKey::none: break;
     }
     setPaused(0);
-    const ScanCode scan = scanCodeFromEvdev(static_cast<int>(event->nativeScanCode()) - 8);
     if (scan.code) keyEvent(keyWordOf(scan), 0);
+}
+
+void MainWindow::openMenuBar() {
+    if (fullScreen || !menuBar()->isVisible()) return; // no menu bar to open in full screen
+    menuBar()->setActiveAction(popups[0]->menuAction());
 }
 
 void MainWindow::keyReleaseEvent(QKeyEvent* event) {
     if (event->isAutoRepeat()) return;
-    const ScanCode scan = scanCodeFromEvdev(static_cast<int>(event->nativeScanCode()) - 8);
+    const ScanCode scan = scanCodeOfEvent(event);
     if (scan.code) keyEvent(keyWordOf(scan), 128);
 }
 

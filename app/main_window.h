@@ -31,9 +31,12 @@ public:
     DisplayWidget* display() const { return picture; }
 
     void applyLanguage();
+    // The title in the current language, saying so while the machine is paused.
+    void updateTitle();
     void updateMediaMenu();
     void updateStatusBar();
     void setFullScreen(int on);
+    // Sizes the window so that the picture area is exactly the zoomed picture.
     void resizeWindowToZoom();
     void startEmulationTimer();
     void command(int id);
@@ -51,6 +54,8 @@ private:
     void buildMenu();
     void buildStatusBar();
     void shutDown();
+    void fitPictureArea(QSize area);
+    void openMenuBar();
 
     DisplayWidget* picture;
     QTimer emulationTimer;
@@ -59,6 +64,7 @@ private:
     std::array<QLabel*, 5> statusParts{};
     bool shutDownDone = false;
     QRect normalGeometry; // the window's place before full screen
+    QSize normalPicture;  // and its picture area
 };
 
 extern MainWindow* mainWindow;

@@ -51,6 +51,8 @@ constexpr int textFileMissing = 145, textFileNotRegular = 146, textFileTooLarge 
 // Questions ("%s" the tape's path): drop unwritten recordings for a snapshot restore; at exit,
 // save a tape that could not be written under another name.
 constexpr int discardTapeChanges = 149, saveTapeElsewhere = 150;
+// Said before the main window's title while the machine is paused.
+constexpr int pausedTitle = 153;
 }
 
 // The version, the build date written YYYY.MM.DD; set by buildVersionString.

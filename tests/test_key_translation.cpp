@@ -1,6 +1,6 @@
 // Host key codes (Linux evdev numbering) to set-1 scan codes: every key of the built-in key
 // map reaches its emulated key, the E0-prefixed and other keys get their set-1 codes, and
-// keys without one translate to nothing.
+// keys without one translate to nothing; which scan codes are the main window's own keys.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -114,6 +114,38 @@ TEST(KeyTranslation, RightShiftPressesTheEmulatedShift) {
     EXPECT_EQ(keyboard.keyMatrix[6], 0x7F); // Shift: row 6, column 7
     keyEvent(keyWord, 128);
     EXPECT_EQ(keyboard.keyMatrix[6], 0xFF);
+}
+
+TEST(WindowKeys, OnlyTheirOwnScanCodesAreTheWindowsKeys) {
+    struct Case {
+        int evdevCode;
+        WindowKey key;
+        const char* name;
+    };
+    const Case cases[] = {
+        {119, WindowKey::pause, "Pause"},           {1, WindowKey::programReset, "Escape"},
+        {104, WindowKey::fullScreenOn, "Page Up"},  {109, WindowKey::fullScreenOff, "Page Down"},
+        {66, WindowKey::quickRestore, "F8"},        {67, WindowKey::debugger, "F9"},
+        {68, WindowKey::menu, "F10"},               {87, WindowKey::quickSnapshot, "F11"},
+        {88, WindowKey::quickScreenshot, "F12"},
+    };
+    std::map<int, WindowKey> expected;
+    for (const Case& c : cases) {
+        EXPECT_EQ(windowKeyOf(scanCodeFromEvdev(c.evdevCode)), c.key) << c.name;
+        expected[keyWordOf(scanCodeFromEvdev(c.evdevCode))] = c.key;
+    }
+    // Every other key is an ordinary one, among them those that share a code with a window
+    // key: the keypad's 9 and 3 (Page Up and Page Down without Num Lock) and Num Lock (Pause).
+    for (int evdevCode : {73, 81, 69})
+        EXPECT_EQ(windowKeyOf(scanCodeFromEvdev(evdevCode)), WindowKey::none) << "evdev " << evdevCode;
+    for (int code = 0; code < 0x80; ++code) {
+        for (bool extended : {false, true}) {
+            const ScanCode scan{static_cast<std::uint8_t>(code), extended};
+            const auto found = expected.find(keyWordOf(scan));
+            EXPECT_EQ(windowKeyOf(scan), found == expected.end() ? WindowKey::none : found->second)
+                << "code " << code << " extended " << extended;
+        }
+    }
 }
 
 } // namespace

@@ -1,13 +1,29 @@
 // The desktop tests' entry: Qt's offscreen platform, chosen before the application exists,
-// so the tests (and their listing at build time) need no display.
+// so the tests (and their listing at build time) need no display. Its one screen is a
+// 1920 x 1080 one, the shape of most desktop screens today and not the picture's.
 #include <QApplication>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <system_error>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    const std::filesystem::path screenFile =
+        std::filesystem::temp_directory_path() / ("quodlin-test-screen-" + std::to_string(getpid()) + ".json");
+    std::ofstream(screenFile) << R"({"screens": [{"name": "screen", "x": 0, "y": 0, "width": 1920, "height": 1080,
+        "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})";
+    setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + screenFile.string()).c_str(), 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     testing::InitGoogleTest(&argc, argv);
-    QApplication application(argc, argv);
-    return RUN_ALL_TESTS();
+    int result = 0;
+    {
+        QApplication application(argc, argv);
+        result = RUN_ALL_TESTS();
+    }
+    std::error_code ignored;
+    std::filesystem::remove(screenFile, ignored);
+    return result;
 }

@@ -1,6 +1,7 @@
-// The file dialog under the offscreen platform: the set-up of each kind of file, what a
-// chosen file leaves in chosenPath and the slots, cancelling, and the question asked before
-// a missing file is accepted for loading but not for saving.
+// The file dialog under the offscreen platform: the set-up of each kind of file, save
+// dialogs for the saving kinds and open dialogs for the others, what a chosen file leaves
+// in chosenPath and the slots, cancelling, the question asked before a missing file is
+// accepted for loading but not for saving, and the one before a saved file replaces another.
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -46,9 +47,9 @@ int chooseWith(int kind, const std::function<void(QFileDialog*)>& act, bool* see
     return chooseFile(kind);
 }
 
-// Presses the dialog's Open button. A question that comes up is answered with `answer`
-// and its text returned; empty when none came.
-QString pressOpen(QFileDialog* dialog, QMessageBox::StandardButton answer) {
+// Presses the dialog's Open or Save button. A question that comes up is answered with
+// `answer` and its text returned; empty when none came.
+QString pressAccept(QFileDialog* dialog, QMessageBox::StandardButton answer) {
     QString question;
     QTimer answerer;
     answerer.setSingleShot(true);
@@ -60,10 +61,22 @@ QString pressOpen(QFileDialog* dialog, QMessageBox::StandardButton answer) {
     });
     answerer.start(0);
     auto* buttons = dialog->findChild<QDialogButtonBox*>();
-    QPushButton* open = buttons ? buttons->button(QDialogButtonBox::Open) : nullptr;
-    if (open) open->click();
-    else ADD_FAILURE() << "no Open button";
+    QPushButton* accept = nullptr;
+    if (buttons) accept = buttons->button(QDialogButtonBox::Open);
+    if (buttons && !accept) accept = buttons->button(QDialogButtonBox::Save);
+    if (accept) accept->click();
+    else ADD_FAILURE() << "no Open or Save button";
     return question;
+}
+
+// The dialog's Open and Save buttons that are there.
+QStringList acceptButtons(QFileDialog* dialog) {
+    QStringList names;
+    auto* buttons = dialog->findChild<QDialogButtonBox*>();
+    if (!buttons) return names;
+    if (QPushButton* open = buttons->button(QDialogButtonBox::Open)) names << "Open:" + open->text();
+    if (QPushButton* save = buttons->button(QDialogButtonBox::Save)) names << "Save:" + save->text();
+    return names;
 }
 
 class FileSelectionTest : public testing::Test {
@@ -159,7 +172,7 @@ TEST_F(FileSelectionTest, AChosenMediaFileFillsThePathAndTheSlotName) {
             EXPECT_EQ(dialog->selectedNameFilter(), c.shownFilters.front());
             EXPECT_EQ(dialog->defaultSuffix(), QString::fromLatin1(c.suffix));
             dialog->selectFile(QString::fromLatin1(c.fileName));
-            question = pressOpen(dialog, QMessageBox::No);
+            question = pressAccept(dialog, QMessageBox::No);
         });
         EXPECT_EQ(result, 0);
         EXPECT_TRUE(question.isEmpty()) << question.toStdString(); // the file exists
@@ -209,12 +222,68 @@ TEST_F(FileSelectionTest, SavingProposesItsNameAndTakesANewOneWithoutAQuestion) 
             ASSERT_FALSE(dialog->selectedFiles().isEmpty());
             EXPECT_EQ(dialog->selectedFiles().front(), q(programFolder + c.proposed));
             dialog->selectFile(QString::fromLatin1(c.typed));
-            question = pressOpen(dialog, QMessageBox::No);
+            question = pressAccept(dialog, QMessageBox::No);
         });
         EXPECT_EQ(result, 0);
         EXPECT_TRUE(question.isEmpty()) << question.toStdString();
         EXPECT_EQ(chosenPath, programFolder + c.saved);
         EXPECT_FALSE(std::filesystem::exists(programFolder + c.saved)); // the caller writes it
+    }
+}
+
+TEST_F(FileSelectionTest, SavingKindsOpenASaveDialogAndTheOthersAnOpenDialog) {
+    struct Case {
+        int kind;
+        QFileDialog::AcceptMode mode;
+        const char* title;
+        const char* button;
+    };
+    const Case cases[] = {
+        {tapeFileKind, QFileDialog::AcceptOpen, "Open", "Open:&Open"},
+        {disk0FileKind, QFileDialog::AcceptOpen, "Open", "Open:&Open"},
+        {disk1FileKind, QFileDialog::AcceptOpen, "Open", "Open:&Open"},
+        {screenshotFileKind, QFileDialog::AcceptSave, "Save As", "Save:&Save"},
+        {snapshotFileKind, QFileDialog::AcceptSave, "Save As", "Save:&Save"},
+        {simulationFileKind, QFileDialog::AcceptOpen, "Open", "Open:&Open"},
+        {binaryFileKind, QFileDialog::AcceptOpen, "Open", "Open:&Open"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        bool seen = false;
+        chooseWith(c.kind, [&](QFileDialog* dialog) {
+            EXPECT_EQ(dialog->acceptMode(), c.mode);
+            EXPECT_EQ(dialog->windowTitle(), QString::fromLatin1(c.title));
+            EXPECT_EQ(acceptButtons(dialog), QStringList{QString::fromLatin1(c.button)});
+            EXPECT_EQ(dialog->fileMode(), QFileDialog::AnyFile); // a new name can be typed in every kind
+            EXPECT_FALSE(dialog->testOption(QFileDialog::DontConfirmOverwrite));
+        }, &seen);
+        EXPECT_TRUE(seen);
+    }
+}
+
+TEST_F(FileSelectionTest, SavingOverAFileThatExistsAsksFirst) {
+    struct Case {
+        int kind;
+        const char* existing;
+    };
+    const Case cases[] = {{screenshotFileKind, "quodlin.bmp"}, {snapshotFileKind, "quodlin.mrx"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        std::ofstream(programFolder + c.existing).put('\n');
+        chosenPath.clear();
+        QString refused, accepted;
+        bool stayedOpen = false;
+        const int result = chooseWith(c.kind, [&](QFileDialog* dialog) {
+            refused = pressAccept(dialog, QMessageBox::No); // the proposed name, which exists
+            stayedOpen = dialog->isVisible();
+            accepted = pressAccept(dialog, QMessageBox::Yes);
+        });
+        EXPECT_TRUE(refused.contains(QString::fromLatin1(c.existing))) << refused.toStdString();
+        EXPECT_TRUE(refused.contains(QStringLiteral("already exists"))) << refused.toStdString();
+        EXPECT_TRUE(stayedOpen);
+        EXPECT_EQ(accepted, refused);
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(chosenPath, programFolder + c.existing);
     }
 }
 
@@ -243,9 +312,9 @@ TEST_F(FileSelectionTest, LoadingAMissingFileAsksFirstInTheCurrentLanguage) {
         const int result = chooseWith(c.kind, [&](QFileDialog* dialog) {
             dialog->setDirectory(q(start));
             dialog->selectFile(QStringLiteral("fresh"));
-            refused = pressOpen(dialog, QMessageBox::No);
+            refused = pressAccept(dialog, QMessageBox::No);
             stayedOpen = dialog->isVisible();
-            accepted = pressOpen(dialog, QMessageBox::Yes);
+            accepted = pressAccept(dialog, QMessageBox::Yes);
         });
         EXPECT_TRUE(refused.contains(QString::fromLatin1(c.created))) << refused.toStdString();
         EXPECT_TRUE(refused.contains(QString::fromUtf8(c.questionWord))) << refused.toStdString();
@@ -273,7 +342,7 @@ TEST_F(FileSelectionTest, TheSimulationTextStartsFromTheCurrentFile) {
         ASSERT_FALSE(dialog->selectedFiles().isEmpty());
         EXPECT_EQ(dialog->selectedFiles().front(), q(texts + "listing.txt"));
         dialog->selectFile(QStringLiteral("other.txt"));
-        pressOpen(dialog, QMessageBox::No);
+        pressAccept(dialog, QMessageBox::No);
     });
     EXPECT_EQ(result, 0);
     EXPECT_EQ(keyboardSimulation.simulationFilePath, texts + "other.txt");

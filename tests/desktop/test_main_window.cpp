@@ -1,6 +1,8 @@
 // The main window under the offscreen platform: status bar and menu texts in both
-// languages, warning boxes, keys from native scan codes, pause and reset keys, zoom sizes,
-// full screen, and a first run that shows About before the emulation starts.
+// languages, warning boxes, keys from native scan codes, pause and reset keys, the keypad
+// whatever Num Lock says, keys after a menu closes, the pause in the title, the picture area
+// at start-up and after a zoom change, full screen with the picture's proportions, and a
+// first run that shows About before the emulation starts.
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QDialog>
@@ -9,6 +11,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QScreen>
+#include <QWindow>
 #include <QTimer>
 #include <filesystem>
 #include <fstream>
@@ -28,6 +32,7 @@
 #include "core/slice.h"
 #include "devices/keyboard.h"
 #include "tests/scoped_locale.h"
+#include "video/frame_buffer.h"
 #include "tests/temp_folder.h"
 
 namespace {
@@ -69,9 +74,26 @@ QString answerNextBox(QMessageBox::StandardButton button, const std::function<vo
     return seen;
 }
 
-void sendKey(QWidget* target, QEvent::Type type, int qtKey, int evdevCode, bool autoRepeat = false) {
-    QKeyEvent event(type, qtKey, Qt::NoModifier, static_cast<quint32>(evdevCode + 8), 0, 0, QString(), autoRepeat);
+void sendKey(QWidget* target, QEvent::Type type, int qtKey, int evdevCode, bool autoRepeat = false,
+             Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QKeyEvent event(type, qtKey, modifiers, static_cast<quint32>(evdevCode + 8), 0, 0, QString(), autoRepeat);
     QApplication::sendEvent(target, &event);
+}
+
+// A key pressed on the keyboard as the platform delivers it: to the window, which hands it
+// to its focus widget, or to the menu that is open.
+void typeKey(QWidget* window, QEvent::Type type, int qtKey, int evdevCode, const QString& text = QString()) {
+    QKeyEvent event(type, qtKey, Qt::NoModifier, static_cast<quint32>(evdevCode + 8), 0, 0, text);
+    QApplication::sendEvent(window->windowHandle(), &event);
+}
+
+// Writes settings with the zoom `percent` x `percent` in the current folder, so that a
+// start-up there is not a first run.
+void saveSettingsWithZoom(int percent) {
+    setDefaultSettings();
+    programFolder = std::filesystem::current_path().string() + "/";
+    settings.zoomWidthPercent = settings.zoomHeightPercent = percent;
+    saveSettings();
 }
 
 } // namespace
@@ -258,4 +280,190 @@ TEST_F(WindowFixture, QuickScreenshotAndSnapshotKeys) {
     EXPECT_TRUE(answerNextBox(QMessageBox::Ok, [&] { sendKey(window, QEvent::KeyPress, Qt::Key_F12, evdevF12); }).isEmpty());
     EXPECT_TRUE(std::filesystem::exists("quodlin02.bmp"));
     window->setFullScreen(0);
+}
+
+TEST(DesktopStartup, ThePictureHasItsZoomSizeFromTheFirstFrame) {
+    const struct { int percent, width, height; } cases[] = {{200, 544, 432}, {100, 272, 216}, {150, 408, 324}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.percent);
+        TempFolder folder;
+        saveSettingsWithZoom(c.percent);
+        MainWindow* window = startQuodlin();
+        // No event processed since start-up: this is the size of the first frame's picture.
+        EXPECT_EQ(window->display()->size(), QSize(c.width, c.height));
+        EXPECT_EQ(window->display()->drawnRect(), QRect(0, 0, c.width, c.height));
+        for (int n = 0; n < 3; ++n) answerNextBox(QMessageBox::Ok, [] { QApplication::processEvents(); });
+        EXPECT_EQ(window->display()->size(), QSize(c.width, c.height)); // and it stays so
+        window->close();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+TEST_F(WindowFixture, AZoomChangeSizesThePictureAreaAtOnce) {
+    const struct { int widthPercent, heightPercent, width, height; } cases[] = {
+        {200, 200, 544, 432}, {100, 100, 272, 216}, {300, 250, 816, 540}, {50, 50, 136, 108}, {200, 200, 544, 432}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.widthPercent);
+        settings.zoomWidthPercent = c.widthPercent;
+        settings.zoomHeightPercent = c.heightPercent;
+        window->resizeWindowToZoom();
+        EXPECT_EQ(window->display()->size(), QSize(c.width, c.height));
+        QApplication::processEvents();
+        EXPECT_EQ(window->display()->size(), QSize(c.width, c.height));
+    }
+}
+
+TEST_F(WindowFixture, FullScreenKeepsThePictureProportions) {
+    ASSERT_EQ(window->screen()->geometry(), QRect(0, 0, 1920, 1080));
+    const struct { int widthPercent, heightPercent; QRect drawn; } cases[] = {
+        {200, 200, {280, 0, 1360, 1080}}, // 272 x 216 on 16:9: bars left and right
+        {150, 100, {0, 32, 1920, 1016}},  // a picture wider than the screen: bars above and below
+    };
+    constexpr std::uint32_t colour = 0x123456;
+    frameBuffer.fill(colour);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.widthPercent);
+        settings.zoomWidthPercent = c.widthPercent;
+        settings.zoomHeightPercent = c.heightPercent;
+        window->resizeWindowToZoom();
+        const QSize windowPicture = window->display()->size();
+        window->setFullScreen(1);
+        QApplication::processEvents();
+        EXPECT_EQ(window->display()->size(), QSize(1920, 1080));
+        EXPECT_EQ(window->display()->drawnRect(), c.drawn);
+        const QImage shown = window->display()->grab().toImage();
+        ASSERT_EQ(shown.size(), QSize(1920, 1080));
+        const QRect& d = c.drawn;
+        for (QPoint inside : {d.topLeft(), d.bottomRight(), d.center()})
+            EXPECT_EQ(shown.pixel(inside) & 0xFFFFFF, colour) << inside.x() << "," << inside.y();
+        for (QPoint bar : {QPoint(d.left() - 1, d.top()), QPoint(d.right() + 1, d.bottom()),
+                           QPoint(d.left(), d.top() - 1), QPoint(d.right(), d.bottom() + 1)})
+            if (QRect(0, 0, 1920, 1080).contains(bar))
+                EXPECT_EQ(shown.pixel(bar) & 0xFFFFFF, 0u) << bar.x() << "," << bar.y();
+
+        window->setFullScreen(0); // the picture area it had, stretched again
+        EXPECT_EQ(window->display()->size(), windowPicture);
+        QApplication::processEvents();
+        EXPECT_EQ(window->display()->size(), windowPicture);
+        EXPECT_EQ(window->display()->drawnRect(), QRect(QPoint(0, 0), windowPicture));
+    }
+
+    window->setFullScreen(1); // a zoom change in full screen: the new shape now, the size after
+    settings.zoomWidthPercent = 150;
+    settings.zoomHeightPercent = 100;
+    window->resizeWindowToZoom();
+    QApplication::processEvents();
+    EXPECT_EQ(window->display()->size(), QSize(1920, 1080));
+    EXPECT_EQ(window->display()->drawnRect(), QRect(0, 32, 1920, 1016));
+    window->setFullScreen(0);
+    EXPECT_EQ(window->display()->size(), QSize(408, 216));
+}
+
+TEST(FittedRect, TheLargestRectangleOfThePicturesShapeCentred) {
+    const struct { QSize area, picture; QRect fitted; } cases[] = {
+        {{1920, 1080}, {272, 216}, {280, 0, 1360, 1080}},
+        {{1280, 1024}, {272, 216}, {0, 4, 1280, 1016}}, // 1016.47 rows, rounded
+        {{544, 432}, {272, 216}, {0, 0, 544, 432}},     // the same shape: no bars
+        {{1000, 1000}, {3, 2}, {0, 166, 1000, 667}},
+        {{0, 0}, {272, 216}, {0, 0, 0, 0}},
+        {{800, 600}, {0, 0}, {0, 0, 800, 600}},         // no shape to keep: the whole area
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(fittedRect(c.area, c.picture), c.fitted) << c.area.width() << "x" << c.area.height();
+}
+
+TEST_F(WindowFixture, KeypadNineAndThreeAreJoystickKeysWhateverNumLock) {
+    constexpr int evdevKp9 = 73, evdevKp3 = 81, evdevPageUp = 104, evdevPageDown = 109;
+    const struct { const char* name; int qtKey; int evdevCode; int row; } cases[] = {
+        {"keypad 9, Num Lock on", Qt::Key_9, evdevKp9, 10},         // stick 1 right
+        {"keypad 9, Num Lock off", Qt::Key_PageUp, evdevKp9, 10},
+        {"keypad 3, Num Lock on", Qt::Key_3, evdevKp3, 8},          // stick 0 right
+        {"keypad 3, Num Lock off", Qt::Key_PageDown, evdevKp3, 8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sendKey(window, QEvent::KeyPress, c.qtKey, c.evdevCode, false, Qt::KeypadModifier);
+        EXPECT_EQ(fullScreen, 0);
+        EXPECT_EQ(keyboard.keyMatrix[c.row], 0xF7); // column 3 pressed
+        sendKey(window, QEvent::KeyRelease, c.qtKey, c.evdevCode, false, Qt::KeypadModifier);
+        EXPECT_EQ(keyboard.keyMatrix[c.row], 0xFF);
+    }
+    sendKey(window, QEvent::KeyPress, Qt::Key_PageUp, evdevPageUp); // the grey keys switch
+    EXPECT_EQ(fullScreen, 1);
+    sendKey(window, QEvent::KeyPress, Qt::Key_PageDown, evdevPageDown);
+    EXPECT_EQ(fullScreen, 0);
+    for (std::uint8_t row : keyboard.keyMatrix) EXPECT_EQ(row, 0xFF);
+}
+
+TEST_F(WindowFixture, AfterAMenuIsClosedWithEscapeKeysGoToTheMachine) {
+    constexpr int evdevF10 = 68, evdevEscape = 1, evdevF = 33, evdevO = 24;
+    window->activateWindow();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), window);
+    const struct { const char* how; std::function<void()> open; } ways[] = {
+        {"F10", [&] { typeKey(window, QEvent::KeyPress, Qt::Key_F10, evdevF10); }},
+        {"the menu bar", [&] { window->menuBar()->setActiveAction(window->popup(0)->menuAction()); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.how);
+        cpu.pc = 0x1234;
+        way.open();
+        EXPECT_EQ(QApplication::activePopupWidget(), window->popup(0));
+        typeKey(window, QEvent::KeyPress, Qt::Key_Escape, evdevEscape);
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        EXPECT_EQ(cpu.pc, 0x1234); // the Escape closed the menu; it reset nothing
+        EXPECT_EQ(QApplication::focusWidget(), window);
+        for (std::uint8_t row : keyboard.keyMatrix) EXPECT_EQ(row, 0xFF);
+
+        // F (and O) open the File (Options) menu only with Alt; alone they are the machine's.
+        typeKey(window, QEvent::KeyPress, Qt::Key_F, evdevF, "f");
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        EXPECT_EQ(keyboard.keyMatrix[0], 0xBF); // F: row 0, column 6
+        typeKey(window, QEvent::KeyPress, Qt::Key_O, evdevO, "o");
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        EXPECT_EQ(keyboard.keyMatrix[1], 0x7F); // O: row 1, column 7
+        typeKey(window, QEvent::KeyRelease, Qt::Key_F, evdevF, "f");
+        typeKey(window, QEvent::KeyRelease, Qt::Key_O, evdevO, "o");
+        for (std::uint8_t row : keyboard.keyMatrix) EXPECT_EQ(row, 0xFF);
+    }
+}
+
+TEST_F(WindowFixture, ThePauseShowsInTheTitleInTheCurrentLanguage) {
+    constexpr int evdevPause = 119, evdevB = 48;
+    const auto title = [&] { return window->windowTitle().toStdString(); };
+    const std::string french = std::string(" Quodlin ") + versionString + " - Emulateur MC10 et Alice 4K";
+    const std::string english = std::string(" Quodlin ") + versionString + " - MC10 and Alice 4K emulator";
+    settings.language = 0;
+    window->applyLanguage();
+    EXPECT_EQ(title(), french);
+    sendKey(window, QEvent::KeyPress, Qt::Key_Pause, evdevPause);
+    EXPECT_EQ(title(), "En pause -" + french);
+    settings.language = 1; // a language switch while paused
+    window->applyLanguage();
+    EXPECT_EQ(title(), "Paused -" + english);
+    sendKey(window, QEvent::KeyPress, Qt::Key_B, evdevB); // any key resumes
+    EXPECT_EQ(title(), english);
+    sendKey(window, QEvent::KeyRelease, Qt::Key_B, evdevB);
+
+    QAction* pause = window->action(pauseCommand); // the menu item, both ways
+    pause->trigger();
+    EXPECT_EQ(runControl.paused, 1);
+    EXPECT_TRUE(pause->isChecked());
+    EXPECT_EQ(title(), "Paused -" + english);
+    pause->trigger();
+    EXPECT_EQ(runControl.paused, 0);
+    EXPECT_FALSE(pause->isChecked());
+    EXPECT_EQ(title(), english);
+
+    runControl.debuggerOpen = 1; // the debugger holds the machine: no pause, and none shown
+    pause->trigger();
+    EXPECT_EQ(runControl.paused, 0);
+    EXPECT_FALSE(pause->isChecked());
+    EXPECT_EQ(title(), english);
+    runControl.debuggerOpen = 0;
+
+    setPaused(1); // paused by other code (a snapshot, a disk transfer)
+    EXPECT_EQ(title(), "Paused -" + english);
+    setPaused(0);
+    EXPECT_EQ(title(), english);
 }
