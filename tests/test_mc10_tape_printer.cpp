@@ -59,6 +59,14 @@ bool screenShows(const std::string& text) {
     return false;
 }
 
+// Types 10 PRINT "HELLO" and saves it as "HI" on the mounted tape, written back to its file.
+void saveHelloProgram(RomSession& session) {
+    command(session, "10 PRINT \"HELLO\"\r", 0.1);
+    command(session, "CSAVE \"HI\"\r", 3);
+    ASSERT_TRUE(screenShows("OK")) << "CSAVE did not finish";
+    flushTape();
+}
+
 // The first block of the tape at or after `from`: its type and its data.
 struct Block {
     std::size_t at;
@@ -84,10 +92,7 @@ TEST(Mc10Tape, CsaveWritesTheRomsBytesAndCloadReadsThemBack) {
     TempFolder folder;
     REQUIRE_BOOT("hello.k7");
     RomSession session;
-    command(session, "10 PRINT \"HELLO\"\r", 0.1);
-    command(session, "CSAVE \"HI\"\r", 3);
-    ASSERT_TRUE(screenShows("OK")) << "CSAVE did not finish";
-    flushTape();
+    saveHelloProgram(session);
     const std::vector<std::uint8_t> tape = readBytes("hello.k7");
     ASSERT_FALSE(tape.empty());
     EXPECT_EQ(tape, session.tapeBytesSeen);
@@ -155,10 +160,7 @@ TEST(Mc10Tape, OneTypedTextLoadsRunsAndGoesOnTyping) {
     TempFolder folder;
     REQUIRE_BOOT("hello.k7");
     RomSession session;
-    command(session, "10 PRINT \"HELLO\"\r", 0.1);
-    command(session, "CSAVE \"HI\"\r", 3);
-    ASSERT_TRUE(screenShows("OK")) << "CSAVE did not finish";
-    flushTape();
+    saveHelloProgram(session);
 
     for (int rate : {1, 256}) {
         SCOPED_TRACE(rate);
