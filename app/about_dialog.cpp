@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 #include <string>
 
-#include "app/texts.h"
+#include "emulator/texts.h"
 
 namespace {
 

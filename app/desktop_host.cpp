@@ -4,7 +4,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QMetaObject>
-#include "app/texts.h"
+#include "emulator/texts.h"
 #include "app/about_dialog.h"
 #include "app/display_widget.h"
 #include "app/main_window.h"

@@ -9,9 +9,9 @@
 #include "app/messages.h"
 #include "app/platform/audio_output.h"
 #include "app/platform/joystick_input.h"
-#include "app/settings.h"
-#include "app/texts.h"
-#include "core/rom_images.h"
+#include "emulator/settings.h"
+#include "emulator/texts.h"
+#include "emulator/rom_files.h"
 #include "core/slice.h"
 #include "devices/sound.h"
 

@@ -10,9 +10,9 @@
 #include <QString>
 #include <QStringList>
 
-#include "app/keyboard_simulation.h"
-#include "app/media_slots.h"
-#include "app/settings.h"
+#include "emulator/keyboard_simulation.h"
+#include "emulator/media_slots.h"
+#include "emulator/settings.h"
 
 
 

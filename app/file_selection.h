@@ -4,7 +4,7 @@
 #pragma once
 #include <string>
 #include <vector>
-#include "app/media_slots.h"
+#include "emulator/media_slots.h"
 #include "core/host.h"
 
 

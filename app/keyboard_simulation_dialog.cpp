@@ -21,11 +21,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/keyboard_simulation.h"
+#include "emulator/keyboard_simulation.h"
 #include "app/main_window.h"
-#include "app/media_slots.h"
-#include "app/settings.h"
-#include "app/texts.h"
+#include "emulator/media_slots.h"
+#include "emulator/settings.h"
+#include "emulator/texts.h"
 #include "core/host.h"
 
 namespace {

@@ -8,17 +8,17 @@
 #include <QScreen>
 #include <QStatusBar>
 #include "app/about_dialog.h"
-#include "app/display_output.h"
+#include "emulator/display_output.h"
 #include "app/display_widget.h"
-#include "app/emulation_tick.h"
-#include "app/key_translation.h"
-#include "app/media_slots.h"
+#include "emulator/emulation_tick.h"
+#include "emulator/key_translation.h"
+#include "emulator/media_slots.h"
 #include "app/platform/audio_output.h"
 #include "app/platform/joystick_input.h"
-#include "app/settings.h"
-#include "app/shut_down.h"
-#include "app/status_texts.h"
-#include "app/texts.h"
+#include "emulator/settings.h"
+#include "emulator/shut_down.h"
+#include "emulator/status_texts.h"
+#include "emulator/texts.h"
 #include "core/interrupts.h"
 #include "core/run_control.h"
 #include "core/slice.h"
@@ -27,8 +27,8 @@
 #include "devices/tape_deck.h"
 #include "app/messages.h"
 #include "app/keyboard_simulation_dialog.h"
-#include "app/screenshot.h"
-#include "app/snapshot.h"
+#include "emulator/screenshot.h"
+#include "emulator/snapshot.h"
 
 MainWindow* mainWindow = nullptr;
 

@@ -8,8 +8,8 @@
 #include <cerrno>
 #include <cstdio>
 #include "app/main_window.h"
-#include "app/settings.h"
-#include "app/texts.h"
+#include "emulator/settings.h"
+#include "emulator/texts.h"
 #include "core/interrupts.h"
 #include "core/memory.h"
 

@@ -2,13 +2,13 @@
 #include "core/slice.h"
 #include <algorithm>
 #include <array>
-#include "app/settings.h"
+#include "emulator/settings.h"
 #include "core/cpu6803.h"
 #include "core/executor.h"
 #include "core/host.h"
 #include "core/interrupts.h"
 #include "core/machine_type.h"
-#include "core/rom_images.h"
+#include "emulator/rom_files.h"
 #include "core/run_control.h"
 #include "devices/keyboard.h"
 #include "devices/printer.h"

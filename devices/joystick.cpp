@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "app/settings.h"
+#include "emulator/settings.h"
 #include "devices/keyboard.h"
 
 namespace {

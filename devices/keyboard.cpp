@@ -6,7 +6,7 @@
 #include <system_error>
 #include <utility>
 
-#include "app/keyboard_simulation.h"
+#include "emulator/keyboard_simulation.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The printer trap and its file.
 #include "devices/printer.h"
 #include <string>
-#include "app/settings.h"
+#include "emulator/settings.h"
 #include "core/cpu6803.h"
 
 Printer printer;

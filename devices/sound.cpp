@@ -1,6 +1,6 @@
 // The sound ring and the tick that paces the machine by it.
 #include "devices/sound.h"
-#include "app/settings.h"
+#include "emulator/settings.h"
 #include "core/memory.h"
 #include "core/host.h"
 #include "core/run_control.h"

@@ -16,12 +16,12 @@
 #include <new>
 #include <string>
 #include <system_error>
-#include "app/media_slots.h"
-#include "app/settings.h"
-#include "app/texts.h"
+#include "emulator/media_slots.h"
+#include "emulator/settings.h"
+#include "emulator/texts.h"
 #include "core/cpu6803.h"
 #include "core/host.h"
-#include "core/safe_file.h"
+#include "emulator/safe_file.h"
 #include "core/slice.h"
 
 TapeDeck tapeDeck;

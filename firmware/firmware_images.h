@@ -1,5 +1,5 @@
 // Quodlin's own free firmware, built into the program: the images that stand in for a
-// missing ROM file (core/rom_images.cpp). The sources are the 6803 assembly files of this
+// missing ROM file (emulator/rom_files.cpp). The sources are the 6803 assembly files of this
 // folder; the build assembles them with crasm and generates the arrays (README.md here).
 //
 //   firmwareHighImage  $E000-$FFFF: the monitor, for every machine type's BASIC ROM

@@ -1,7 +1,7 @@
 // The recording host double linked into the tests in place of a window.
 #include "tests/host_recorder.h"
 #include "devices/sound.h"
-#include "app/media_slots.h"
+#include "emulator/media_slots.h"
 
 HostRecorder hostRecorder;
 

@@ -1,15 +1,15 @@
 // Test starting states.
 #include "tests/machine_fixture.h"
-#include "app/keyboard_simulation.h"
-#include "app/settings.h"
+#include "emulator/keyboard_simulation.h"
+#include "emulator/settings.h"
 #include "core/cpu6803.h"
-#include "core/rom_images.h"
+#include "emulator/rom_files.h"
 #include "core/run_control.h"
 #include "core/slice.h"
 #include "devices/sound.h"
 #include "devices/printer.h"
 #include "devices/tape_deck.h"
-#include "app/media_slots.h"
+#include "emulator/media_slots.h"
 #include "tests/host_recorder.h"
 
 namespace fs = std::filesystem;

@@ -9,10 +9,10 @@
 #include <filesystem>
 #include <string>
 #include <vector>
-#include "app/emulation_tick.h"
-#include "app/keyboard_simulation.h"
-#include "app/media_slots.h"
-#include "app/settings.h"
+#include "emulator/emulation_tick.h"
+#include "emulator/keyboard_simulation.h"
+#include "emulator/media_slots.h"
+#include "emulator/settings.h"
 #include "core/memory.h"
 #include "core/slice.h"
 #include "devices/keyboard.h"

@@ -2,7 +2,7 @@
 // limits, the ports at $BF30 / $BF34, and how moves, buttons and keypad keys share a row.
 #include <gtest/gtest.h>
 
-#include "app/settings.h"
+#include "emulator/settings.h"
 #include "core/memory.h"
 #include "devices/joystick.h"
 #include "devices/keyboard.h"

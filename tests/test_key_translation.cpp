@@ -5,7 +5,7 @@
 
 #include <map>
 
-#include "app/key_translation.h"
+#include "emulator/key_translation.h"
 #include "devices/keyboard.h"
 
 namespace {

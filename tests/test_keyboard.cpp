@@ -4,7 +4,7 @@
 #include <map>
 #include <vector>
 
-#include "app/keyboard_simulation.h"
+#include "emulator/keyboard_simulation.h"
 #include "devices/keyboard.h"
 #include "tests/temp_folder.h"
 

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 #include <filesystem>
 #include <fstream>
-#include "app/emulation_tick.h"
-#include "app/keyboard_simulation.h"
-#include "app/settings.h"
+#include "emulator/emulation_tick.h"
+#include "emulator/keyboard_simulation.h"
+#include "emulator/settings.h"
 #include "core/cpu6803.h"
 #include "devices/tape_deck.h"
 #include "devices/sound.h"

@@ -1,8 +1,8 @@
 // The real MC-10 BASIC ROM on the 16K configuration: it boots to its prompt, and text
 // typed through the keyboard simulation is executed. Skipped when the ROM is absent.
 #include <gtest/gtest.h>
-#include "app/emulation_tick.h"
-#include "app/keyboard_simulation.h"
+#include "emulator/emulation_tick.h"
+#include "emulator/keyboard_simulation.h"
 #include "core/slice.h"
 #include "tests/host_recorder.h"
 #include "tests/machine_fixture.h"

@@ -5,10 +5,10 @@
 #include <gtest/gtest.h>
 #include <filesystem>
 #include <string>
-#include "app/emulation_tick.h"
-#include "app/keyboard_simulation.h"
-#include "app/media_slots.h"
-#include "app/settings.h"
+#include "emulator/emulation_tick.h"
+#include "emulator/keyboard_simulation.h"
+#include "emulator/media_slots.h"
+#include "emulator/settings.h"
 #include "core/cpu6803.h"
 #include "core/slice.h"
 #include "devices/printer.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include "core/interrupts.h"
 #include "core/cpu6803.h"
-#include "core/rom_images.h"
+#include "emulator/rom_files.h"
 #include "devices/keyboard.h"
 #include "tests/machine_fixture.h"
 

@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 #include <filesystem>
 #include <vector>
-#include "app/settings.h"
+#include "emulator/settings.h"
 #include "core/cpu6803.h"
 #include "core/memory.h"
-#include "core/rom_images.h"
+#include "emulator/rom_files.h"
 #include "core/slice.h"
 #include "tests/host_recorder.h"
 #include "tests/machine_fixture.h"

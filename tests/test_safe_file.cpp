@@ -13,7 +13,7 @@
 #include <functional>
 #include <string>
 #include <vector>
-#include "core/safe_file.h"
+#include "emulator/safe_file.h"
 #include "tests/file_write_limit.h"
 #include "tests/temp_folder.h"
 

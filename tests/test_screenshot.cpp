@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <filesystem>
-#include "app/screenshot.h"
+#include "emulator/screenshot.h"
 #include "tests/file_write_limit.h"
 #include "tests/temp_folder.h"
 #include "video/frame_buffer.h"

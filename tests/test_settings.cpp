@@ -7,8 +7,8 @@
 #include <tuple>
 #include <vector>
 
-#include "app/media_slots.h"
-#include "app/settings.h"
+#include "emulator/media_slots.h"
+#include "emulator/settings.h"
 #include "tests/file_write_limit.h"
 #include "tests/host_recorder.h"
 #include "tests/machine_fixture.h"

@@ -2,9 +2,9 @@
 // under another name, and a deliberate No to a restored path is not asked about again.
 #include <gtest/gtest.h>
 #include <filesystem>
-#include "app/media_slots.h"
-#include "app/settings.h"
-#include "app/shut_down.h"
+#include "emulator/media_slots.h"
+#include "emulator/settings.h"
+#include "emulator/shut_down.h"
 #include "core/cpu6803.h"
 #include "devices/tape_deck.h"
 #include "tests/host_recorder.h"

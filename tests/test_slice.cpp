@@ -2,11 +2,11 @@
 // reset (ROM choice and patches, stack on the disk types, pause kept, missing ROMs told).
 #include <gtest/gtest.h>
 #include <cstring>
-#include "app/settings.h"
+#include "emulator/settings.h"
 #include "core/cpu6803.h"
 #include "core/executor.h"
 #include "core/interrupts.h"
-#include "core/rom_images.h"
+#include "emulator/rom_files.h"
 #include "core/run_control.h"
 #include "core/slice.h"
 #include "tests/host_recorder.h"

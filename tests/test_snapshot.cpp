@@ -10,16 +10,16 @@
 #include <string>
 #include <vector>
 
-#include "app/display_output.h"
-#include "app/keyboard_simulation.h"
-#include "app/media_slots.h"
-#include "app/settings.h"
-#include "app/snapshot.h"
-#include "app/texts.h"
+#include "emulator/display_output.h"
+#include "emulator/keyboard_simulation.h"
+#include "emulator/media_slots.h"
+#include "emulator/settings.h"
+#include "emulator/snapshot.h"
+#include "emulator/texts.h"
 #include "core/cpu6803.h"
 #include "core/interrupts.h"
 #include "core/memory.h"
-#include "core/rom_images.h"
+#include "emulator/rom_files.h"
 #include "core/run_control.h"
 #include "core/slice.h"
 #include "devices/keyboard.h"

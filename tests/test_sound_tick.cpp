@@ -1,7 +1,7 @@
 // The sound tick: sample values, the ring of 8 buffers, the paused machine, the speed
 // setting and its exact average, and undefined opcodes.
 #include <gtest/gtest.h>
-#include "app/settings.h"
+#include "emulator/settings.h"
 #include "core/cpu6803.h"
 #include "core/run_control.h"
 #include "core/slice.h"

@@ -1,9 +1,9 @@
 // The status bar's texts: the machine name, the tape counter in 512-byte units with the
 // protection and name, and the disk parts.
 #include <gtest/gtest.h>
-#include "app/media_slots.h"
-#include "app/settings.h"
-#include "app/status_texts.h"
+#include "emulator/media_slots.h"
+#include "emulator/settings.h"
+#include "emulator/status_texts.h"
 #include "devices/tape_deck.h"
 #include "tests/machine_fixture.h"
 

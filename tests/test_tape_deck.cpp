@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 #include <filesystem>
 #include <fstream>
-#include "app/media_slots.h"
-#include "app/settings.h"
-#include "app/texts.h"
+#include "emulator/media_slots.h"
+#include "emulator/settings.h"
+#include "emulator/texts.h"
 #include "core/cpu6803.h"
 #include "core/slice.h"
 #include "devices/tape_deck.h"

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/settings.h"
-#include "app/texts.h"
+#include "emulator/settings.h"
+#include "emulator/texts.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The command-line runner's host: no window, no sound device. Reports go to standard
 // error, and every sound buffer counts as played at once, so the machine runs unpaced.
 #include <cstdio>
-#include "app/texts.h"
+#include "emulator/texts.h"
 #include "core/host.h"
 #include "core/memory.h"
 #include "devices/sound.h"

@@ -10,8 +10,8 @@
 #include <QTimer>
 #include <functional>
 #include "app/about_dialog.h"
-#include "app/settings.h"
-#include "app/texts.h"
+#include "emulator/settings.h"
+#include "emulator/texts.h"
 
 namespace {
 

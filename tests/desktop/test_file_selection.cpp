@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 #include "app/file_selection.h"
-#include "app/keyboard_simulation.h"
-#include "app/media_slots.h"
-#include "app/settings.h"
+#include "emulator/keyboard_simulation.h"
+#include "emulator/media_slots.h"
+#include "emulator/settings.h"
 #include "tests/temp_folder.h"
 
 namespace {

@@ -11,9 +11,9 @@
 #include <string>
 #include "app/desktop_startup.h"
 #include "app/main_window.h"
-#include "app/settings.h"
-#include "app/texts.h"
-#include "core/rom_images.h"
+#include "emulator/settings.h"
+#include "emulator/texts.h"
+#include "emulator/rom_files.h"
 #include "tests/scoped_locale.h"
 #include "tests/temp_folder.h"
 #include "video/screen_text.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #include "app/messages.h"
-#include "app/settings.h"
+#include "emulator/settings.h"
 #include "core/memory.h"
 
 namespace {

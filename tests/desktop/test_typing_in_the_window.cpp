@@ -13,11 +13,11 @@
 #include <filesystem>
 #include <string>
 #include "app/desktop_startup.h"
-#include "app/keyboard_simulation.h"
+#include "emulator/keyboard_simulation.h"
 #include "app/keyboard_simulation_dialog.h"
 #include "app/main_window.h"
-#include "app/media_slots.h"
-#include "app/settings.h"
+#include "emulator/media_slots.h"
+#include "emulator/settings.h"
 #include "devices/tape_deck.h"
 #include "tests/scoped_locale.h"
 #include "tests/temp_folder.h"

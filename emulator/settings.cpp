@@ -9,7 +9,7 @@
 //
 // The file is written to a temporary file beside it, then renamed over it, so that a
 // failed write leaves the previous settings in place.
-#include "app/settings.h"
+#include "emulator/settings.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -21,10 +21,10 @@
 #include <vector>
 
 
-#include "app/media_slots.h"
+#include "emulator/media_slots.h"
 #include "core/host.h"
-#include "core/rom_images.h"
-#include "core/safe_file.h"
+#include "emulator/rom_files.h"
+#include "emulator/safe_file.h"
 #include "devices/tape_deck.h"
 
 Settings settings;

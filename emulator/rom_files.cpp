@@ -1,8 +1,8 @@
 // Finding and reading the four ROM image files, and what stands in for a missing one: Quodlin's own free firmware (firmware/), which starts a machine-code monitor.
-#include "core/rom_images.h"
+#include "emulator/rom_files.h"
 #include <fstream>
 #include <system_error>
-#include "app/settings.h"
+#include "emulator/settings.h"
 #include "firmware/firmware_images.h"
 
 RomImages roms;

@@ -1,11 +1,11 @@
 // The feeder that types a text through the ROM's keyboard routine, and the reading of the
 // text files it types.
-#include "app/keyboard_simulation.h"
+#include "emulator/keyboard_simulation.h"
 #include <filesystem>
 #include <fstream>
 #include <system_error>
-#include "app/settings.h"
-#include "app/texts.h"
+#include "emulator/settings.h"
+#include "emulator/texts.h"
 #include "core/cpu6803.h"
 #include "core/executor.h"
 #include "core/machine_type.h"

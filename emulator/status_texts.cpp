@@ -1,8 +1,8 @@
 // Status bar texts.
-#include "app/status_texts.h"
+#include "emulator/status_texts.h"
 #include <cstdio>
-#include "app/media_slots.h"
-#include "app/settings.h"
+#include "emulator/media_slots.h"
+#include "emulator/settings.h"
 #include "core/machine_type.h"
 #include "devices/tape_deck.h"
 

@@ -1,6 +1,6 @@
 // The emulation timer's tick.
-#include "app/emulation_tick.h"
-#include "app/keyboard_simulation.h"
+#include "emulator/emulation_tick.h"
+#include "emulator/keyboard_simulation.h"
 #include "devices/sound.h"
 #include "devices/tape_deck.h"
 

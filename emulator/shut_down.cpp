@@ -1,10 +1,10 @@
 // The tape's last write-back before the program ends.
-#include "app/shut_down.h"
+#include "emulator/shut_down.h"
 #include <string>
-#include "app/media_slots.h"
-#include "app/settings.h"
+#include "emulator/media_slots.h"
+#include "emulator/settings.h"
 #include "core/host.h"
-#include "core/safe_file.h"
+#include "emulator/safe_file.h"
 #include "devices/tape_deck.h"
 
 void writeBackTapeAtExit() {

@@ -1,16 +1,16 @@
 // Writing the frame buffer as a 32-bit BMP file, and the two screenshot commands.
-#include "app/screenshot.h"
+#include "emulator/screenshot.h"
 #include <array>
 #include <cstdint>
 #include <vector>
 #include "video/frame_buffer.h"
-#include "app/display_output.h"
-#include "app/media_slots.h"
-#include "app/snapshot.h"
-#include "app/texts.h"
+#include "emulator/display_output.h"
+#include "emulator/media_slots.h"
+#include "emulator/snapshot.h"
+#include "emulator/texts.h"
 #include "core/host.h"
 #include "core/run_control.h"
-#include "core/safe_file.h"
+#include "emulator/safe_file.h"
 
 namespace {
 void putLittleEndian(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes) {

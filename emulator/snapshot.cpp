@@ -13,7 +13,7 @@
 //   user says so; otherwise the restore is cancelled.
 // - The disk images, flags and names are kept in snapshotDisks and mediaSlots until the disk
 //   drives exist.
-#include "app/snapshot.h"
+#include "emulator/snapshot.h"
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -21,16 +21,16 @@
 #include <new>
 #include <system_error>
 
-#include "app/display_output.h"
-#include "app/keyboard_simulation.h"
-#include "app/media_slots.h"
-#include "app/settings.h"
-#include "app/texts.h"
+#include "emulator/display_output.h"
+#include "emulator/keyboard_simulation.h"
+#include "emulator/media_slots.h"
+#include "emulator/settings.h"
+#include "emulator/texts.h"
 #include "core/cpu6803.h"
 #include "core/host.h"
 #include "core/memory.h"
 #include "core/run_control.h"
-#include "core/safe_file.h"
+#include "emulator/safe_file.h"
 #include "core/slice.h"
 #include "devices/tape_deck.h"
 #include "video/renderer.h"

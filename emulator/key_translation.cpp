@@ -2,7 +2,7 @@
 // extended flag, the form the key map and the key customisation window work with. Keys the
 // table does not hold give {0, false} and reach nothing. Also which scan codes are the main
 // window's own keys (pause, reset, full screen, quick saves, the menu).
-#include "app/key_translation.h"
+#include "emulator/key_translation.h"
 
 #include <array>
 

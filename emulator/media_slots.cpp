@@ -1,9 +1,9 @@
 // The tape and disk slots: splitting a chosen or stored path into folder and file name.
-#include "app/media_slots.h"
+#include "emulator/media_slots.h"
 
 #include <utility>
 
-#include "app/settings.h"
+#include "emulator/settings.h"
 
 MediaSlots mediaSlots;
 std::string chosenPath;

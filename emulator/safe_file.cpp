@@ -1,7 +1,7 @@
 // Safe whole-file replacement: follow the links to the real file, write a fresh temporary
 // file beside it, give it the old file's permissions and rename it over the old file; or
 // overwrite the old file in place when its folder cannot take the temporary file.
-#include "core/safe_file.h"
+#include "emulator/safe_file.h"
 #include <cerrno>
 #include <chrono>
 #include <climits>

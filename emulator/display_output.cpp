@@ -1,5 +1,5 @@
 // Full-screen state and zoomed picture size.
-#include "app/display_output.h"
+#include "emulator/display_output.h"
 #include "video/frame_buffer.h"
 
 int fullScreen = 0;

@@ -1,13 +1,13 @@
 // The interface texts in French and English and the version string: the text table, the
 // string table and the menu texts come from resources/*.inc; the lookups below choose the
 // language and stand in "?" or "" for what a table does not hold.
-#include "app/texts.h"
+#include "emulator/texts.h"
 
 #include <cstdio>
 #include <cstring>
 #include <iterator>
 
-#include "app/settings.h"
+#include "emulator/settings.h"
 
 // The address shown in the About box after "Quodlin web page : "; a build may set its own.
 #ifndef QUODLIN_WEB_PAGE
