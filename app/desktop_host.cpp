@@ -11,6 +11,8 @@
 #include "app/messages.h"
 #include "app/platform/audio_output.h"
 #include "core/host.h"
+#include "emulator/warnings.h"
+#include "emulator/frontend.h"
 
 namespace {
 // Reports that arrive together (the two ROM images of a disk type) share one box.
@@ -25,8 +27,9 @@ void presentFrame() {
 
 void updateStatusBar() { refreshStatusBar(); }
 
-void postWarning(int textId) {
-    post([textId] { showWarning(textId); });
+void postWarning(MachineWarning warning) {
+    const int row = warningTextRow(warning);
+    post([row] { showWarning(row); });
 }
 
 void pauseChanged(int paused) {

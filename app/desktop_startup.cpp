@@ -14,6 +14,8 @@
 #include "emulator/rom_files.h"
 #include "core/slice.h"
 #include "devices/sound.h"
+#include "emulator/power_on.h"
+#include "emulator/frontend.h"
 
 bool displayAvailable() {
     const char* platform = std::getenv("QT_QPA_PLATFORM");
@@ -34,8 +36,9 @@ MainWindow* startQuodlin() {
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->show();
     buildVersionString();
-    initSettings();
-    openSoundRing();
+    // The current folder is the program folder; the settings file is read (a first run shows
+    // About before the machine starts) and the machine is started.
+    startEmulator({.readSettings = true});
     if (!openAudio()) {
         // Said once; the machine is then paced by the dummy device at the audio rate.
         QMetaObject::invokeMethod(qApp, [] {
@@ -48,8 +51,6 @@ MainWindow* startQuodlin() {
     captureJoysticks();
     window->resizeWindowToZoom();
     window->startEmulationTimer();
-    followRomFolders(); // the hard reset loads the images, and every later one again
-    hardReset();
     window->updateMediaMenu();
     window->setFocus();
     return window;

@@ -13,6 +13,8 @@
 #include "emulator/keyboard_simulation.h"
 #include "emulator/media_slots.h"
 #include "emulator/settings.h"
+#include "emulator/power_on.h"
+#include "emulator/frontend.h"
 
 
 
@@ -71,26 +73,26 @@ class FileDialog : public QFileDialog {
 
 } // namespace
 
-FileDialogSetup fileDialogSetup(int kind) {
+FileDialogSetup fileDialogSetup(FileKind kind) {
     FileDialogSetup setup{};
     switch (kind) {
-    case tapeFileKind:
+    case FileKind::tape:
         setup = {{"K7 Files (*.k7)", allFilesFilter}, "k7", mediaSlots.tapeFolder, "", false};
         break;
-    case disk0FileKind:
-    case disk1FileKind:
-        setup = {{"Disk images (*.fd)", allFilesFilter}, "fd", mediaSlots.diskFolder[kind - disk0FileKind], "", false};
+    case FileKind::disk0:
+    case FileKind::disk1:
+        setup = {{"Disk images (*.fd)", allFilesFilter}, "fd", mediaSlots.diskFolder[kind == FileKind::disk1 ? 1 : 0], "", false};
         break;
-    case screenshotFileKind:
-        setup = {{"Bitmap Files (*.bmp)"}, "bmp", programFolder, "quodlin.bmp", true};
+    case FileKind::screenshot:
+        setup = {{"Bitmap Files (*.bmp)"}, "bmp", emulator.programFolder, "quodlin.bmp", true};
         break;
-    case snapshotFileKind:
-        setup = {{"Quodlin Save File (*.mrx)", allFilesFilter}, "mrx", programFolder, "quodlin.mrx", true};
+    case FileKind::snapshot:
+        setup = {{"Quodlin Save File (*.mrx)", allFilesFilter}, "mrx", emulator.programFolder, "quodlin.mrx", true};
         break;
-    case simulationFileKind:
+    case FileKind::simulationText:
         setup = {{"Listings (*.txt)", allFilesFilter}, "txt", "", keyboardSimulation.simulationFilePath, false};
         break;
-    case binaryFileKind:
+    case FileKind::binary:
         setup = {{"Binary files (*.bin)", allFilesFilter}, "bin", "", "", false};
         break;
     default: break;
@@ -98,32 +100,14 @@ FileDialogSetup fileDialogSetup(int kind) {
     return setup;
 }
 
-int chooseFile(int kind) {
-    if (kind < tapeFileKind || kind > binaryFileKind) return -1;
+std::optional<std::string> chooseFile(FileKind kind) {
     const FileDialogSetup setup = fileDialogSetup(kind);
-    // Whatever the answer, a screenshot or snapshot leaves its proposed name in chosenPath
-    // and a debugger binary an empty one.
-    if (kind == screenshotFileKind || kind == snapshotFileKind) chosenPath = setup.proposedName;
-    if (kind == binaryFileKind) chosenPath.clear();
-
-    // Modal with its own event loop, so the emulation timer keeps running meanwhile.
+    if (setup.filters.empty()) return std::nullopt;
+    // Modal with its own event loop, so the emulation timer keeps running meanwhile. The
+    // caller decides what the path becomes (a media slot, the simulation file...).
     FileDialog dialog(setup);
-    if (dialog.exec() != QDialog::Accepted) return -1;
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     const QStringList files = dialog.selectedFiles();
-    if (files.isEmpty()) return -1;
-
-    const QString path = files.front();
-    if (kind == simulationFileKind) {
-        keyboardSimulation.simulationFilePath = path.toStdString();
-        return 0;
-    }
-    chosenPath = path.toStdString();
-    const std::string fileName = QFileInfo(path).fileName().toStdString();
-    switch (kind) {
-    case tapeFileKind: mediaSlots.tapeFileName = fileName; break;
-    case disk0FileKind: mediaSlots.diskFileName[0] = fileName; break;
-    case disk1FileKind: mediaSlots.diskFileName[1] = fileName; break;
-    default: break;
-    }
-    return 0;
+    if (files.isEmpty()) return std::nullopt;
+    return files.front().toStdString();
 }

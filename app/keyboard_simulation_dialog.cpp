@@ -27,6 +27,7 @@
 #include "emulator/settings.h"
 #include "emulator/texts.h"
 #include "core/host.h"
+#include "emulator/frontend.h"
 
 namespace {
 
@@ -149,8 +150,10 @@ QPushButton* KeyboardSimulationDialog::button(int row, const char* name) {
 }
 
 void KeyboardSimulationDialog::browse() {
-    if (chooseFile(simulationFileKind) == 0)
-        path->setText(QString::fromStdString(keyboardSimulation.simulationFilePath));
+    const std::optional<std::string> chosen = chooseFile(FileKind::simulationText);
+    if (!chosen) return;
+    keyboardSimulation.simulationFilePath = *chosen;
+    path->setText(QString::fromStdString(*chosen));
 }
 
 void KeyboardSimulationDialog::simulateFile() {

@@ -29,6 +29,11 @@
 #include "app/keyboard_simulation_dialog.h"
 #include "emulator/screenshot.h"
 #include "emulator/snapshot.h"
+#include "emulator/quick_saves.h"
+#include "emulator/power_on.h"
+#include "emulator/tape_files.h"
+#include "core/board_reset.h"
+#include "emulator/frontend.h"
 
 MainWindow* mainWindow = nullptr;
 
@@ -174,7 +179,7 @@ void MainWindow::updateMediaMenu() {
 }
 
 void MainWindow::updateStatusBar() {
-    if (fullScreen) return;
+    if (displayState.fullScreen) return;
     const std::array<std::string, 5> texts = statusBarTexts();
     for (int part = 0; part < 5; ++part) {
         const QString text = QString::fromStdString(texts[part]);
@@ -184,8 +189,8 @@ void MainWindow::updateStatusBar() {
 
 void MainWindow::setFullScreen(int on) {
     on = on ? 1 : 0;
-    if (on == fullScreen) return;
-    fullScreen = on;
+    if (on == displayState.fullScreen) return;
+    displayState.fullScreen = on;
     if (on) {
         normalGeometry = geometry();
         normalPicture = picture->size();
@@ -204,14 +209,13 @@ void MainWindow::setFullScreen(int on) {
         setGeometry(normalGeometry);
         fitPictureArea(normalPicture); // the bars are back: the picture gets its old size again
         updateStatusBar();
-        reportPendingScreenshotFailure(); // failures that full screen kept silent
-        reportPendingSnapshotFailure();
+        reportPendingFailures(); // failures that full screen kept silent
     }
 }
 
 void MainWindow::resizeWindowToZoom() {
     const PictureSize size = zoomedPictureSize(settings.zoomWidthPercent, settings.zoomHeightPercent);
-    if (fullScreen) { // the screen keeps the window; the new size is taken when full screen ends
+    if (displayState.fullScreen) { // the screen keeps the window; the new size is taken when full screen ends
         normalPicture = QSize(size.width, size.height);
         picture->keepProportionsOf(normalPicture);
         return;
@@ -288,7 +292,7 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
 }
 
 void MainWindow::openMenuBar() {
-    if (fullScreen || !menuBar()->isVisible()) return; // no menu bar to open in full screen
+    if (displayState.fullScreen || !menuBar()->isVisible()) return; // no menu bar to open in full screen
     menuBar()->setActiveAction(popups[0]->menuAction());
 }
 

@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <array>
 #include <map>
+#include "emulator/frontend.h"
 
 class DisplayWidget;
 class QAction;

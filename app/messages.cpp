@@ -12,6 +12,8 @@
 #include "emulator/texts.h"
 #include "core/interrupts.h"
 #include "core/memory.h"
+#include "core/board_reset.h"
+#include "emulator/frontend.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 #pragma once
 #include <string>
 #include "core/host.h"
+#include "emulator/frontend.h"
 
 // Box answers, as showMessage returns them.
 enum MessageAnswer { answerOk = 1, answerCancel = 2, answerYes = 6, answerNo = 7 };

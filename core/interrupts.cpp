@@ -3,7 +3,6 @@
 #include <algorithm>
 #include "core/cpu6803.h"
 #include "core/slice.h"
-#include "devices/keyboard.h"
 
 Timer6803 timer;
 
@@ -45,16 +44,3 @@ int cyclesToTimerEvent() {
     return std::min({toPeriodic, toCompare, toWrap});
 }
 
-void programReset() {
-    timer.periodicIrqCycles = 0;
-    slice.bandCounter = 0;
-    slice.bandCycles = 0;
-    timer.timerControl = 0xE0;
-    timer.freeRunningCounter = 0xFFF8;
-    timer.outputCompare = 0xFFFF;
-    timer.periodicIrqPeriod = 20000;
-    memory.soundLevel = 0;
-    keyboard.keyMatrix.fill(0xFF);
-    cpu.cc = 0xD0;
-    cpu.pc = readWord(0xFFFE);
-}

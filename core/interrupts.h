@@ -1,5 +1,4 @@
-// Interrupt entry, the processor's internal timer, the 20000-cycle periodic interrupt and
-// the program reset.
+// Interrupt entry, the processor's internal timer and the 20000-cycle periodic interrupt.
 //
 //   timerControl: $80 ICF (always set), $40 OCF, $20 TOF, $08 EOCI, $04 ETOI (others stored)
 //   vectors: $FFF2 overflow, $FFF4 output compare, $FFF8 periodic, $FFFA SWI, $FFFE reset
@@ -31,6 +30,3 @@ inline void advanceTimersQuietly(int n) {
     timer.periodicIrqCycles += n;
     timer.freeRunningCounter = static_cast<std::uint16_t>(timer.freeRunningCounter + n);
 }
-// The program reset: timer, periodic interrupt, band accounting, keys and sound off,
-// CC = $D0, PC from $FFFE. Memory and A, B, X, S are kept.
-void programReset();

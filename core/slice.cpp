@@ -1,16 +1,11 @@
-// The emulation slice and the hard reset.
+// The emulation slice.
 #include "core/slice.h"
 #include <algorithm>
 #include <array>
-#include "emulator/settings.h"
 #include "core/cpu6803.h"
 #include "core/executor.h"
 #include "core/host.h"
 #include "core/interrupts.h"
-#include "core/machine_type.h"
-#include "emulator/rom_files.h"
-#include "core/run_control.h"
-#include "devices/keyboard.h"
 #include "devices/printer.h"
 #include "devices/tape_deck.h"
 #include "video/renderer.h"
@@ -19,15 +14,6 @@ Slice slice;
 
 namespace {
 
-// The 256-byte pages that hold a trap address, so that most instructions pass with one test.
-// The keyboard routine's page joins them only while the keyboard simulation waits for it.
-constexpr std::array<bool, 256> romTrapPages = [] {
-    std::array<bool, 256> pages{};
-    for (int address : {0xFF14, 0xFD03, 0xFF4E, 0xF9D3}) pages[address >> 8] = true;
-    return pages;
-}();
-std::array<bool, 256> trapPages = romTrapPages;
-bool watchingKeyboardRoutine = false;
 
 // ROM routines that the host does instead of the emulated code, for a PC in a trap page;
 // a handler that acts leaves PC at the instruction to run next.
@@ -43,24 +29,10 @@ inline void applyRomTrap() {
     case 0xF9D3: printerTrap(); break;
     case keyboardRoutineAddress:
         // Not a trap: the program has come back to reading the keyboard.
-        if (watchingKeyboardRoutine) slice.keyboardRoutineReached = true;
+        if (slice.watchingKeyboardRoutine) slice.keyboardRoutineReached = true;
         break;
     default: break;
     }
-}
-
-// Bytes of the ROM images that the hard reset changes so that the traps see whole bytes.
-void patchRoms(bool diskType) {
-    if (diskType) {
-        // Two branches of the disk ROM's start-up that test row-6 keys: BRN at $0AD0 and
-        // BRA at $0AE5 make it go on as if the tested keys were held down.
-        memory.lowRom[0x0AD0] = 0x21;
-        memory.lowRom[0x0AE5] = 0x20;
-    }
-    // $FEC5 is a BSR in the search for a tape block; offset $4D sends it to the byte input
-    // at $FF14 (trapped), and a NOP at $FEC7 replaces the shift of a single received bit.
-    memory.basicRom[0xFEC6 - 0xE000] = 0x4D;
-    memory.basicRom[0xFEC7 - 0xE000] = 0x01;
 }
 
 } // namespace
@@ -99,13 +71,13 @@ void catchUp(int cycles) {
 } // namespace
 
 void applyRomTraps() {
-    if (trapPages[cpu.pc >> 8]) applyRomTrap();
+    if (slice.trapPages[cpu.pc >> 8]) applyRomTrap();
 }
 
 void watchKeyboardRoutine(bool on) {
-    watchingKeyboardRoutine = on;
+    slice.watchingKeyboardRoutine = on;
     slice.keyboardRoutineReached = false;
-    trapPages[keyboardRoutineAddress >> 8] = on || romTrapPages[keyboardRoutineAddress >> 8];
+    slice.trapPages[keyboardRoutineAddress >> 8] = on || romTrapPages[keyboardRoutineAddress >> 8];
 }
 
 [[gnu::noinline]] void syncSliceClock() {
@@ -128,7 +100,7 @@ namespace {
 inline int runInstructions(Cpu6803& registers, int budget) {
     int spent = 0;
     do {
-        if (trapPages[registers.pc >> 8]) {
+        if (slice.trapPages[registers.pc >> 8]) {
             cpu = registers;
             applyRomTrap();
             registers = cpu;
@@ -157,12 +129,12 @@ inline int runInstructions(Cpu6803& registers, int budget) {
 // flatten: the executor's switch is inlined into these loops, so one call's prologue serves
 // many instructions. The registers live in a local copy that the compiler keeps in machine
 // registers.
-[[gnu::flatten]] int runSlice(int budget) {
-    if (budget <= 0) return 0;
+[[gnu::flatten]] SliceResult runSlice(int budget) {
+    if (budget <= 0) return SliceResult::budgetSpent;
     slice.running = true;
     slice.eventDistance = slice.eventCountdown = cyclesToNextEvent();
     Cpu6803 registers = cpu;
-    const int result = runInstructions(registers, budget) < 0 ? illegalOpcodeResult : 0;
+    const SliceResult result = runInstructions(registers, budget) < 0 ? SliceResult::illegalOpcode : SliceResult::budgetSpent;
     cpu = registers;
     syncSliceClock();
     slice.running = false;
@@ -204,31 +176,4 @@ inline int runInstructions(Cpu6803& registers, int budget) {
     syncSliceClock();
     slice.running = false;
     return filled;
-}
-
-void hardReset() {
-    const int wasPaused = runControl.paused;
-    setPaused(1);
-    buildPalette();
-
-    if (settings.machineType < 0 || settings.machineType >= machineTypeCount) settings.machineType = 3;
-    const int type = settings.machineType;
-    const bool disk = isDiskType(type);
-    const int basicId = disk ? diskBasicRomId : (isAliceType(type) ? aliceBasicRomId : mc10BasicRomId);
-    if (!roms.pinned) loadRomImages(); // an image put in place since the last reset is used now
-    memory.basicRom = roms.image[basicId];
-    if (disk) {
-        memory.lowRom = roms.image[diskLowRomId];
-        cpu.s = 0xBD1F; // the disk ROM's reset routine calls a subroutine before it sets S
-    }
-    patchRoms(disk);
-    for (int id : {basicId, disk ? static_cast<int>(diskLowRomId) : -1})
-        if (id >= 0 && !roms.fromFile[id]) reportRomProblem(roms.report[id]);
-
-    loadKeyMap();
-    initMemory(type);
-    mountTape(0); // the tape of the media slot, read again and rewound
-    programReset();
-    updateStatusBar();
-    setPaused(wasPaused);
 }

@@ -5,14 +5,23 @@
 //   $FF4E leader sync (skipped to its RTS at $FF6A), $F9D3 printer; the disk types'
 //   $08E6 and $0D0E (disk command and copy) join with the disk drives.
 #pragma once
+#include <array>
 #include <cstdint>
 
 // The point inside the ROM's keyboard-input routine right after it saved X and B, where the
 // keyboard simulation hands over its characters.
 constexpr std::uint16_t keyboardRoutineAddress = 0xF888;
-constexpr int illegalOpcodeResult = 2350; // the message id of "Illegal 6803 operation code"
+// How a slice ended: its budget spent, or at once after an undefined opcode.
+enum class SliceResult { budgetSpent, illegalOpcode };
 constexpr int cyclesPerBand = 3200;
 constexpr int bandsPerFrame = 26;
+
+// The 256-byte pages that hold a trap address, so that most instructions pass with one test.
+inline constexpr std::array<bool, 256> romTrapPages = [] {
+    std::array<bool, 256> pages{};
+    for (int address : {0xFF14, 0xFD03, 0xFF4E, 0xF9D3}) pages[address >> 8] = true;
+    return pages;
+}();
 
 struct Slice {
     int bandCycles;               // cycles since the last band, 0..3200 plus one overshoot
@@ -20,6 +29,10 @@ struct Slice {
     std::uint64_t cyclesExecuted; // every cycle run since start-up, for the runner's clock
     std::uint16_t illegalOpcodeAddress; // where the last undefined opcode stood
     bool keyboardRoutineReached;        // PC met keyboardRoutineAddress while watched
+    bool watchingKeyboardRoutine;       // the keyboard simulation waits for that routine
+    // The pages whose instructions are compared with the trap addresses: romTrapPages, and
+    // the keyboard routine's page while it is watched.
+    std::array<bool, 256> trapPages = romTrapPages;
     // Inside a slice the timer, the periodic accumulator and bandCycles are advanced only
     // when an event falls due (a band, an interrupt request, a compare match or a wrap) or
     // when the program touches the counter; in between the cycles wait here.
@@ -32,9 +45,9 @@ struct Slice {
 };
 extern Slice slice;
 
-// Runs at least `budget` cycles of whole instructions; 0, or illegalOpcodeResult at once
-// after an undefined opcode. A budget of 0 or less runs nothing.
-int runSlice(int budget);
+// Runs at least `budget` cycles of whole instructions; stops at once after an undefined
+// opcode (PC past it, so the next slice goes on after it). A budget of 0 or less runs nothing.
+SliceResult runSlice(int budget);
 // The ROM traps for the instruction at PC, as the slice applies them before each
 // instruction; the keyboard simulation runs its own instructions through them too.
 void applyRomTraps();
@@ -57,6 +70,3 @@ void rescheduleSliceEvents();
 // leaving that sample unwritten. Returns the number of samples written.
 int runSamples(int cyclesPerSecond, int samplesPerSecond, int count, std::uint8_t* samples,
                std::uint8_t soundOn, bool stopOnIllegalOpcode);
-// Starts the machine of settings.machineType: ROMs (looked up again unless pinned), patches,
-// key map, memory, program reset.
-void hardReset();

@@ -5,8 +5,9 @@
 
 #include <cstdint>
 
-#include "emulator/settings.h"
 #include "devices/keyboard.h"
+
+Joysticks joysticks;
 
 namespace {
 
@@ -24,7 +25,7 @@ constexpr std::uint8_t fireBit = 1 << 4;
 } // namespace
 
 int stickRow(int n) {
-    if (n == 1 && settings.pcJoystick1Stick == 0) return stick0Row;
+    if (n == 1 && joysticks.pcJoystick1Stick == 0) return stick0Row;
     return stick1Row;
 }
 

@@ -4,8 +4,13 @@
 // 27767 or less is up/left, more than 37767 down/right.
 #pragma once
 
-// The matrix row that PC joystick n (1 or 2) drives: joystick 1 follows the
-// pcJoystick1Stick setting, joystick 2 always drives stick 1.
+struct Joysticks {
+    int pcJoystick1Stick; // the emulated stick (0, 1) that PC joystick 1 drives; a setting
+};
+extern Joysticks joysticks;
+
+// The matrix row that PC joystick n (1 or 2) drives: joystick 1 follows
+// pcJoystick1Stick, joystick 2 always drives stick 1.
 int stickRow(int n);
 void onJoystickMove(int n, int x, int y);
 void onJoystickButton(int n, int pressed);

@@ -1,16 +1,10 @@
-// The keyboard matrix, the built-in PC key map, the key map file and the key messages.
+// The keyboard matrix, the built-in PC key map and the key messages.
 #include "devices/keyboard.h"
 
-#include <filesystem>
-#include <fstream>
-#include <system_error>
 #include <utility>
-
-#include "emulator/keyboard_simulation.h"
 
 namespace {
 
-constexpr const char *keyMapFileName = "quodlin.key";
 constexpr int rightShiftScanCode = 0x36;
 constexpr int leftShiftIndex = 0x2A;
 
@@ -66,25 +60,6 @@ constexpr std::array<std::uint8_t, 16> releasedMatrix() {
 constexpr std::array<std::uint8_t, 256> defaultKeyMap = buildDefaultKeyMap();
 
 Keyboard keyboard = {releasedMatrix(), defaultKeyMap};
-
-void loadKeyMap() {
-    keyboard.keyMap = defaultKeyMap;
-    // A folder of that name cannot be read as a key map; it leaves the defaults.
-    std::error_code error;
-    if (!std::filesystem::is_directory(keyMapFileName, error)) {
-        std::ifstream file(keyMapFileName, std::ios::binary);
-        if (file.is_open()) {
-            // Entries past the end of a short file are not emulated; bytes past 256 are ignored.
-            std::array<char, 256> bytes;
-            file.read(bytes.data(), bytes.size());
-            const auto count = static_cast<std::size_t>(file.gcount());
-            keyboard.keyMap.fill(notEmulated);
-            for (std::size_t i = 0; i < count; ++i)
-                keyboard.keyMap[i] = static_cast<std::uint8_t>(bytes[i]);
-        }
-    }
-    keyboardSimulation.simulationState = 0;
-}
 
 int keyEvent(int keyWord, int releaseFlag) {
     int index;

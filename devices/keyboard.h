@@ -5,7 +5,7 @@
 //   stick 1 (bit 0 up, 1 down, 2 left, 3 right, 4 fire), row 15 bit 7 the unmapped keys.
 //   EmuKeyCode = row * 8 + column, 255 = not emulated. PcKeyIndex = scan code & $7F, + $80
 //   for an extended key; right Shift ($36) always acts as left Shift ($2A).
-//   "quodlin.key": 256 bytes, byte i = keyMap[i]; no header.
+//   The key map file is the emulator layer's (emulator/key_map_file.h).
 #pragma once
 #include <array>
 #include <cstdint>
@@ -20,9 +20,6 @@ extern Keyboard keyboard;
 
 extern const std::array<std::uint8_t, 256> defaultKeyMap;
 
-// Defaults, then "quodlin.key" from the current folder when it can be read; stops a
-// keyboard simulation in progress.
-void loadKeyMap();
 // One key message: keyWord bits 0-7 scan code, bit 8 extended; releaseFlag 0 = press.
 // Returns the matrix row changed.
 int keyEvent(int keyWord, int releaseFlag);

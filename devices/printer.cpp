@@ -1,13 +1,13 @@
 // The printer trap and its file.
 #include "devices/printer.h"
 #include <string>
-#include "emulator/settings.h"
 #include "core/cpu6803.h"
 
 Printer printer;
 
 void openPrinterFile() {
-    printer.printerFile = std::fopen((programFolder + printerFileName).c_str(), "ab");
+    if (printer.printerPath.empty()) return;
+    printer.printerFile = std::fopen(printer.printerPath.c_str(), "ab");
 }
 
 void printerTrap() {

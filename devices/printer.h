@@ -1,12 +1,15 @@
 // The printer: the ROM's serial printer routine is trapped at $F9D3, where the character
-// is in B; the byte is appended to "quodlin-printer.txt" in the program folder, untranslated,
-// and the ROM goes on at $F9EE, after the character's transmission. The file is closed at
-// every carriage return, so each line reaches the disk when it ends.
+// is in B; the byte is appended to the printer file, untranslated, and the ROM goes on at
+// $F9EE, after the character's transmission. The file is closed at every carriage return,
+// so each line reaches the disk when it ends.
 #pragma once
 #include <cstdio>
+#include <string>
 
 struct Printer {
-    std::FILE* printerFile; // open for appending, or null
+    std::FILE* printerFile;  // open for appending, or null
+    std::string printerPath; // the file that receives the bytes ("quodlin-printer.txt" in the
+                             // program folder, set by the emulator layer)
 };
 extern Printer printer;
 

@@ -1,6 +1,5 @@
 // The sound ring and the tick that paces the machine by it.
 #include "devices/sound.h"
-#include "emulator/settings.h"
 #include "core/memory.h"
 #include "core/host.h"
 #include "core/run_control.h"
@@ -8,10 +7,6 @@
 
 SoundOutput sound;
 std::mutex soundMutex;
-
-int cyclesPerSample() { return settings.cpuSpeedKHz * 1000 / sampleRate; }
-
-int cyclesPerSecond() { return settings.cpuSpeedKHz * 1000; }
 
 void openSoundRing() {
     std::lock_guard<std::mutex> lock(soundMutex);
@@ -26,7 +21,7 @@ void soundBufferPlayed() {
     ++sound.freeBuffers;
 }
 
-void timerTick() {
+void fillSoundBuffer(const SoundPacing& pacing) {
     {
         std::lock_guard<std::mutex> lock(soundMutex); // the audio thread changes it
         if (sound.freeBuffers <= 0) return;
@@ -39,10 +34,10 @@ void timerTick() {
             sound.pauseRefreshCountdown = 10;
         }
     } else {
-        const std::uint8_t level = static_cast<std::uint8_t>(settings.volume * 15 + 128);
-        const bool stop = settings.stopOnInvalidOpcode != 0;
+        const std::uint8_t level = static_cast<std::uint8_t>(pacing.volume * 15 + 128);
         // Read at every tick, so a new speed applies from the next buffer on.
-        filled = runSamples(cyclesPerSecond(), sampleRate, samplesPerBuffer, buffer.data(), level, stop);
+        filled = runSamples(pacing.cpuSpeedKHz * 1000, sampleRate, samplesPerBuffer, buffer.data(), level,
+                            pacing.stopOnIllegalOpcode);
         if (filled < samplesPerBuffer) {
             // An undefined opcode with "stop" set: the rest of the buffer is silence.
             const std::uint16_t address = slice.illegalOpcodeAddress;

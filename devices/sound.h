@@ -21,14 +21,16 @@ struct SoundOutput {
 extern SoundOutput sound;
 extern std::mutex soundMutex;
 
-// Whole processor cycles per sample at the current speed setting (890 kHz gives 40; the
-// samples run 40.36 on average).
-int cyclesPerSample();
-// Processor cycles per second at the current speed setting: 1000 x cpuSpeedKHz.
-int cyclesPerSecond();
+// What a sound tick runs at: the settings it needs.
+struct SoundPacing {
+    int cpuSpeedKHz;          // 100..9999
+    int volume;               // 0..9
+    bool stopOnIllegalOpcode; // pause and report the machine at an undefined opcode
+};
+
 // Resets the ring: all 8 buffers free, the next one 0.
 void openSoundRing();
 // One tick: fills and queues the next buffer when one is free.
-void timerTick();
+void fillSoundBuffer(const SoundPacing& pacing);
 // Called by the audio device (any thread) when a queued buffer has been played.
 void soundBufferPlayed();

@@ -2,7 +2,7 @@
 #include "emulator/display_output.h"
 #include "video/frame_buffer.h"
 
-int fullScreen = 0;
+DisplayState displayState;
 
 PictureSize zoomedPictureSize(int zoomWidthPercent, int zoomHeightPercent) {
     return {(frameWidth * zoomWidthPercent + 50) / 100, (frameHeight * zoomHeightPercent + 50) / 100};

@@ -2,7 +2,10 @@
 // the picture size that the zoom percentages give.
 #pragma once
 
-extern int fullScreen; // 1 while the picture fills the screen (no menu, no status bar)
+struct DisplayState {
+    int fullScreen; // 1 while the picture fills the screen (no menu, no status bar)
+};
+extern DisplayState displayState;
 
 struct PictureSize {
     int width, height;

@@ -1,8 +1,15 @@
 // The emulation timer's tick.
 #include "emulator/emulation_tick.h"
-#include "emulator/keyboard_simulation.h"
 #include "devices/sound.h"
-#include "devices/tape_deck.h"
+#include "emulator/keyboard_simulation.h"
+#include "emulator/settings.h"
+#include "emulator/tape_files.h"
+
+void timerTick() {
+    fillSoundBuffer({settings.cpuSpeedKHz, settings.volume, settings.stopOnInvalidOpcode != 0});
+}
+
+int cyclesPerSample() { return settings.cpuSpeedKHz * 1000 / sampleRate; }
 
 void emulationTick() {
     if (keyboardSimulation.simulationState == 1) feedSimulation();

@@ -5,3 +5,8 @@
 #pragma once
 
 void emulationTick();
+// The sound tick at the current settings: one buffer of samples when one is free.
+void timerTick();
+// Whole processor cycles per sample at the current speed setting (890 kHz gives 40; the
+// samples run 40.36 on average).
+int cyclesPerSample();

@@ -4,6 +4,7 @@
 #pragma once
 #include <array>
 #include <string>
+#include "emulator/frontend.h"
 
 struct MediaSlots {
     std::string tapeFolder, tapeFileName;
@@ -11,14 +12,8 @@ struct MediaSlots {
 };
 extern MediaSlots mediaSlots;
 
-// The path that the last file dialog chose, and that media and snapshot code build on.
-extern std::string chosenPath;
-
-enum FileKind { tapeFileKind = 1, disk0FileKind, disk1FileKind, screenshotFileKind, snapshotFileKind,
-                simulationFileKind, binaryFileKind };
-
 // Sets the folder and file name of slot `kind` (1 tape, 2 disk 0, 3 disk 1) from `path`;
 // a path without a separator gives the program folder and no file. Other kinds do nothing.
-void splitChosenPath(int kind, const std::string& path);
+void splitChosenPath(FileKind kind, const std::string& path);
 // The slot's folder followed by its file name, as stored in the settings file.
-std::string slotPath(int kind);
+std::string slotPath(FileKind kind);

@@ -3,10 +3,10 @@
 #include <fstream>
 #include <system_error>
 #include "emulator/settings.h"
-#include "firmware/firmware_images.h"
+#include "emulator/power_on.h"
+#include "emulator/frontend.h"
 
-RomImages roms;
-std::vector<std::filesystem::path> extraRomFolders;
+RomFiles romFiles;
 
 namespace fs = std::filesystem;
 
@@ -14,20 +14,9 @@ namespace {
 
 constexpr const char* fileNames[romCount] = {"mc10.rom", "alice.rom", "diskbasic.rom", "disklow.rom"};
 
-// The free firmware's image for ROM `id`: the low image for the disk types' low ROM, else
-// the monitor. The MC-10 image keeps the MC-10 key legends and English texts; the Alice
-// and disk BASIC images get the Alice legends and French texts (the disk types' keyboard
-// is read as the Alice's, like their ROM does).
-std::array<std::uint8_t, romImageSize> firmwareImage(int id) {
-    if (id == diskLowRomId) return firmwareLowImage;
-    std::array<std::uint8_t, romImageSize> image = firmwareHighImage;
-    image[firmwareLegendOffset] = id == mc10BasicRomId ? 0 : 1;
-    return image;
-}
-
 std::vector<fs::path> searchFolders() {
-    std::vector<fs::path> folders = extraRomFolders;
-    const fs::path program = programFolder.empty() ? fs::path(".") : fs::path(programFolder);
+    std::vector<fs::path> folders = romFiles.extraFolders;
+    const fs::path program = emulator.programFolder.empty() ? fs::path(".") : fs::path(emulator.programFolder);
     folders.push_back(program);
     folders.push_back(program / "roms");
     const fs::path exe = executableFolder();
@@ -71,7 +60,7 @@ bool findImage(int id, const std::vector<fs::path>& folders, std::array<std::uin
 }
 
 void loadOne(int id, const std::vector<fs::path>& folders) {
-    roms.fromFile[id] = findImage(id, folders, roms.image[id], roms.report[id]);
+    roms.fromFile[id] = findImage(id, folders, roms.image[id], romFiles.report[id]);
     if (!roms.fromFile[id]) roms.image[id] = firmwareImage(id);
 }
 
@@ -82,12 +71,12 @@ const char* romFileName(int romId) { return romId >= 0 && romId < romCount ? fil
 void loadRomImages() {
     const std::vector<fs::path> folders = searchFolders();
     for (int id = 0; id < romCount; ++id) loadOne(id, folders);
-    roms.pinned = false;
+    romFiles.pinned = false;
 }
 
-void followRomFolders() { roms.pinned = false; }
+void followRomFolders() { romFiles.pinned = false; }
 
-void pinRomImages() { roms.pinned = true; }
+void pinRomImages() { romFiles.pinned = true; }
 
 bool romImageFound(int romId) {
     if (romId < 0 || romId >= romCount) return false;
@@ -97,12 +86,9 @@ bool romImageFound(int romId) {
 }
 
 void useFirmwareImages() {
-    for (int id = 0; id < romCount; ++id) {
-        roms.image[id] = firmwareImage(id);
-        roms.fromFile[id] = false;
-        roms.report[id] = RomReport{fileNames[id], false, 0, {}, {}};
-    }
-    roms.pinned = true;
+    installFirmwareImages();
+    for (int id = 0; id < romCount; ++id) romFiles.report[id] = RomReport{fileNames[id], false, 0, {}, {}};
+    romFiles.pinned = true;
 }
 
 fs::path executableFolder() {

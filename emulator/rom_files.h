@@ -10,23 +10,18 @@
 #include <filesystem>
 #include <string>
 #include <vector>
-#include "core/host.h"
-#include "core/memory.h"
+#include "core/rom_images.h"
+#include "emulator/frontend.h"
 
-enum RomId { mc10BasicRomId = 0, aliceBasicRomId, diskBasicRomId, diskLowRomId, romCount };
-
-struct RomImages {
-    std::array<std::array<std::uint8_t, romImageSize>, romCount> image; // as loaded, unpatched
-    std::array<bool, romCount> fromFile;                                // false: the free firmware stands in
-    std::array<RomReport, romCount> report;                             // why, when !fromFile
-    bool pinned; // true: hard resets keep these images; false: they look the files up again
+struct RomFiles {
+    std::array<RomReport, romCount> report;          // why, when roms.fromFile is false
+    bool pinned; // true: hard resets keep the images; false: they look the files up again
+    std::vector<std::filesystem::path> extraFolders; // searched first, in order
 };
-extern RomImages roms;
+extern RomFiles romFiles;
 
 // "mc10.rom", "alice.rom", "diskbasic.rom", "disklow.rom".
 const char* romFileName(int romId);
-// Folders searched for the ROM files, in order, before the program folder.
-extern std::vector<std::filesystem::path> extraRomFolders;
 // Loads all four images from the folders above, or the free firmware for each one missing,
 // and lets the following hard resets look them up again.
 void loadRomImages();

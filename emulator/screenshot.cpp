@@ -6,11 +6,12 @@
 #include "video/frame_buffer.h"
 #include "emulator/display_output.h"
 #include "emulator/media_slots.h"
-#include "emulator/snapshot.h"
+#include "emulator/quick_saves.h"
 #include "emulator/texts.h"
 #include "core/host.h"
 #include "core/run_control.h"
 #include "emulator/safe_file.h"
+#include "emulator/frontend.h"
 
 namespace {
 void putLittleEndian(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes) {
@@ -40,38 +41,16 @@ bool saveScreenshot(const std::string& path) {
 }
 
 namespace {
-std::string pendingFailure; // a failure met in full screen, told when it ends
+const SavedFileKind screenshotFiles = {".bmp",
+                                       FileKind::screenshot,
+                                       saveScreenshot,
+                                       textRow::screenshotSaved,
+                                       textRow::screenshotError,
+                                       textRow::screenshotWriteFailed,
+                                       textRow::screenshotLimit,
+                                       &QuickSaves::pendingScreenshotFailure};
 } // namespace
 
-void quickScreenshot() {
-    const int wasPaused = runControl.paused;
-    setPaused(1);
-    std::string caption, text;
-    bool failed = true;
-    if (findFreeQuickName(".bmp") == 0) {
-        failed = !saveScreenshot(chosenPath);
-        caption = uiText(failed ? textRow::screenshotError : textRow::screenshotSaved);
-        text = failed ? uiTextWith(textRow::screenshotWriteFailed, chosenPath) : chosenPath;
-    } else {
-        caption = uiText(textRow::screenshotError);
-        text = uiText(textRow::screenshotLimit);
-    }
-    if (!fullScreen) showNotice(caption, text);
-    else if (failed) pendingFailure = text;
-    setPaused(wasPaused);
-}
+void quickScreenshot() { quickSave(screenshotFiles); }
 
-void saveScreenshotAs() {
-    if (chooseFile(screenshotFileKind) != 0) return;
-    if (saveScreenshot(chosenPath))
-        showNotice(uiText(textRow::screenshotSaved), chosenPath);
-    else
-        showNotice(uiText(textRow::screenshotError), uiTextWith(textRow::screenshotWriteFailed, chosenPath));
-}
-
-void reportPendingScreenshotFailure() {
-    if (pendingFailure.empty()) return;
-    const std::string text = pendingFailure;
-    pendingFailure.clear();
-    showNotice(uiText(textRow::screenshotError), text);
-}
+void saveScreenshotAs() { saveAs(screenshotFiles); }

@@ -16,5 +16,3 @@ bool saveScreenshot(const std::string& path);
 void quickScreenshot();
 // Menu command 9010: saves the frame to a file the user chooses.
 void saveScreenshotAs();
-// Shows a quick-screenshot failure that full screen kept back.
-void reportPendingScreenshotFailure();

@@ -25,16 +25,18 @@
 #include "core/host.h"
 #include "emulator/rom_files.h"
 #include "emulator/safe_file.h"
+#include "devices/joystick.h"
 #include "devices/tape_deck.h"
+#include "emulator/power_on.h"
+#include "emulator/frontend.h"
 
 Settings settings;
-std::string programFolder;
 
 namespace {
 
 constexpr std::uint8_t formatMark = 4;
 constexpr int headerSize = 16;
-constexpr int pathSlotCount = 3; // tape, disk 0, disk 1, in this order in the file
+constexpr FileKind slotKinds[] = {FileKind::tape, FileKind::disk0, FileKind::disk1}; // in file order
 
 enum FlagBit : std::uint8_t {
     tapeWriteProtectedBit = 1 << 0,
@@ -57,13 +59,13 @@ void takeHeader(const std::uint8_t *header) {
     if (header[1] <= 1) settings.language = header[1];
     if ((header[2] & 0x0F) <= 7) settings.machineType = header[2] & 0x0F;
     const std::uint8_t flags = header[3];
-    settings.tapeWriteProtected = (flags & tapeWriteProtectedBit) ? 1 : 0;
+    tapeDeck.tapeWriteProtected = (flags & tapeWriteProtectedBit) != 0;
     settings.diskWriteProtected[0] = (flags & disk0WriteProtectedBit) ? 1 : 0;
     settings.diskWriteProtected[1] = (flags & disk1WriteProtectedBit) ? 1 : 0;
     settings.stopOnInvalidOpcode = (flags & stopOnInvalidOpcodeBit) ? 1 : 0;
     const int speed = readWord(header + 4);
     if (speed >= 100 && speed <= 9999) settings.cpuSpeedKHz = speed;
-    if (header[6] <= 1) settings.pcJoystick1Stick = header[6];
+    if (header[6] <= 1) joysticks.pcJoystick1Stick = header[6];
     const int zoomWidth = readWord(header + 7);
     if (zoomWidth >= 1 && zoomWidth <= 999) settings.zoomWidthPercent = zoomWidth;
     const int zoomHeight = readWord(header + 9);
@@ -95,19 +97,19 @@ std::vector<std::uint8_t> buildFile() {
     std::uint8_t flags = 0;
     // A tape path that a snapshot brought and the user has not confirmed comes back
     // write-protected, so that no later run writes to that file unasked.
-    if (settings.tapeWriteProtected || tapeDeck.writeBackNeedsConfirmation) flags |= tapeWriteProtectedBit;
+    if (tapeDeck.tapeWriteProtected || tapeDeck.writeBackNeedsConfirmation) flags |= tapeWriteProtectedBit;
     if (settings.diskWriteProtected[0]) flags |= disk0WriteProtectedBit;
     if (settings.diskWriteProtected[1]) flags |= disk1WriteProtectedBit;
     if (settings.stopOnInvalidOpcode) flags |= stopOnInvalidOpcodeBit;
     bytes.push_back(flags);
     putWord(bytes, settings.cpuSpeedKHz);
-    bytes.push_back(static_cast<std::uint8_t>(settings.pcJoystick1Stick));
+    bytes.push_back(static_cast<std::uint8_t>(joysticks.pcJoystick1Stick));
     putWord(bytes, settings.zoomWidthPercent);
     putWord(bytes, settings.zoomHeightPercent);
     putWord(bytes, settings.breakpointAddress);
     putWord(bytes, settings.patchAddress);
     bytes.push_back(static_cast<std::uint8_t>(settings.volume));
-    for (int kind = tapeFileKind; kind < tapeFileKind + pathSlotCount; ++kind) {
+    for (const FileKind kind : slotKinds) {
         const std::string path = slotPath(kind);
         if (path.size() <= static_cast<std::size_t>(maxPathLength))
             bytes.insert(bytes.end(), path.begin(), path.end());
@@ -135,14 +137,14 @@ int systemLanguage() {
 
 void setDefaultSettings() {
     tapeDeck.tapeDeviceSelected = true;
+    tapeDeck.tapeWriteProtected = true;
+    joysticks.pcJoystick1Stick = 0;
     settings = Settings{
         .language = 0,
         .machineType = 3, // Alice +16K
-        .tapeWriteProtected = 1,
         .diskWriteProtected = {1, 1},
         .stopOnInvalidOpcode = 0,
         .cpuSpeedKHz = 890,
-        .pcJoystick1Stick = 0,
         .zoomWidthPercent = 200,
         .zoomHeightPercent = 200,
         .breakpointAddress = 0x0000,
@@ -152,10 +154,11 @@ void setDefaultSettings() {
 }
 
 void initSettings() {
-    std::error_code error;
-    programFolder = std::filesystem::current_path(error).string();
-    if (error) programFolder = ".";
-    if (programFolder.empty() || programFolder.back() != '/') programFolder += '/';
+    emulator.programFolder = currentProgramFolder();
+    readSettings();
+}
+
+void readSettings() {
     setDefaultSettings();
     mediaSlots.tapeFileName.clear();
     for (auto &fileName : mediaSlots.diskFileName)
@@ -165,7 +168,7 @@ void initSettings() {
 }
 
 void loadSettings() {
-    std::ifstream file(programFolder + settingsFileName, std::ios::binary);
+    std::ifstream file(emulator.programFolder + settingsFileName, std::ios::binary);
     std::uint8_t header[headerSize] = {};
     if (file.is_open()) file.read(reinterpret_cast<char *>(header), headerSize);
     if (!file.is_open() || file.gcount() < headerSize || header[0] != formatMark) {
@@ -176,11 +179,11 @@ void loadSettings() {
     }
     takeHeader(header);
     // At the end of the file every path not yet read is empty.
-    for (int kind = tapeFileKind; kind < tapeFileKind + pathSlotCount; ++kind)
+    for (const FileKind kind : slotKinds)
         splitChosenPath(kind, readPath(file));
 }
 
 void saveSettings() {
     const std::vector<std::uint8_t> bytes = buildFile();
-    replaceFileSafely(programFolder + settingsFileName, bytes.data(), bytes.size());
+    replaceFileSafely(emulator.programFolder + settingsFileName, bytes.data(), bytes.size());
 }

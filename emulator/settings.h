@@ -10,14 +10,15 @@
 #include <array>
 #include <string>
 
+// The settings that belong to a device live in its record and are saved from there: the
+// tape's write protection (tapeDeck.tapeWriteProtected) and the stick that the first PC
+// joystick drives (joysticks.pcJoystick1Stick).
 struct Settings {
     int language;            // 0 French, 1 English
     int machineType;         // 0..7
-    int tapeWriteProtected;  // 0, 1
     std::array<int, 2> diskWriteProtected;
     int stopOnInvalidOpcode; // 0, 1
     int cpuSpeedKHz;         // 100..9999, 890 = 100 %
-    int pcJoystick1Stick;    // emulated stick of the first PC joystick, 0, 1
     int zoomWidthPercent;    // 1..999
     int zoomHeightPercent;   // 1..999
     int breakpointAddress;   // $0000..$FFFF
@@ -26,8 +27,6 @@ struct Settings {
 };
 extern Settings settings;
 
-// The folder of the settings file and of the program's own files, ending with '/'.
-extern std::string programFolder;
 
 constexpr int maxPathLength = 259;
 constexpr const char* settingsFileName = "quodlin.ini";
@@ -37,8 +36,10 @@ void setDefaultSettings();
 // LC_MESSAGES and LANG that is set and not empty; French (0) when it starts with "fr",
 // English (1) otherwise, and when none is set.
 int systemLanguage();
-// Program folder from the current directory, defaults, empty slots, the file, the language.
+// Program folder from the current directory, then readSettings.
 void initSettings();
+// Defaults, empty slots, the file of the program folder, the language applied.
+void readSettings();
 // Reads the settings file. On a missing, short or foreign file (a first run) the defaults stay,
 // except that the language follows the locale and, when alice.rom is missing and mc10.rom is
 // found, the machine is an MC10+16K; then About is shown.

@@ -6,18 +6,20 @@
 #include "core/host.h"
 #include "emulator/safe_file.h"
 #include "devices/tape_deck.h"
+#include "emulator/tape_files.h"
+#include "emulator/frontend.h"
 
 void writeBackTapeAtExit() {
     // The usual warning says the tape is written again later: not so at the end.
     if (flushTape(false) != TapeFlush::failed) return;
     std::string failedPath = tapeFilePath();
     while (askSaveTapeElsewhere(failedPath)) {
-        chosenPath.clear();
-        if (chooseFile(tapeFileKind) != 0) continue; // cancelled: the question again
-        const std::string path = chosenPath;
+        const std::optional<std::string> chosen = chooseFile(FileKind::tape);
+        if (!chosen) continue; // cancelled: the question again
+        const std::string path = *chosen;
         if (replaceFileSafely(path, tapeDeck.tapeImage.data(), static_cast<std::size_t>(tapeDeck.tapeLength))) {
             // The next run mounts the copy that holds the recordings.
-            splitChosenPath(tapeFileKind, path);
+            splitChosenPath(FileKind::tape, path);
             tapeDeck.tapeModified = false;
             saveSettings();
             return;

@@ -22,6 +22,7 @@
 #include <system_error>
 
 #include "emulator/display_output.h"
+#include "emulator/quick_saves.h"
 #include "emulator/keyboard_simulation.h"
 #include "emulator/media_slots.h"
 #include "emulator/settings.h"
@@ -34,10 +35,11 @@
 #include "core/slice.h"
 #include "devices/tape_deck.h"
 #include "video/renderer.h"
+#include "emulator/power_on.h"
+#include "emulator/tape_files.h"
+#include "emulator/frontend.h"
 
 SnapshotDisks snapshotDisks;
-std::string lastSnapshotPath;
-std::string pendingSnapshotFailure;
 
 namespace fs = std::filesystem;
 
@@ -206,7 +208,7 @@ void restoreSlot(std::string& folder, std::string& fileName, const std::string& 
         folder = storedFolder;
         fileName = storedFileName;
     } else {
-        folder = programFolder;
+        folder = emulator.programFolder;
         fileName.clear();
     }
 }
@@ -218,7 +220,7 @@ bool sameFile(const std::string& first, const std::string& second) {
 }
 
 void restoreTape(const SnapshotContents& c, const std::string& pathMountedBefore) {
-    settings.tapeWriteProtected = c.tapeWriteProtected != 0 ? 1 : 0;
+    tapeDeck.tapeWriteProtected = c.tapeWriteProtected != 0 ? 1 : 0;
     restoreSlot(mediaSlots.tapeFolder, mediaSlots.tapeFileName, c.texts[0], c.texts[1]);
     const bool loaded = c.tapeLoaded != 0 && !mediaSlots.tapeFileName.empty();
     const std::int32_t length = loaded ? c.tapeLength : 0;
@@ -237,13 +239,13 @@ void restoreTape(const SnapshotContents& c, const std::string& pathMountedBefore
     // restored without an image, which the next hard reset mounts.
     tapeDeck.writeBackNeedsConfirmation =
         !mediaSlots.tapeFileName.empty() &&
-        (unconfirmedBefore || !sameFile(slotPath(tapeFileKind), pathMountedBefore));
+        (unconfirmedBefore || !sameFile(slotPath(FileKind::tape), pathMountedBefore));
 }
 
 // Lays the checked contents over the machine that the hard reset built.
 void applySnapshot(const SnapshotContents& c) {
     const std::string pathMountedBefore =
-        tapeDeck.tapeLoaded && !mediaSlots.tapeFileName.empty() ? slotPath(tapeFileKind) : std::string();
+        tapeDeck.tapeLoaded && !mediaSlots.tapeFileName.empty() ? slotPath(FileKind::tape) : std::string();
 
     settings.language = c.language;
     settings.machineType = c.machineType;
@@ -289,13 +291,6 @@ bool tapeMayGiveWay() {
     return true;
 }
 
-// A quick command's failure: shown now, or after full screen ends.
-void reportQuickFailure(const std::string& text) {
-    if (fullScreen)
-        pendingSnapshotFailure = text;
-    else
-        showNotice(uiText(textRow::snapshotError), text);
-}
 
 } // namespace
 
@@ -322,9 +317,9 @@ bool saveSnapshot(const std::string& path) {
     for (std::uint32_t entry : renderer.palette)
         out.int32(static_cast<std::int32_t>(entry));
     out.bytes(nullptr, 0, reservedDisplayBytes);
-    out.int32(fullScreen);
+    out.int32(displayState.fullScreen);
     out.int32(borderColourOf(videoLatch()));
-    out.int32(settings.tapeWriteProtected ? 1 : 0);
+    out.int32(tapeDeck.tapeWriteProtected ? 1 : 0);
     out.int32(tapeDeck.tapePosition);
     out.int32(static_cast<std::int32_t>(tapeBytes));
     out.int32(tapeDeck.tapeLoaded ? 1 : 0);
@@ -357,70 +352,43 @@ SnapshotResult restoreSnapshot(const std::string& path) {
     return SnapshotResult::restored;
 }
 
-int findFreeQuickName(const std::string& extension) {
-    for (int number = 1; number <= 99; ++number) {
-        char name[8];
-        std::snprintf(name, sizeof name, "%02d", number);
-        const std::string candidate = programFolder + "quodlin" + name + extension;
-        std::error_code error;
-        if (!fs::exists(candidate, error)) {
-            chosenPath = candidate;
-            return 0;
-        }
-    }
-    return 1;
-}
+namespace {
+const SavedFileKind snapshotFiles = {".mrx",
+                                     FileKind::snapshot,
+                                     saveSnapshot,
+                                     textRow::snapshotSaved,
+                                     textRow::snapshotError,
+                                     textRow::snapshotWriteFailed,
+                                     textRow::snapshotLimit,
+                                     &QuickSaves::pendingSnapshotFailure};
+} // namespace
 
 void quickSnapshot() {
-    const int wasPaused = runControl.paused;
-    setPaused(1);
-    if (findFreeQuickName(".mrx") == 0) {
-        const std::string path = chosenPath;
-        if (saveSnapshot(path)) {
-            lastSnapshotPath = path; // only a file that exists is worth F8
-            if (!fullScreen) showNotice(uiText(textRow::snapshotSaved), path);
-        } else {
-            reportQuickFailure(uiTextWith(textRow::snapshotWriteFailed, path));
-        }
-    } else {
-        reportQuickFailure(uiText(textRow::snapshotLimit));
-    }
-    setPaused(wasPaused);
+    // Only a file that exists is worth F8.
+    if (const std::optional<std::string> path = quickSave(snapshotFiles)) quickSaves.lastSnapshotPath = *path;
 }
 
 void quickRestore() {
-    if (lastSnapshotPath.empty()) return;
+    const std::string path = quickSaves.lastSnapshotPath;
+    if (path.empty()) return;
     const int wasPaused = runControl.paused;
     setPaused(1);
     // A quick save deleted since is passed over in silence; one that became invalid is told.
-    if (restoreSnapshot(lastSnapshotPath) == SnapshotResult::refused)
-        reportQuickFailure(uiTextWith(textRow::snapshotRefused, lastSnapshotPath));
+    if (restoreSnapshot(path) == SnapshotResult::refused)
+        reportQuickFailure(snapshotFiles, uiTextWith(textRow::snapshotRefused, path));
     setPaused(wasPaused);
 }
 
-void saveSnapshotAs() {
-    if (chooseFile(snapshotFileKind) != 0) return;
-    const std::string path = chosenPath;
-    if (saveSnapshot(path))
-        showNotice(uiText(textRow::snapshotSaved), path);
-    else
-        showNotice(uiText(textRow::snapshotError), uiTextWith(textRow::snapshotWriteFailed, path));
-}
+void saveSnapshotAs() { saveAs(snapshotFiles); }
 
 void restoreSnapshotFrom() {
-    if (chooseFile(snapshotFileKind) != 0) return;
-    const std::string path = chosenPath;
+    const std::optional<std::string> chosen = chooseFile(FileKind::snapshot);
+    if (!chosen) return;
+    const std::string path = *chosen;
     // The user asked for this file: one that cannot be read is refused aloud too.
     switch (restoreSnapshot(path)) {
     case SnapshotResult::restored: showNotice(uiText(textRow::snapshotLoaded), path); break;
     case SnapshotResult::cancelled: break; // the user kept the tape
     default: showNotice(uiText(textRow::snapshotError), uiTextWith(textRow::snapshotRefused, path)); break;
     }
-}
-
-void reportPendingSnapshotFailure() {
-    if (pendingSnapshotFailure.empty()) return;
-    const std::string text = pendingSnapshotFailure;
-    pendingSnapshotFailure.clear();
-    showNotice(uiText(textRow::snapshotError), text);
 }

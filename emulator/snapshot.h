@@ -45,10 +45,6 @@ extern SnapshotDisks snapshotDisks;
 // chose to keep them rather than restore.
 enum class SnapshotResult { restored, cannotOpen, refused, cancelled };
 
-// The path that the last quick save wrote; empty until F11 has saved once in this run.
-extern std::string lastSnapshotPath;
-// A quick-save failure met in full screen, shown by reportPendingSnapshotFailure.
-extern std::string pendingSnapshotFailure;
 
 // Writes the machine to `path` through a temporary file; false, leaving any older file of
 // that name as it was, when it cannot be created or written completely.
@@ -60,12 +56,8 @@ bool saveSnapshot(const std::string& path);
 // the stored configuration and lays the stored state over it.
 SnapshotResult restoreSnapshot(const std::string& path);
 
-// Puts programFolder + "quodlinNN" + extension, NN the first of 01..99 without a file, into
-// chosenPath: 0; 1 when all 99 exist.
-int findFreeQuickName(const std::string& extension);
-
 // F11: pauses, saves to the next free quick name and says so (silent in full screen, where a
-// failure waits for reportPendingSnapshotFailure).
+// failure waits until it ends); remembered for F8 in quickSaves.lastSnapshotPath.
 void quickSnapshot();
 // F8: restores the snapshot that F11 saved last; nothing when there is none.
 void quickRestore();
@@ -73,5 +65,3 @@ void quickRestore();
 void saveSnapshotAs();
 // Menu command 9012: restores a file the user chooses.
 void restoreSnapshotFrom();
-// Shows a quick-snapshot failure that full screen kept back.
-void reportPendingSnapshotFailure();

@@ -23,7 +23,7 @@ std::array<std::string, 5> statusBarTexts() {
         std::snprintf(counter, sizeof counter, "%04d/%04d", static_cast<int>(tapeDeck.tapePosition / 512),
                       static_cast<int>(tapeDeck.tapeLength / 512));
         parts[1] = counter;
-        parts[2] = std::string(settings.tapeWriteProtected ? "(R) " : "(W) ") + mediaSlots.tapeFileName;
+        parts[2] = std::string(tapeDeck.tapeWriteProtected ? "(R) " : "(W) ") + mediaSlots.tapeFileName;
     }
     parts[3] = diskPart(0);
     parts[4] = diskPart(1);

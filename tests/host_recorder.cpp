@@ -1,13 +1,14 @@
 // The recording host double linked into the tests in place of a window.
 #include "tests/host_recorder.h"
 #include "devices/sound.h"
-#include "emulator/media_slots.h"
+#include "emulator/warnings.h"
+#include "emulator/frontend.h"
 
 HostRecorder hostRecorder;
 
 void presentFrame() { ++hostRecorder.presentFrameCalls; }
 void updateStatusBar() { ++hostRecorder.updateStatusBarCalls; }
-void postWarning(int textId) { hostRecorder.warnings.push_back(textId); }
+void postWarning(MachineWarning warning) { hostRecorder.warnings.push_back(warningTextRow(warning)); }
 void pauseChanged(int paused) { hostRecorder.pauseChanges.push_back(paused); }
 void reportRomProblem(const RomReport& report) { hostRecorder.romReports.push_back(report); }
 void reportIllegalOpcode(std::uint8_t code, std::uint16_t address) {
@@ -16,11 +17,10 @@ void reportIllegalOpcode(std::uint8_t code, std::uint16_t address) {
 void showAboutDialog() { ++hostRecorder.showAboutDialogCalls; }
 void applyLanguage() { ++hostRecorder.applyLanguageCalls; }
 void updateMediaMenu() { ++hostRecorder.updateMediaMenuCalls; }
-int chooseFile(int kind) {
+std::optional<std::string> chooseFile(FileKind kind) {
     hostRecorder.chosenKinds.push_back(kind);
-    if (hostRecorder.nextChosenPath.empty()) return -1;
-    chosenPath = hostRecorder.nextChosenPath;
-    return 0;
+    if (hostRecorder.nextChosenPath.empty()) return std::nullopt;
+    return hostRecorder.nextChosenPath;
 }
 void showNotice(const std::string& caption, const std::string& text) {
     hostRecorder.notices.emplace_back(caption, text);

@@ -2,23 +2,25 @@
 // check what was presented, warned or reported.
 #pragma once
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 #include "core/host.h"
+#include "emulator/frontend.h"
 
 struct HostRecorder {
     int presentFrameCalls = 0;
     int updateStatusBarCalls = 0;
     int showAboutDialogCalls = 0;
     int applyLanguageCalls = 0;
-    std::vector<int> warnings;
+    std::vector<int> warnings; // the text-table row of each warning posted
     std::vector<int> pauseChanges;
     std::vector<RomReport> romReports;
     std::vector<std::pair<std::uint8_t, std::uint16_t>> illegalOpcodes;
     std::vector<std::vector<std::uint8_t>> soundBuffers;
     bool playSoundAtOnce = false; // return each queued buffer to the ring at once
     int updateMediaMenuCalls = 0;
-    std::vector<int> chosenKinds;
+    std::vector<FileKind> chosenKinds;
     std::string nextChosenPath; // what the file dialog "chooses"; empty: cancelled
     std::vector<std::pair<std::string, std::string>> notices; // caption, text
     bool confirmAnswer = false;                                // what confirmWriteBack answers
@@ -29,3 +31,6 @@ struct HostRecorder {
     std::vector<std::string> saveElsewhereQuestions;
 };
 extern HostRecorder hostRecorder;
+
+// File kinds by number in test messages.
+inline std::ostream& operator<<(std::ostream& out, FileKind kind) { return out << static_cast<int>(kind); }

@@ -1,15 +1,8 @@
-// Test starting states.
+// Test starting states: the emulator's own power-on, with the ROM images the test asks for.
 #include "tests/machine_fixture.h"
-#include "emulator/keyboard_simulation.h"
-#include "emulator/settings.h"
-#include "core/cpu6803.h"
+#include "core/rom_images.h"
+#include "emulator/power_on.h"
 #include "emulator/rom_files.h"
-#include "core/run_control.h"
-#include "core/slice.h"
-#include "devices/sound.h"
-#include "devices/printer.h"
-#include "devices/tape_deck.h"
-#include "emulator/media_slots.h"
 #include "tests/host_recorder.h"
 
 namespace fs = std::filesystem;
@@ -17,19 +10,9 @@ namespace fs = std::filesystem;
 fs::path testRomFolder() { return fs::path(QUODLIN_TEST_ROM_DIR); }
 
 namespace {
+// The current folder is the program folder; no settings file is read.
 void resetWith(int machineType) {
-    initTapeDeck();
-    closePrinterFile();
-    mediaSlots = MediaSlots{};
-    setDefaultSettings();
-    settings.machineType = machineType;
-    runControl = RunControl{};
-    cpu = Cpu6803{};
-    slice = Slice{};
-    keyboardSimulation = KeyboardSimulation{};
-    keyboardSimulation.charsPerTick = 256;
-    openSoundRing();
-    hardReset();
+    startEmulator({.machineType = machineType, .readSettings = false, .keepRomImages = true});
     hostRecorder = HostRecorder{};
 }
 } // namespace
@@ -42,11 +25,10 @@ void resetMachine(int machineType) {
 void resetMachineKeepingRoms(int machineType) { resetWith(machineType); }
 
 bool resetMachineWithMc10Rom(int machineType) {
-    extraRomFolders = {testRomFolder()};
+    romFiles.extraFolders = {testRomFolder()};
     loadRomImages();
-    pinRomImages(); // the hard resets to come keep this set, whatever the folders hold
-    extraRomFolders.clear();
+    romFiles.extraFolders.clear();
     if (!roms.fromFile[mc10BasicRomId]) return false;
-    resetWith(machineType);
+    resetWith(machineType); // the hard resets to come keep this set, whatever the folders hold
     return true;
 }

@@ -23,6 +23,9 @@
 #include "tests/machine_fixture.h"
 #include "tests/temp_folder.h"
 #include "video/screen_text.h"
+#include "emulator/power_on.h"
+#include "emulator/tape_files.h"
+#include "emulator/frontend.h"
 
 namespace fs = std::filesystem;
 
@@ -46,10 +49,10 @@ void boot(int type) {
 // it (created empty when missing). The current folder is the program folder.
 void bootWithTape(int type, const std::string& name, bool writable = true) {
     boot(type);
-    programFolder = fs::current_path().string() + "/";
+    emulator.programFolder = fs::current_path().string() + "/";
     if (!fs::exists(name)) writeBytes(name, {});
-    splitChosenPath(tapeFileKind, (fs::current_path() / name).string());
-    settings.tapeWriteProtected = writable ? 0 : 1;
+    splitChosenPath(FileKind::tape, (fs::current_path() / name).string());
+    tapeDeck.tapeWriteProtected = writable ? 0 : 1;
     hardReset();
     runFor(0.25);
 }
@@ -619,7 +622,7 @@ TEST(FirmwareTape, WithoutAWritableTapeTheCommandsSaySo) {
 TEST(FirmwarePrinter, PPrintsDumpLinesToThePrinterFile) {
     TempFolder folder;
     boot(2);
-    programFolder = fs::current_path().string() + "/";
+    emulator.programFolder = fs::current_path().string() + "/";
     storeAt(0x5000, {'H', 'E', 'L', 'L', 'O'});
     command("P 5000 500F");
     EXPECT_EQ(replyTo("P 5000 500F"), std::vector<std::string>{"PRINTED"}) << screen();
@@ -655,10 +658,10 @@ TEST(FirmwarePrinter, PPrintsDumpLinesToThePrinterFile) {
 bool bootRomWithTape(const std::string& name) {
     if (!resetMachineWithMc10Rom(2)) return false;
     hostRecorder.playSoundAtOnce = true;
-    programFolder = fs::current_path().string() + "/";
+    emulator.programFolder = fs::current_path().string() + "/";
     if (!fs::exists(name)) writeBytes(name, {});
-    splitChosenPath(tapeFileKind, (fs::current_path() / name).string());
-    settings.tapeWriteProtected = 0;
+    splitChosenPath(FileKind::tape, (fs::current_path() / name).string());
+    tapeDeck.tapeWriteProtected = 0;
     hardReset();
     runFor(1);
     return true;

@@ -7,6 +7,7 @@
 #include "core/slice.h"
 #include "devices/keyboard.h"
 #include "tests/machine_fixture.h"
+#include "core/board_reset.h"
 
 namespace {
 // Points the vector at $FFF0 + n of the mapped ROM at `handler`.
@@ -98,7 +99,7 @@ TEST(Interrupts, CompareCrossedInsideAnSwiIsEnteredOnTopOfIt) {
     timer.freeRunningCounter = 0x0100;
     timer.outputCompare = 0x0105;
     timer.timerControl = 0x80 | timerBit::eoci;
-    EXPECT_EQ(runSlice(1), 0);
+    EXPECT_EQ(runSlice(1), SliceResult::budgetSpent);
     EXPECT_EQ(timer.freeRunningCounter, 0x010C);
     EXPECT_EQ(cpu.pc, 0x2400);
     EXPECT_EQ(readWord(0x4FFF - 8), 0x2300); // the SWI handler's first instruction

@@ -25,16 +25,16 @@ class JoystickTest : public ::testing::Test {
 };
 
 TEST_F(JoystickTest, FirstJoystickFollowsTheSettingSecondAlwaysDrivesStick1) {
-    settings.pcJoystick1Stick = 0;
+    joysticks.pcJoystick1Stick = 0;
     EXPECT_EQ(stickRow(1), 8);
     EXPECT_EQ(stickRow(2), 10);
-    settings.pcJoystick1Stick = 1;
+    joysticks.pcJoystick1Stick = 1;
     EXPECT_EQ(stickRow(1), 10);
     EXPECT_EQ(stickRow(2), 10);
 }
 
 TEST_F(JoystickTest, WithBothJoysticksOnStick1Stick0AnswersOnlyToItsKeys) {
-    settings.pcJoystick1Stick = 1;
+    joysticks.pcJoystick1Stick = 1;
     onJoystickMove(1, 0, centre); // left
     EXPECT_EQ(row(10), 0xFB);
     onJoystickButton(1, 1);

@@ -7,6 +7,7 @@
 #include "emulator/keyboard_simulation.h"
 #include "devices/keyboard.h"
 #include "tests/temp_folder.h"
+#include "emulator/key_map_file.h"
 
 namespace {
 

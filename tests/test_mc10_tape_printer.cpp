@@ -17,6 +17,9 @@
 #include "tests/machine_fixture.h"
 #include "tests/temp_folder.h"
 #include "video/screen_text.h"
+#include "emulator/power_on.h"
+#include "emulator/tape_files.h"
+#include "emulator/frontend.h"
 
 namespace fs = std::filesystem;
 
@@ -31,10 +34,10 @@ struct RomSession {
 bool bootWithTape(const std::string& tape) {
     if (!resetMachineWithMc10Rom(2)) return false;
     hostRecorder.playSoundAtOnce = true;
-    programFolder = fs::current_path().string() + "/";
-    splitChosenPath(tapeFileKind, (fs::current_path() / tape).string());
+    emulator.programFolder = fs::current_path().string() + "/";
+    splitChosenPath(FileKind::tape, (fs::current_path() / tape).string());
     if (!fs::exists(tape)) writeBytes(tape, {});
-    settings.tapeWriteProtected = 0;
+    tapeDeck.tapeWriteProtected = 0;
     hardReset();
     for (int tick = 0; tick < 50; ++tick) emulationTick(); // about a second: the OK prompt
     return tapeDeck.tapeLoaded;

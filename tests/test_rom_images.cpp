@@ -12,6 +12,8 @@
 #include "tests/host_recorder.h"
 #include "tests/machine_fixture.h"
 #include "tests/temp_folder.h"
+#include "emulator/power_on.h"
+#include "emulator/frontend.h"
 
 namespace {
 
@@ -31,12 +33,12 @@ class RomLookupTest : public testing::Test {
   protected:
     void SetUp() override {
         resetMachine(2); // known devices; the firmware pinned, replaced below
-        programFolder = fs::current_path().string() + '/';
-        extraRomFolders.clear();
+        emulator.programFolder = fs::current_path().string() + '/';
+        romFiles.extraFolders.clear();
         followRomFolders();
         hostRecorder = HostRecorder{};
     }
-    void TearDown() override { extraRomFolders.clear(); }
+    void TearDown() override { romFiles.extraFolders.clear(); }
     std::vector<std::string> reportedFiles() const {
         std::vector<std::string> names;
         for (const RomReport& report : hostRecorder.romReports) names.push_back(report.fileName);
@@ -96,7 +98,7 @@ TEST_F(RomLookupTest, EachHardResetThatSelectsAMissingImageReportsIt) {
 
 TEST_F(RomLookupTest, ExtraFoldersAreSearchedAgainAtEachReset) {
     fs::create_directory("given");
-    extraRomFolders = {fs::current_path() / "given"};
+    romFiles.extraFolders = {fs::current_path() / "given"};
     settings.machineType = 1;
     hardReset();
     EXPECT_FALSE(roms.fromFile[aliceBasicRomId]);

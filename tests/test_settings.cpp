@@ -3,29 +3,65 @@
 // the program folder.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "emulator/media_slots.h"
+#include "devices/joystick.h"
+#include "devices/tape_deck.h"
 #include "emulator/settings.h"
 #include "tests/file_write_limit.h"
 #include "tests/host_recorder.h"
 #include "tests/machine_fixture.h"
 #include "tests/scoped_locale.h"
 #include "tests/temp_folder.h"
+#include "emulator/power_on.h"
+#include "emulator/frontend.h"
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-auto fieldsOf(const Settings &s) {
+// Every value that the settings file holds: those of the settings record and the two that
+// live in their devices' records.
+struct Stored {
+    int language, machineType, tapeWriteProtected;
+    std::array<int, 2> diskWriteProtected;
+    int stopOnInvalidOpcode, cpuSpeedKHz, pcJoystick1Stick, zoomWidthPercent, zoomHeightPercent,
+        breakpointAddress, patchAddress, volume;
+};
+
+Stored stored() {
+    const Settings &s = settings;
+    return {s.language,          s.machineType,   tapeDeck.tapeWriteProtected, s.diskWriteProtected,
+            s.stopOnInvalidOpcode, s.cpuSpeedKHz, joysticks.pcJoystick1Stick, s.zoomWidthPercent,
+            s.zoomHeightPercent, s.breakpointAddress, s.patchAddress, s.volume};
+}
+
+void store(const Stored &v) {
+    settings = Settings{.language = v.language,
+                        .machineType = v.machineType,
+                        .diskWriteProtected = v.diskWriteProtected,
+                        .stopOnInvalidOpcode = v.stopOnInvalidOpcode,
+                        .cpuSpeedKHz = v.cpuSpeedKHz,
+                        .zoomWidthPercent = v.zoomWidthPercent,
+                        .zoomHeightPercent = v.zoomHeightPercent,
+                        .breakpointAddress = v.breakpointAddress,
+                        .patchAddress = v.patchAddress,
+                        .volume = v.volume};
+    tapeDeck.tapeWriteProtected = v.tapeWriteProtected != 0;
+    joysticks.pcJoystick1Stick = v.pcJoystick1Stick;
+}
+
+auto fieldsOf(const Stored &s) {
     return std::tuple(s.language, s.machineType, s.tapeWriteProtected, s.diskWriteProtected[0],
                       s.diskWriteProtected[1], s.stopOnInvalidOpcode, s.cpuSpeedKHz, s.pcJoystick1Stick,
                       s.zoomWidthPercent, s.zoomHeightPercent, s.breakpointAddress, s.patchAddress, s.volume);
 }
 
-const Settings defaults = {.language = 0,
+const Stored defaults = {.language = 0,
                            .machineType = 3,
                            .tapeWriteProtected = 1,
                            .diskWriteProtected = {1, 1},
@@ -53,7 +89,7 @@ std::string zeroEnded(const std::string &path) {
 class SettingsTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        settings = Settings{9, 9, 9, {9, 9}, 9, 9, 9, 9, 9, 9, 9, 9}; // nothing a load could give
+        store(Stored{9, 9, 9, {9, 9}, 9, 9, 9, 9, 9, 9, 9, 9}); // nothing a load could give
         mediaSlots = MediaSlots{};
         aboutCallsBefore = hostRecorder.showAboutDialogCalls;
         languageCallsBefore = hostRecorder.applyLanguageCalls;
@@ -68,13 +104,13 @@ class SettingsTest : public ::testing::Test {
         writeSettingsFile(bytes);
         initSettings();
     }
-    void expectSlot(int kind, const std::string &folder, const std::string &fileName) const {
+    void expectSlot(FileKind kind, const std::string &folder, const std::string &fileName) const {
         const std::string *actualFolder =
-            kind == tapeFileKind ? &mediaSlots.tapeFolder : &mediaSlots.diskFolder[kind - 2];
+            kind == FileKind::tape ? &mediaSlots.tapeFolder : &mediaSlots.diskFolder[kind == FileKind::disk1];
         const std::string *actualName =
-            kind == tapeFileKind ? &mediaSlots.tapeFileName : &mediaSlots.diskFileName[kind - 2];
-        EXPECT_EQ(*actualFolder, folder) << "slot " << kind;
-        EXPECT_EQ(*actualName, fileName) << "slot " << kind;
+            kind == FileKind::tape ? &mediaSlots.tapeFileName : &mediaSlots.diskFileName[kind == FileKind::disk1];
+        EXPECT_EQ(*actualFolder, folder) << "slot " << static_cast<int>(kind);
+        EXPECT_EQ(*actualName, fileName) << "slot " << static_cast<int>(kind);
     }
 
     // A first run speaks the locale's language; in a French one it keeps every default.
@@ -86,11 +122,11 @@ class SettingsTest : public ::testing::Test {
 
 TEST_F(SettingsTest, FirstRunGivesTheDefaultsAndShowsAboutOnce) {
     initSettings();
-    EXPECT_EQ(programFolder, folderPath);
-    EXPECT_EQ(fieldsOf(settings), fieldsOf(defaults));
+    EXPECT_EQ(emulator.programFolder, folderPath);
+    EXPECT_EQ(fieldsOf(stored()), fieldsOf(defaults));
     EXPECT_EQ(aboutCalls(), 1);
     EXPECT_EQ(languageCalls(), 1);
-    for (int kind : {tapeFileKind, disk0FileKind, disk1FileKind})
+    for (FileKind kind : {FileKind::tape, FileKind::disk0, FileKind::disk1})
         expectSlot(kind, "", "");
 }
 
@@ -153,10 +189,10 @@ TEST_F(SettingsTest, FirstRunStartsTheMachineWhoseRomIsThereInTheLocalesLanguage
         EXPECT_EQ(settings.language, c.language);
         EXPECT_EQ(settings.machineType, c.machineType);
         EXPECT_EQ(aboutCalls() - aboutBefore, 1); // About still opens a first run
-        Settings expected = defaults;            // nothing else moves
+        Stored expected = defaults;              // nothing else moves
         expected.language = c.language;
         expected.machineType = c.machineType;
-        EXPECT_EQ(fieldsOf(settings), fieldsOf(expected));
+        EXPECT_EQ(fieldsOf(stored()), fieldsOf(expected));
     }
 }
 
@@ -179,7 +215,7 @@ TEST_F(SettingsTest, FirstRunSavesAHeaderAndThreeEmptyPaths) {
 
 TEST_F(SettingsTest, SaveThenLoadGivesEverythingBack) {
     initSettings();
-    settings = {.language = 1,
+    store({.language = 1,
                 .machineType = 6,
                 .tapeWriteProtected = 0,
                 .diskWriteProtected = {1, 0},
@@ -190,24 +226,24 @@ TEST_F(SettingsTest, SaveThenLoadGivesEverythingBack) {
                 .zoomHeightPercent = 150,
                 .breakpointAddress = 0x1234,
                 .patchAddress = 0x8000,
-                .volume = 9};
-    const Settings saved = settings;
-    splitChosenPath(tapeFileKind, "/k7/game.k7");
-    splitChosenPath(disk0FileKind, "/fd/");
-    splitChosenPath(disk1FileKind, "/fd/b/disk.fd");
+                .volume = 9});
+    const Stored saved = stored();
+    splitChosenPath(FileKind::tape, "/k7/game.k7");
+    splitChosenPath(FileKind::disk0, "/fd/");
+    splitChosenPath(FileKind::disk1, "/fd/b/disk.fd");
     saveSettings();
     EXPECT_EQ(settingsFile(),
               (Bytes{4, 1, 6, 0x0A, 0x04, 0xD2, 1, 0x01, 0x2C, 0x00, 0x96, 0x12, 0x34, 0x80, 0x00, 9} +
                zeroEnded("/k7/game.k7") + zeroEnded("/fd/") + zeroEnded("/fd/b/disk.fd")));
 
-    settings = Settings{};
+    store(Stored{});
     mediaSlots = MediaSlots{};
     initSettings();
-    EXPECT_EQ(fieldsOf(settings), fieldsOf(saved));
+    EXPECT_EQ(fieldsOf(stored()), fieldsOf(saved));
     EXPECT_EQ(aboutCalls(), 1); // the first run only
-    expectSlot(tapeFileKind, "/k7/", "game.k7");
-    expectSlot(disk0FileKind, "/fd/", "");
-    expectSlot(disk1FileKind, "/fd/b/", "disk.fd");
+    expectSlot(FileKind::tape, "/k7/", "game.k7");
+    expectSlot(FileKind::disk0, "/fd/", "");
+    expectSlot(FileKind::disk1, "/fd/b/", "disk.fd");
 }
 
 // One header byte pair patched into the default header, and the field it should give.
@@ -215,46 +251,46 @@ struct HeaderCase {
     const char *name;
     int offset;
     Bytes bytes;
-    int Settings::*field;
+    int Stored::*field;
     int expected;
 };
 
 TEST_F(SettingsTest, EachHeaderFieldIsTakenOnlyInItsRange) {
     const HeaderCase cases[] = {
-        {"language 1", 1, {1}, &Settings::language, 1},
-        {"language 2", 1, {2}, &Settings::language, 0},
-        {"machine $13", 2, {0x13}, &Settings::machineType, 3},
-        {"machine $08", 2, {0x08}, &Settings::machineType, 3},
-        {"machine $06", 2, {0x06}, &Settings::machineType, 6},
-        {"machine $F5", 2, {0xF5}, &Settings::machineType, 5},
-        {"speed 99", 4, {0x00, 0x63}, &Settings::cpuSpeedKHz, 890},
-        {"speed 100", 4, {0x00, 0x64}, &Settings::cpuSpeedKHz, 100},
-        {"speed 9999", 4, {0x27, 0x0F}, &Settings::cpuSpeedKHz, 9999},
-        {"speed 10000", 4, {0x27, 0x10}, &Settings::cpuSpeedKHz, 890},
-        {"speed $FFFF", 4, {0xFF, 0xFF}, &Settings::cpuSpeedKHz, 890},
-        {"stick 1", 6, {1}, &Settings::pcJoystick1Stick, 1},
-        {"stick 2", 6, {2}, &Settings::pcJoystick1Stick, 0},
-        {"zoom width 0", 7, {0x00, 0x00}, &Settings::zoomWidthPercent, 200},
-        {"zoom width 1", 7, {0x00, 0x01}, &Settings::zoomWidthPercent, 1},
-        {"zoom width 999", 7, {0x03, 0xE7}, &Settings::zoomWidthPercent, 999},
-        {"zoom width 1000", 7, {0x03, 0xE8}, &Settings::zoomWidthPercent, 200},
-        {"zoom height 0", 9, {0x00, 0x00}, &Settings::zoomHeightPercent, 200},
-        {"zoom height 1000", 9, {0x03, 0xE8}, &Settings::zoomHeightPercent, 200},
-        {"zoom height 999", 9, {0x03, 0xE7}, &Settings::zoomHeightPercent, 999},
-        {"breakpoint $FFFF", 11, {0xFF, 0xFF}, &Settings::breakpointAddress, 0xFFFF},
-        {"patch $8000", 13, {0x80, 0x00}, &Settings::patchAddress, 0x8000},
-        {"patch $0000", 13, {0x00, 0x00}, &Settings::patchAddress, 0x0000},
-        {"volume 9", 15, {9}, &Settings::volume, 9},
-        {"volume 10", 15, {10}, &Settings::volume, 4},
-        {"volume $FF", 15, {0xFF}, &Settings::volume, 4},
+        {"language 1", 1, {1}, &Stored::language, 1},
+        {"language 2", 1, {2}, &Stored::language, 0},
+        {"machine $13", 2, {0x13}, &Stored::machineType, 3},
+        {"machine $08", 2, {0x08}, &Stored::machineType, 3},
+        {"machine $06", 2, {0x06}, &Stored::machineType, 6},
+        {"machine $F5", 2, {0xF5}, &Stored::machineType, 5},
+        {"speed 99", 4, {0x00, 0x63}, &Stored::cpuSpeedKHz, 890},
+        {"speed 100", 4, {0x00, 0x64}, &Stored::cpuSpeedKHz, 100},
+        {"speed 9999", 4, {0x27, 0x0F}, &Stored::cpuSpeedKHz, 9999},
+        {"speed 10000", 4, {0x27, 0x10}, &Stored::cpuSpeedKHz, 890},
+        {"speed $FFFF", 4, {0xFF, 0xFF}, &Stored::cpuSpeedKHz, 890},
+        {"stick 1", 6, {1}, &Stored::pcJoystick1Stick, 1},
+        {"stick 2", 6, {2}, &Stored::pcJoystick1Stick, 0},
+        {"zoom width 0", 7, {0x00, 0x00}, &Stored::zoomWidthPercent, 200},
+        {"zoom width 1", 7, {0x00, 0x01}, &Stored::zoomWidthPercent, 1},
+        {"zoom width 999", 7, {0x03, 0xE7}, &Stored::zoomWidthPercent, 999},
+        {"zoom width 1000", 7, {0x03, 0xE8}, &Stored::zoomWidthPercent, 200},
+        {"zoom height 0", 9, {0x00, 0x00}, &Stored::zoomHeightPercent, 200},
+        {"zoom height 1000", 9, {0x03, 0xE8}, &Stored::zoomHeightPercent, 200},
+        {"zoom height 999", 9, {0x03, 0xE7}, &Stored::zoomHeightPercent, 999},
+        {"breakpoint $FFFF", 11, {0xFF, 0xFF}, &Stored::breakpointAddress, 0xFFFF},
+        {"patch $8000", 13, {0x80, 0x00}, &Stored::patchAddress, 0x8000},
+        {"patch $0000", 13, {0x00, 0x00}, &Stored::patchAddress, 0x0000},
+        {"volume 9", 15, {9}, &Stored::volume, 9},
+        {"volume 10", 15, {10}, &Stored::volume, 4},
+        {"volume $FF", 15, {0xFF}, &Stored::volume, 4},
     };
     for (const HeaderCase &c : cases) {
         Bytes header = defaultHeader;
         std::copy(c.bytes.begin(), c.bytes.end(), header.begin() + c.offset);
         startWith(header);
-        EXPECT_EQ(settings.*c.field, c.expected) << c.name;
+        EXPECT_EQ(stored().*c.field, c.expected) << c.name;
         // The other fields are still taken.
-        Settings others = settings;
+        Stored others = stored();
         others.*c.field = defaults.*c.field;
         EXPECT_EQ(fieldsOf(others), fieldsOf(defaults)) << c.name;
     }
@@ -274,7 +310,7 @@ TEST_F(SettingsTest, FlagBitsAreTakenAndTheHighBitsIgnored) {
     Bytes header = defaultHeader;
     header[3] = 0xF8; // only stopOnInvalidOpcode among the low bits
     startWith(header);
-    EXPECT_EQ(settings.tapeWriteProtected, 0);
+    EXPECT_EQ(tapeDeck.tapeWriteProtected, 0);
     EXPECT_EQ(settings.diskWriteProtected[0], 0);
     EXPECT_EQ(settings.diskWriteProtected[1], 0);
     EXPECT_EQ(settings.stopOnInvalidOpcode, 1);
@@ -283,7 +319,7 @@ TEST_F(SettingsTest, FlagBitsAreTakenAndTheHighBitsIgnored) {
 
     header[3] = 0x05;
     startWith(header);
-    EXPECT_EQ(settings.tapeWriteProtected, 1);
+    EXPECT_EQ(tapeDeck.tapeWriteProtected, 1);
     EXPECT_EQ(settings.diskWriteProtected[0], 0);
     EXPECT_EQ(settings.diskWriteProtected[1], 1);
     EXPECT_EQ(settings.stopOnInvalidOpcode, 0);
@@ -312,7 +348,7 @@ TEST_F(SettingsTest, ExactlySixteenBytesGiveTheSettingsAndThreeEmptySlots) {
     EXPECT_EQ(settings.volume, 7);
     EXPECT_EQ(aboutCalls(), 0);
     // An empty stored path falls back to the program folder and mounts nothing.
-    for (int kind : {tapeFileKind, disk0FileKind, disk1FileKind})
+    for (FileKind kind : {FileKind::tape, FileKind::disk0, FileKind::disk1})
         expectSlot(kind, folderPath, "");
 }
 
@@ -331,9 +367,9 @@ TEST_F(SettingsTest, AnUnusableFileGivesTheDefaultsAndShowsAbout) {
         mediaSlots = MediaSlots{};
         const int aboutBefore = aboutCalls();
         startWith(bytes);
-        EXPECT_EQ(fieldsOf(settings), fieldsOf(defaults)) << name;
+        EXPECT_EQ(fieldsOf(stored()), fieldsOf(defaults)) << name;
         EXPECT_EQ(aboutCalls() - aboutBefore, 1) << name;
-        for (int kind : {tapeFileKind, disk0FileKind, disk1FileKind})
+        for (FileKind kind : {FileKind::tape, FileKind::disk0, FileKind::disk1})
             expectSlot(kind, "", "");
     }
 }
@@ -341,24 +377,24 @@ TEST_F(SettingsTest, AnUnusableFileGivesTheDefaultsAndShowsAbout) {
 TEST_F(SettingsTest, AFolderNamedLikeTheFileCountsAsMissing) {
     std::filesystem::create_directory(settingsFileName);
     initSettings();
-    EXPECT_EQ(fieldsOf(settings), fieldsOf(defaults));
+    EXPECT_EQ(fieldsOf(stored()), fieldsOf(defaults));
     EXPECT_EQ(aboutCalls(), 1);
 }
 
 TEST_F(SettingsTest, AFileEndingInsideThePathsLeavesTheLastSlotsEmpty) {
     startWith(defaultHeader + zeroEnded("/k7/game.k7") + "/fd/a");
-    expectSlot(tapeFileKind, "/k7/", "game.k7");
-    expectSlot(disk0FileKind, "/fd/", "a"); // ended by the end of the file
-    expectSlot(disk1FileKind, folderPath, "");
+    expectSlot(FileKind::tape, "/k7/", "game.k7");
+    expectSlot(FileKind::disk0, "/fd/", "a"); // ended by the end of the file
+    expectSlot(FileKind::disk1, folderPath, "");
     EXPECT_EQ(aboutCalls(), 0);
 }
 
 TEST_F(SettingsTest, AnOverlongPathIsDroppedWithoutTouchingTheNextSlot) {
     const std::string overlong = "/" + std::string(298, 'a') + "/x"; // 300 characters
     startWith(defaultHeader + zeroEnded(overlong) + zeroEnded("/fd/disk.fd") + zeroEnded("/fd1/x.fd"));
-    expectSlot(tapeFileKind, folderPath, "");
-    expectSlot(disk0FileKind, "/fd/", "disk.fd");
-    expectSlot(disk1FileKind, "/fd1/", "x.fd");
+    expectSlot(FileKind::tape, folderPath, "");
+    expectSlot(FileKind::disk0, "/fd/", "disk.fd");
+    expectSlot(FileKind::disk1, "/fd1/", "x.fd");
 }
 
 TEST_F(SettingsTest, PathsUpTo259CharactersAreTakenAnd260Dropped) {
@@ -367,14 +403,14 @@ TEST_F(SettingsTest, PathsUpTo259CharactersAreTakenAnd260Dropped) {
     ASSERT_EQ(longest.size(), 259u);
     ASSERT_EQ(tooLong.size(), 260u);
     startWith(defaultHeader + zeroEnded(longest) + zeroEnded(tooLong) + zeroEnded("/fd/c.fd"));
-    expectSlot(tapeFileKind, longest.substr(0, 255), "b.k7");
-    expectSlot(disk0FileKind, folderPath, "");
-    expectSlot(disk1FileKind, "/fd/", "c.fd");
+    expectSlot(FileKind::tape, longest.substr(0, 255), "b.k7");
+    expectSlot(FileKind::disk0, folderPath, "");
+    expectSlot(FileKind::disk1, "/fd/", "c.fd");
 }
 
 TEST_F(SettingsTest, AnOverlongPathRunningToTheEndOfTheFileIsDropped) {
     startWith(defaultHeader + ("/" + std::string(400, 'a')));
-    for (int kind : {tapeFileKind, disk0FileKind, disk1FileKind})
+    for (FileKind kind : {FileKind::tape, FileKind::disk0, FileKind::disk1})
         expectSlot(kind, folderPath, "");
 }
 
@@ -382,27 +418,27 @@ TEST_F(SettingsTest, AnOverlongSlotPathIsSavedEmpty) {
     initSettings();
     const std::string longest = "/" + std::string(253, 'a') + "/b.fd"; // 259 characters
     ASSERT_EQ(longest.size(), 259u);
-    splitChosenPath(tapeFileKind, "/" + std::string(300, 'a') + "/t.k7");
-    splitChosenPath(disk0FileKind, longest);
-    splitChosenPath(disk1FileKind, "/fd/c.fd");
+    splitChosenPath(FileKind::tape, "/" + std::string(300, 'a') + "/t.k7");
+    splitChosenPath(FileKind::disk0, longest);
+    splitChosenPath(FileKind::disk1, "/fd/c.fd");
     saveSettings();
     EXPECT_EQ(settingsFile(), defaultHeader + zeroEnded("") + zeroEnded(longest) + zeroEnded("/fd/c.fd"));
 }
 
 TEST_F(SettingsTest, AnUnloadedTapeKeepsItsFolderOnly) {
     initSettings();
-    splitChosenPath(tapeFileKind, "/k7/");
+    splitChosenPath(FileKind::tape, "/k7/");
     saveSettings();
     EXPECT_EQ(settingsFile(), defaultHeader + zeroEnded("/k7/") + std::string(2, '\0'));
     initSettings();
-    expectSlot(tapeFileKind, "/k7/", "");
+    expectSlot(FileKind::tape, "/k7/", "");
 }
 
 TEST_F(SettingsTest, AnUncreatableFileWritesNothing) {
     initSettings();
     writeBytes("plain-file", {1, 2, 3});
     for (const std::string &unwritable : {folderPath + "plain-file/", folderPath + "missing/"}) {
-        programFolder = unwritable;
+        emulator.programFolder = unwritable;
         saveSettings();
     }
     std::vector<std::string> names;
@@ -436,50 +472,50 @@ TEST_F(SettingsTest, AFailedWriteLeavesTheOldFile) {
 // splitChosenPath and slotPath.
 
 struct SplitCase {
-    int kind;
+    FileKind kind;
     std::string path, folder, fileName;
 };
 
 TEST(MediaSlotsTest, SplitChosenPathCutsAtTheLastSeparator) {
-    programFolder = "/prog/";
+    emulator.programFolder = "/prog/";
     const SplitCase cases[] = {
-        {tapeFileKind, "/k7/game.k7", "/k7/", "game.k7"},
-        {tapeFileKind, "C:\\k7\\game.k7", "C:\\k7\\", "game.k7"},
-        {tapeFileKind, "", "/prog/", ""},
-        {tapeFileKind, "/k7/", "/k7/", ""},
-        {tapeFileKind, "game.k7", "/prog/", ""}, // no separator: no file
-        {disk0FileKind, "C:\\fd/sub\\a.fd", "C:\\fd/sub\\", "a.fd"},
-        {disk1FileKind, "D:\\disks/b.fd", "D:\\disks/", "b.fd"},
-        {disk1FileKind, "/", "/", ""},
+        {FileKind::tape, "/k7/game.k7", "/k7/", "game.k7"},
+        {FileKind::tape, "C:\\k7\\game.k7", "C:\\k7\\", "game.k7"},
+        {FileKind::tape, "", "/prog/", ""},
+        {FileKind::tape, "/k7/", "/k7/", ""},
+        {FileKind::tape, "game.k7", "/prog/", ""}, // no separator: no file
+        {FileKind::disk0, "C:\\fd/sub\\a.fd", "C:\\fd/sub\\", "a.fd"},
+        {FileKind::disk1, "D:\\disks/b.fd", "D:\\disks/", "b.fd"},
+        {FileKind::disk1, "/", "/", ""},
     };
     for (const SplitCase &c : cases) {
         mediaSlots = MediaSlots{};
         splitChosenPath(c.kind, c.path);
         const std::string &folder =
-            c.kind == tapeFileKind ? mediaSlots.tapeFolder : mediaSlots.diskFolder[c.kind - 2];
+            c.kind == FileKind::tape ? mediaSlots.tapeFolder : mediaSlots.diskFolder[c.kind == FileKind::disk1];
         const std::string &fileName =
-            c.kind == tapeFileKind ? mediaSlots.tapeFileName : mediaSlots.diskFileName[c.kind - 2];
+            c.kind == FileKind::tape ? mediaSlots.tapeFileName : mediaSlots.diskFileName[c.kind == FileKind::disk1];
         EXPECT_EQ(folder, c.folder) << '"' << c.path << '"';
         EXPECT_EQ(fileName, c.fileName) << '"' << c.path << '"';
         EXPECT_EQ(slotPath(c.kind), c.folder + c.fileName) << '"' << c.path << '"';
         // The other two slots are left alone.
         int untouched = 0;
-        for (int kind : {tapeFileKind, disk0FileKind, disk1FileKind})
+        for (FileKind kind : {FileKind::tape, FileKind::disk0, FileKind::disk1})
             if (kind != c.kind && slotPath(kind).empty()) ++untouched;
         EXPECT_EQ(untouched, 2) << '"' << c.path << '"';
     }
 }
 
 TEST(MediaSlotsTest, OtherKindsDoNothing) {
-    programFolder = "/prog/";
+    emulator.programFolder = "/prog/";
     mediaSlots = MediaSlots{};
-    const int otherKinds[] = {0, screenshotFileKind, snapshotFileKind, simulationFileKind, binaryFileKind, -1,
-                              99};
-    for (int kind : otherKinds) {
+    const FileKind otherKinds[] = {FileKind::screenshot, FileKind::snapshot, FileKind::simulationText,
+                                   FileKind::binary, static_cast<FileKind>(0), static_cast<FileKind>(99)};
+    for (FileKind kind : otherKinds) {
         splitChosenPath(kind, "/x/y.k7");
         EXPECT_EQ(slotPath(kind), "") << kind;
     }
-    for (int kind : {tapeFileKind, disk0FileKind, disk1FileKind})
+    for (FileKind kind : {FileKind::tape, FileKind::disk0, FileKind::disk1})
         EXPECT_EQ(slotPath(kind), "") << kind;
 }
 

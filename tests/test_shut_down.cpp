@@ -10,6 +10,9 @@
 #include "tests/host_recorder.h"
 #include "tests/machine_fixture.h"
 #include "tests/temp_folder.h"
+#include "emulator/power_on.h"
+#include "emulator/tape_files.h"
+#include "emulator/frontend.h"
 
 namespace fs = std::filesystem;
 
@@ -19,11 +22,11 @@ namespace {
 // its place, so the write-back fails.
 void recordOnALostTape() {
     resetMachine(2);
-    programFolder = fs::current_path().string() + "/";
+    emulator.programFolder = fs::current_path().string() + "/";
     fs::create_directory("t");
     writeBytes("t/tape.k7", {});
-    settings.tapeWriteProtected = 0;
-    hostRecorder.nextChosenPath = programFolder + "t/tape.k7";
+    tapeDeck.tapeWriteProtected = 0;
+    hostRecorder.nextChosenPath = emulator.programFolder + "t/tape.k7";
     mountTape(1);
     for (std::uint8_t byte : {1, 2, 3}) {
         cpu.a = byte;
@@ -41,7 +44,7 @@ void recordOnALostTape() {
 TEST(ShutDown, ATapeThatCannotBeWrittenIsSavedUnderAnotherName) {
     TempFolder folder;
     recordOnALostTape();
-    const std::string lost = programFolder + "t/tape.k7";
+    const std::string lost = emulator.programFolder + "t/tape.k7";
     // A cancelled file dialog: the question comes again; No then quits.
     hostRecorder.saveElsewhereAnswers = {true};
     hostRecorder.nextChosenPath.clear();
@@ -51,20 +54,20 @@ TEST(ShutDown, ATapeThatCannotBeWrittenIsSavedUnderAnotherName) {
     // A name that cannot be written either: asked again, naming it.
     hostRecorder.saveElsewhereQuestions.clear();
     hostRecorder.saveElsewhereAnswers = {true};
-    hostRecorder.nextChosenPath = programFolder + "missing/x.k7";
+    hostRecorder.nextChosenPath = emulator.programFolder + "missing/x.k7";
     writeBackTapeAtExit();
     EXPECT_EQ(hostRecorder.saveElsewhereQuestions, (std::vector<std::string>{lost, hostRecorder.nextChosenPath}));
 
     hostRecorder.saveElsewhereQuestions.clear();
     hostRecorder.saveElsewhereAnswers = {true};
-    hostRecorder.nextChosenPath = programFolder + "copy.k7";
+    hostRecorder.nextChosenPath = emulator.programFolder + "copy.k7";
     writeBackTapeAtExit();
     EXPECT_EQ(hostRecorder.saveElsewhereQuestions.size(), 1u);
     EXPECT_EQ(readBytes("copy.k7"), (std::vector<std::uint8_t>{1, 2, 3}));
     EXPECT_EQ(mediaSlots.tapeFileName, "copy.k7"); // the next run mounts the copy
     EXPECT_FALSE(tapeDeck.tapeModified);
     EXPECT_TRUE(hostRecorder.warnings.empty()); // no "written again later" at the end
-    EXPECT_EQ(hostRecorder.chosenKinds, (std::vector<int>{tapeFileKind, tapeFileKind, tapeFileKind}));
+    EXPECT_EQ(hostRecorder.chosenKinds, (std::vector<FileKind>{FileKind::tape, FileKind::tape, FileKind::tape}));
 }
 
 TEST(ShutDown, NoQuitsWithoutTheTapeAndWithoutAWarning) {

@@ -11,6 +11,7 @@
 #include "core/slice.h"
 #include "tests/host_recorder.h"
 #include "tests/machine_fixture.h"
+#include "emulator/power_on.h"
 
 namespace {
 // A BRA to itself at $1000: 3 cycles an instruction, forever.
@@ -25,13 +26,13 @@ TEST(Slice, EmptyBudgetRunsNothing) {
     resetMachine(2);
     idleLoopAt1000();
     for (int budget : {0, -5}) {
-        EXPECT_EQ(runSlice(budget), 0);
+        EXPECT_EQ(runSlice(budget), SliceResult::budgetSpent);
         EXPECT_EQ(cpu.pc, 0x1000);
         EXPECT_EQ(timer.freeRunningCounter, 0xFFF8);
     }
-    EXPECT_EQ(runSlice(1), 0); // one whole instruction
+    EXPECT_EQ(runSlice(1), SliceResult::budgetSpent); // one whole instruction
     EXPECT_EQ(timer.freeRunningCounter, 0xFFFB);
-    EXPECT_EQ(runSlice(7), 0); // 3 instructions: 9 cycles reach the budget of 7
+    EXPECT_EQ(runSlice(7), SliceResult::budgetSpent); // 3 instructions: 9 cycles reach the budget of 7
     EXPECT_EQ(timer.freeRunningCounter, 0x0004);
 }
 
@@ -42,7 +43,7 @@ TEST(Slice, LeaderSyncIsSkippedToItsReturn) {
     memory.memoryImage[0x4FFE] = 0x12;
     memory.memoryImage[0x4FFF] = 0x34;
     cpu.pc = 0xFF4E;
-    EXPECT_EQ(runSlice(1), 0);
+    EXPECT_EQ(runSlice(1), SliceResult::budgetSpent);
     EXPECT_EQ(cpu.pc, 0x1234);
     EXPECT_EQ(cpu.s, 0x4FFF);
 }
@@ -52,7 +53,7 @@ TEST(Slice, DiskAddressesAreOrdinaryCodeOnPlainTypes) {
     memory.memoryImage[0x08E6] = 0x86; // LDAA #$5A
     memory.memoryImage[0x08E7] = 0x5A;
     cpu.pc = 0x08E6;
-    EXPECT_EQ(runSlice(1), 0);
+    EXPECT_EQ(runSlice(1), SliceResult::budgetSpent);
     EXPECT_EQ(cpu.a, 0x5A);
     EXPECT_EQ(cpu.pc, 0x08E8);
 }
@@ -63,13 +64,13 @@ TEST(Slice, UndefinedOpcodeEndsTheSliceBeforeTimersAndBandsSeeIt) {
     memory.memoryImage[0x1001] = 0x00; // undefined
     memory.memoryImage[0x1002] = 0x01;
     cpu.pc = 0x1000;
-    EXPECT_EQ(runSlice(100), illegalOpcodeResult);
+    EXPECT_EQ(runSlice(100), SliceResult::illegalOpcode);
     EXPECT_EQ(cpu.pc, 0x1002);
     EXPECT_EQ(slice.illegalOpcodeAddress, 0x1001);
     EXPECT_EQ(slice.bandCycles, 2);
     EXPECT_EQ(timer.periodicIrqCycles, 2);
     EXPECT_EQ(timer.freeRunningCounter, 0xFFFA);
-    EXPECT_EQ(runSlice(1), 0); // goes on after the opcode
+    EXPECT_EQ(runSlice(1), SliceResult::budgetSpent); // goes on after the opcode
     EXPECT_EQ(cpu.pc, 0x1003);
 }
 
@@ -225,7 +226,7 @@ TEST(Slice, MatchesThePerInstructionRules) {
         loadTimerProgram();
         for (int run = 0; run < cycles;) {
             const std::uint64_t before = slice.cyclesExecuted;
-            ASSERT_EQ(runSlice(std::min(sliceBudget, cycles - run)), 0);
+            ASSERT_EQ(runSlice(std::min(sliceBudget, cycles - run)), SliceResult::budgetSpent);
             run += static_cast<int>(slice.cyclesExecuted - before);
         }
         const MachineState actual = captureState();

@@ -14,6 +14,7 @@
 #include "emulator/keyboard_simulation.h"
 #include "emulator/media_slots.h"
 #include "emulator/settings.h"
+#include "emulator/quick_saves.h"
 #include "emulator/snapshot.h"
 #include "emulator/texts.h"
 #include "core/cpu6803.h"
@@ -29,6 +30,9 @@
 #include "tests/machine_fixture.h"
 #include "tests/temp_folder.h"
 #include "video/renderer.h"
+#include "emulator/power_on.h"
+#include "emulator/tape_files.h"
+#include "emulator/frontend.h"
 
 namespace fs = std::filesystem;
 
@@ -81,7 +85,7 @@ MachineState captureMachine() {
     s.basicRom = memory.basicRom;
     s.ramTop = memory.ramTop;
     s.registers = {cpu.a, cpu.b, cpu.x, cpu.s, cpu.pc, cpu.cc};
-    s.settingsFields = {settings.language, settings.machineType, settings.tapeWriteProtected,
+    s.settingsFields = {settings.language, settings.machineType, tapeDeck.tapeWriteProtected,
                         settings.zoomWidthPercent, settings.zoomHeightPercent};
     s.palette = renderer.palette;
     s.deck = {tapeDeck.tapeDeviceSelected, tapeDeck.tapeLoaded,   tapeDeck.tapeLength,
@@ -139,23 +143,23 @@ void mountChosen(const std::string& name) {
 class SnapshotFixture : public ::testing::Test {
   protected:
     void SetUp() override { resetAll(3); }
-    void TearDown() override { fullScreen = 0; }
+    void TearDown() override { displayState.fullScreen = 0; }
 
     void resetAll(int machineType) {
         resetMachine(machineType);
-        programFolder = fs::current_path().string() + "/";
+        emulator.programFolder = fs::current_path().string() + "/";
         // Empty slots in an existing folder, as a restore gives them back.
-        mediaSlots.tapeFolder = mediaSlots.diskFolder[0] = mediaSlots.diskFolder[1] = programFolder;
+        mediaSlots.tapeFolder = mediaSlots.diskFolder[0] = mediaSlots.diskFolder[1] = emulator.programFolder;
         snapshotDisks = SnapshotDisks{};
-        lastSnapshotPath.clear();
-        pendingSnapshotFailure.clear();
-        fullScreen = 0;
+        quickSaves.lastSnapshotPath.clear();
+        quickSaves.pendingSnapshotFailure.clear();
+        displayState.fullScreen = 0;
     }
 
     // A writable tape "tape.k7" of `length` bytes 0, 1, 2... recorded by the ROM trap.
     void recordTape(int length) {
         writeBytes("tape.k7", {});
-        settings.tapeWriteProtected = 0;
+        tapeDeck.tapeWriteProtected = 0;
         mountChosen("tape.k7");
         for (int n = 0; n < length; ++n)
             writeByTrap(static_cast<std::uint8_t>(n));
@@ -171,14 +175,14 @@ class SnapshotFixture : public ::testing::Test {
         settings.zoomWidthPercent = 150;
         settings.zoomHeightPercent = 250;
         fs::create_directory("disks");
-        mediaSlots.diskFolder = {(fs::current_path() / "disks").string() + "/", programFolder};
+        mediaSlots.diskFolder = {(fs::current_path() / "disks").string() + "/", emulator.programFolder};
         mediaSlots.diskFileName = {"a.fd", "b.fd"};
         snapshotDisks.image[0].assign(diskImageSize, 0xE5);
         snapshotDisks.image[1].assign(diskImageSize, 0x00);
         snapshotDisks.image[1][diskImageSize - 1] = 0x77;
         snapshotDisks.writeProtected = {true, false};
         snapshotDisks.changed = {false, true};
-        keyboardSimulation.simulationFilePath = programFolder + "typed.txt";
+        keyboardSimulation.simulationFilePath = emulator.programFolder + "typed.txt";
         recordTape(700);
         seekTape(300);
         cpu = Cpu6803{.a = 0x12, .b = 0x34, .x = 0x5678, .s = 0x4FF0, .pc = 0xE123, .cc = 0xC5};
@@ -203,7 +207,7 @@ using SnapshotFuzz = SnapshotFixture;
 TEST_F(SnapshotFile, SizeAndFieldOffsets) {
     makeDistinctive();
     settings.machineType = 5;
-    fullScreen = 1;
+    displayState.fullScreen = 1;
     const std::vector<std::uint8_t> f = savedFile();
     ASSERT_EQ(f.size(), 1525820u + 700u);
     const struct {
@@ -242,7 +246,7 @@ TEST_F(SnapshotFile, SizeAndFieldOffsets) {
     EXPECT_EQ(f[memoryAt + 0xBFFF], memory.memoryImage[0xBFFF]);
     EXPECT_EQ(f[disk1At - 9], 0xE5);      // last byte of disk 0
     EXPECT_EQ(f[tapeFolderAt - 9], 0x77); // last byte of disk 1
-    EXPECT_EQ(textAt(f, tapeFolderAt), programFolder);
+    EXPECT_EQ(textAt(f, tapeFolderAt), emulator.programFolder);
     EXPECT_EQ(textAt(f, tapeFileAt), "tape.k7");
     EXPECT_EQ(textAt(f, disk0FolderAt), mediaSlots.diskFolder[0]);
     EXPECT_EQ(textAt(f, simulationAt), keyboardSimulation.simulationFilePath);
@@ -324,7 +328,7 @@ TEST_F(SnapshotRestore, SwitchesMachineTypeRomsAndMemorySize) {
     resetMachineKeepingRoms(7);
     snapshotDisks = SnapshotDisks{};
     snapshotDisks.image[1].assign(diskImageSize, 0x42);
-    mediaSlots.diskFolder[1] = programFolder;
+    mediaSlots.diskFolder[1] = emulator.programFolder;
     mediaSlots.diskFileName[1] = "second.fd";
     const int diskRamTop = memory.ramTop;
     ASSERT_TRUE(saveSnapshot("alice.mrx"));
@@ -365,10 +369,10 @@ TEST_F(SnapshotRestore, StoredValuesAreBroughtIntoRange) {
         {"zoom 1000 is not taken", zoomWidthAt, 1000,
          [&] { return settings.zoomWidthPercent == zoomBefore; }},
         {"zoom 999 is taken", zoomWidthAt, 999, [] { return settings.zoomWidthPercent == 999; }},
-        {"any protection value protects", protectedAt, 7, [] { return settings.tapeWriteProtected == 1; }},
+        {"any protection value protects", protectedAt, 7, [] { return tapeDeck.tapeWriteProtected == 1; }},
         {"any modified value marks", modifiedAt, 2, [] { return tapeDeck.tapeModified; }},
         {"device off", deviceAt, 0, [] { return !tapeDeck.tapeDeviceSelected; }},
-        {"full screen is not restored", borderAt - 4, 1, [] { return fullScreen == 0; }},
+        {"full screen is not restored", borderAt - 4, 1, [] { return displayState.fullScreen == 0; }},
         {"not loaded gives an empty deck", loadedAt, 0,
          [] { return !tapeDeck.tapeLoaded && tapeDeck.tapeLength == 0 && tapeDeck.tapeCapacity == 256; }},
         {"loaded without a file name gives no tape", tapeFileAt, 0,
@@ -387,12 +391,12 @@ TEST_F(SnapshotRestore, StoredValuesAreBroughtIntoRange) {
 TEST_F(SnapshotRestore, MissingFoldersGiveEmptySlots) {
     fs::create_directory("gone");
     writeBytes("gone/t.k7", {1, 2, 3});
-    settings.tapeWriteProtected = 0;
+    tapeDeck.tapeWriteProtected = 0;
     mountChosen("gone/t.k7");
     writeByTrap(9);
     mediaSlots.diskFolder[0] = (fs::current_path() / "gone").string() + "/";
     mediaSlots.diskFileName[0] = "d.fd";
-    mediaSlots.diskFolder[1] = programFolder;
+    mediaSlots.diskFolder[1] = emulator.programFolder;
     mediaSlots.diskFileName[1] = "kept.fd";
     ASSERT_TRUE(saveSnapshot("s.mrx"));
     unloadTape();
@@ -402,9 +406,9 @@ TEST_F(SnapshotRestore, MissingFoldersGiveEmptySlots) {
     EXPECT_FALSE(tapeDeck.tapeModified);
     EXPECT_EQ(tapeDeck.tapeLength, 0);
     EXPECT_EQ(tapeDeck.tapeCapacity, 256);
-    EXPECT_EQ(mediaSlots.tapeFolder, programFolder);
+    EXPECT_EQ(mediaSlots.tapeFolder, emulator.programFolder);
     EXPECT_EQ(mediaSlots.tapeFileName, "");
-    EXPECT_EQ(mediaSlots.diskFolder[0], programFolder);
+    EXPECT_EQ(mediaSlots.diskFolder[0], emulator.programFolder);
     EXPECT_EQ(mediaSlots.diskFileName[0], "");
     EXPECT_EQ(mediaSlots.diskFileName[1], "kept.fd");
 }
@@ -471,25 +475,23 @@ TEST_F(SnapshotCommands, FindFreeQuickName) {
     for (const char* name : {"quodlin01.mrx", "quodlin02.mrx", "quodlin03.mrx"})
         writeBytes(name, {0});
     fs::remove("quodlin02.mrx");
-    ASSERT_EQ(findFreeQuickName(".mrx"), 0);
-    EXPECT_EQ(chosenPath, programFolder + "quodlin02.mrx");
-    ASSERT_EQ(findFreeQuickName(".bmp"), 0); // each extension counts on its own
-    EXPECT_EQ(chosenPath, programFolder + "quodlin01.bmp");
+    EXPECT_EQ(findFreeQuickName(".mrx"), emulator.programFolder + "quodlin02.mrx");
+    // Each extension counts on its own.
+    EXPECT_EQ(findFreeQuickName(".bmp"), emulator.programFolder + "quodlin01.bmp");
     writeBytes("quodlin02.mrx", {0});
-    ASSERT_EQ(findFreeQuickName(".mrx"), 0);
-    EXPECT_EQ(chosenPath, programFolder + "quodlin04.mrx");
+    EXPECT_EQ(findFreeQuickName(".mrx"), emulator.programFolder + "quodlin04.mrx");
     for (int n = 4; n <= 99; ++n)
         writeBytes((n < 10 ? "quodlin0" : "quodlin") + std::to_string(n) + ".mrx", {0});
-    EXPECT_EQ(findFreeQuickName(".mrx"), 1);
+    EXPECT_EQ(findFreeQuickName(".mrx"), std::nullopt);
 }
 
 TEST_F(SnapshotCommands, QuickSaveThenQuickRestore) {
     settings.language = 1;
     memory.memoryImage[0x4000] = 0x61;
     quickSnapshot();
-    const std::string path = programFolder + "quodlin01.mrx";
+    const std::string path = emulator.programFolder + "quodlin01.mrx";
     ASSERT_TRUE(fs::exists(path));
-    EXPECT_EQ(lastSnapshotPath, path);
+    EXPECT_EQ(quickSaves.lastSnapshotPath, path);
     ASSERT_EQ(hostRecorder.notices.size(), 1u);
     EXPECT_EQ(hostRecorder.notices[0].first, "New snapshot saved");
     EXPECT_EQ(hostRecorder.notices[0].second, path);
@@ -514,7 +516,7 @@ TEST_F(SnapshotCommands, QuickSaveThenQuickRestore) {
 }
 
 TEST_F(SnapshotCommands, QuickRestoreBeforeAnyQuickSaveDoesNothing) {
-    ASSERT_TRUE(saveSnapshot(programFolder + "quodlin01.mrx"));
+    ASSERT_TRUE(saveSnapshot(emulator.programFolder + "quodlin01.mrx"));
     memory.memoryImage[0x4000] = 0x42;
     quickRestore();
     EXPECT_EQ(memory.memoryImage[0x4000], 0x42);
@@ -524,25 +526,25 @@ TEST_F(SnapshotCommands, QuickRestoreBeforeAnyQuickSaveDoesNothing) {
 
 TEST_F(SnapshotCommands, FullScreenKeepsSuccessSilentAndFailuresForLater) {
     settings.language = 1;
-    fullScreen = 1;
+    displayState.fullScreen = 1;
     quickSnapshot();
     EXPECT_TRUE(fs::exists("quodlin01.mrx"));
     EXPECT_TRUE(hostRecorder.notices.empty());
-    reportPendingSnapshotFailure();
+    reportPendingFailures();
     EXPECT_TRUE(hostRecorder.notices.empty()); // nothing went wrong
 
     const FileWriteLimit diskFull(0); // the next quick saves cannot be written
     quickSnapshot();
     EXPECT_FALSE(fs::exists("quodlin02.mrx"));
-    EXPECT_EQ(lastSnapshotPath, programFolder + "quodlin01.mrx");
+    EXPECT_EQ(quickSaves.lastSnapshotPath, emulator.programFolder + "quodlin01.mrx");
     EXPECT_TRUE(hostRecorder.notices.empty());
-    fullScreen = 0;
-    reportPendingSnapshotFailure();
+    displayState.fullScreen = 0;
+    reportPendingFailures();
     ASSERT_EQ(hostRecorder.notices.size(), 1u);
     EXPECT_EQ(hostRecorder.notices[0].first, "Snapshot error");
     EXPECT_EQ(hostRecorder.notices[0].second,
-              "The snapshot could not be written: " + programFolder + "quodlin02.mrx");
-    reportPendingSnapshotFailure();
+              "The snapshot could not be written: " + emulator.programFolder + "quodlin02.mrx");
+    reportPendingFailures();
     EXPECT_EQ(hostRecorder.notices.size(), 1u); // told once
 
     quickSnapshot(); // out of full screen a failure is told at once
@@ -559,7 +561,7 @@ TEST_F(SnapshotCommands, AllQuickNamesTaken) {
     EXPECT_EQ(hostRecorder.notices[0].first, "Erreur de sauvegarde");
     EXPECT_EQ(hostRecorder.notices[0].second, "Le nombre maximum de sauvegardes est 99");
     EXPECT_EQ(readBytes("quodlin01.mrx"), (std::vector<std::uint8_t>{7}));
-    EXPECT_TRUE(lastSnapshotPath.empty());
+    EXPECT_TRUE(quickSaves.lastSnapshotPath.empty());
 }
 
 TEST_F(SnapshotCommands, MenuSaveAndRestore) {
@@ -568,14 +570,14 @@ TEST_F(SnapshotCommands, MenuSaveAndRestore) {
     saveSnapshotAs(); // cancelled
     restoreSnapshotFrom();
     EXPECT_TRUE(hostRecorder.notices.empty());
-    EXPECT_EQ(hostRecorder.chosenKinds, (std::vector<int>{snapshotFileKind, snapshotFileKind}));
+    EXPECT_EQ(hostRecorder.chosenKinds, (std::vector<FileKind>{FileKind::snapshot, FileKind::snapshot}));
 
-    const std::string path = programFolder + "menu.mrx";
+    const std::string path = emulator.programFolder + "menu.mrx";
     hostRecorder.nextChosenPath = path;
     memory.memoryImage[0x4100] = 0x33;
     saveSnapshotAs();
     ASSERT_TRUE(fs::exists(path));
-    EXPECT_TRUE(lastSnapshotPath.empty()); // F8 does not follow menu saves
+    EXPECT_TRUE(quickSaves.lastSnapshotPath.empty()); // F8 does not follow menu saves
     ASSERT_EQ(hostRecorder.notices.size(), 1u);
     EXPECT_EQ(hostRecorder.notices.back(), std::make_pair(std::string("New snapshot saved"), path));
 
@@ -584,7 +586,7 @@ TEST_F(SnapshotCommands, MenuSaveAndRestore) {
     EXPECT_EQ(memory.memoryImage[0x4100], 0x33);
     EXPECT_EQ(hostRecorder.notices.back(), std::make_pair(std::string("Snapshot loaded"), path));
 
-    const std::string bad = programFolder + "bad.mrx";
+    const std::string bad = emulator.programFolder + "bad.mrx";
     writeBytes(bad, std::vector<std::uint8_t>(1525820, 0xFF));
     hostRecorder.nextChosenPath = bad;
     memory.memoryImage[0x4100] = 0;
@@ -593,7 +595,7 @@ TEST_F(SnapshotCommands, MenuSaveAndRestore) {
     EXPECT_EQ(hostRecorder.notices.back(),
               std::make_pair(std::string("Snapshot error"), "Snapshot refused, not a valid file: " + bad));
 
-    hostRecorder.nextChosenPath = programFolder + "no-such-folder/x.mrx";
+    hostRecorder.nextChosenPath = emulator.programFolder + "no-such-folder/x.mrx";
     saveSnapshotAs();
     EXPECT_EQ(hostRecorder.notices.back().first, "Snapshot error");
     EXPECT_EQ(hostRecorder.notices.back().second,
@@ -603,11 +605,11 @@ TEST_F(SnapshotCommands, MenuSaveAndRestore) {
 TEST_F(SnapshotTape, RestoredTapeAsksBeforeOverwritingAnotherFile) {
     writeBytes("a.k7", {1, 2, 3});
     writeBytes("b.k7", {4});
-    settings.tapeWriteProtected = 0;
+    tapeDeck.tapeWriteProtected = 0;
     mountChosen("a.k7");
     writeByTrap(9); // image 9 2 3, not yet written back
     ASSERT_TRUE(saveSnapshot("s.mrx"));
-    settings.tapeWriteProtected = 0;
+    tapeDeck.tapeWriteProtected = 0;
     mountChosen("b.k7");        // a.k7 gets 9 2 3 here
     writeBytes("a.k7", {7, 7}); // and then something else
 
@@ -622,7 +624,7 @@ TEST_F(SnapshotTape, RestoredTapeAsksBeforeOverwritingAnotherFile) {
     hostRecorder.confirmAnswer = false;
     flushTape();
     ASSERT_EQ(hostRecorder.confirmedPaths.size(), 1u);
-    EXPECT_EQ(hostRecorder.confirmedPaths[0], programFolder + "a.k7");
+    EXPECT_EQ(hostRecorder.confirmedPaths[0], emulator.programFolder + "a.k7");
     EXPECT_EQ(readBytes("a.k7"), (std::vector<std::uint8_t>{7, 7}));
     EXPECT_TRUE(tapeDeck.tapeModified);
     EXPECT_TRUE(hostRecorder.warnings.empty()); // a No is no write error
@@ -633,7 +635,7 @@ TEST_F(SnapshotTape, RestoredTapeAsksBeforeOverwritingAnotherFile) {
     hostRecorder.discardAnswer = true;
     ASSERT_EQ(restoreSnapshot("s.mrx"), SnapshotResult::restored);
     EXPECT_EQ(hostRecorder.confirmedPaths.size(), 2u);
-    EXPECT_EQ(hostRecorder.discardQuestions, std::vector<std::string>{programFolder + "a.k7"});
+    EXPECT_EQ(hostRecorder.discardQuestions, std::vector<std::string>{emulator.programFolder + "a.k7"});
     EXPECT_TRUE(tapeDeck.writeBackNeedsConfirmation);
     EXPECT_EQ(readBytes("a.k7"), (std::vector<std::uint8_t>{7, 7}));
 
@@ -671,7 +673,7 @@ TEST_F(SnapshotTape, ARestoreNeverDropsRecordingsThatCouldNotBeWritten) {
     // A tape whose folder is gone by the time of the write-back: a file stands in its place.
     fs::create_directory("t");
     writeBytes("t/tape.k7", {});
-    settings.tapeWriteProtected = 0;
+    tapeDeck.tapeWriteProtected = 0;
     mountChosen("t/tape.k7");
     for (std::uint8_t n = 0; n < 50; ++n) writeByTrap(n);
     fs::remove_all("t");
@@ -680,7 +682,7 @@ TEST_F(SnapshotTape, ARestoreNeverDropsRecordingsThatCouldNotBeWritten) {
 
     hostRecorder.discardAnswer = false; // keep the tape
     EXPECT_EQ(restoreSnapshot("s.mrx"), SnapshotResult::cancelled);
-    EXPECT_EQ(hostRecorder.discardQuestions, std::vector<std::string>{programFolder + "t/tape.k7"});
+    EXPECT_EQ(hostRecorder.discardQuestions, std::vector<std::string>{emulator.programFolder + "t/tape.k7"});
     EXPECT_EQ(firstDifference(before, captureMachine()), "");
 
     fs::remove("t"); // the folder is back: the next restore writes the recordings first
@@ -694,7 +696,7 @@ TEST_F(SnapshotTape, RecordingsDroppedOnlyAtTheUsersWord) {
     ASSERT_TRUE(saveSnapshot("s.mrx"));
     fs::create_directory("t");
     writeBytes("t/tape.k7", {});
-    settings.tapeWriteProtected = 0;
+    tapeDeck.tapeWriteProtected = 0;
     mountChosen("t/tape.k7");
     writeByTrap(7);
     fs::remove_all("t");
@@ -707,7 +709,7 @@ TEST_F(SnapshotTape, RecordingsDroppedOnlyAtTheUsersWord) {
 TEST_F(SnapshotTape, AStrangersSnapshotCannotMakeQuodlinOverwriteAFile) {
     // Someone's snapshot names precious.k7 as its tape, with a changed image.
     writeBytes("precious.k7", {1, 2, 3});
-    settings.tapeWriteProtected = 0;
+    tapeDeck.tapeWriteProtected = 0;
     mountChosen("precious.k7");
     writeByTrap(9);
     ASSERT_TRUE(saveSnapshot("stranger.mrx"));
@@ -719,7 +721,7 @@ TEST_F(SnapshotTape, AStrangersSnapshotCannotMakeQuodlinOverwriteAFile) {
 
     ASSERT_EQ(restoreSnapshot("stranger.mrx"), SnapshotResult::restored);
     hardReset(); // asks, keeps the changed image on a No
-    settings.tapeWriteProtected = 0;
+    tapeDeck.tapeWriteProtected = 0;
     writeByTrap(5);
     flushTape();
     EXPECT_EQ(readBytes("precious.k7"), (std::vector<std::uint8_t>{1, 2, 3}));
@@ -737,11 +739,11 @@ TEST_F(SnapshotTape, AStrangersSnapshotCannotMakeQuodlinOverwriteAFile) {
     EXPECT_EQ(hostRecorder.confirmedPaths.size(), 3u);
 
     // Quitting and starting again: the settings keep the tape write-protected.
-    settings.tapeWriteProtected = 0;
+    tapeDeck.tapeWriteProtected = 0;
     saveSettings();
     setDefaultSettings();
     loadSettings();
-    EXPECT_EQ(settings.tapeWriteProtected, 1);
+    EXPECT_EQ(tapeDeck.tapeWriteProtected, 1);
     EXPECT_EQ(mediaSlots.tapeFileName, "precious.k7");
 
     // Yes, once, and the path is the user's.
@@ -753,7 +755,7 @@ TEST_F(SnapshotTape, AStrangersSnapshotCannotMakeQuodlinOverwriteAFile) {
 
 TEST_F(SnapshotTape, ASlotWithoutAnImageIsNotMountedWritableUnasked) {
     writeBytes("precious.k7", {1, 2, 3});
-    settings.tapeWriteProtected = 0;
+    tapeDeck.tapeWriteProtected = 0;
     mountChosen("precious.k7");
     ASSERT_TRUE(saveSnapshot("stranger.mrx"));
     std::vector<std::uint8_t> file = readBytes("stranger.mrx");
@@ -776,8 +778,8 @@ TEST_F(SnapshotTape, ASlotWithoutAnImageIsNotMountedWritableUnasked) {
 
     // Mounting that file through the File menu is the user's own choice.
     tapeDeck.tapeModified = false;
-    settings.tapeWriteProtected = 0;
-    hostRecorder.nextChosenPath = programFolder + "precious.k7";
+    tapeDeck.tapeWriteProtected = 0;
+    hostRecorder.nextChosenPath = emulator.programFolder + "precious.k7";
     mountTape(1);
     EXPECT_FALSE(tapeDeck.writeBackNeedsConfirmation);
 }
@@ -785,7 +787,7 @@ TEST_F(SnapshotTape, ASlotWithoutAnImageIsNotMountedWritableUnasked) {
 TEST_F(SnapshotFuzz, MutatedFilesRestoreOrChangeNothing) {
     recordTape(200);
     fs::create_directory("disks");
-    mediaSlots.diskFolder[0] = programFolder + "disks/";
+    mediaSlots.diskFolder[0] = emulator.programFolder + "disks/";
     mediaSlots.diskFileName[0] = "d.fd";
     const std::vector<std::uint8_t> base = savedFile();
     std::mt19937 random(20121108);

@@ -8,6 +8,7 @@
 #include "devices/sound.h"
 #include "tests/host_recorder.h"
 #include "tests/machine_fixture.h"
+#include "emulator/emulation_tick.h"
 
 namespace {
 // A program at $1000 that holds the latch at `latch` forever.
@@ -217,10 +218,10 @@ TEST(SoundTick, ASliceOnItsOwnDoesNotTakeTheSamplesExcess) {
     ASSERT_EQ(slice.sampleOvershoot, 9);
     const std::uint64_t before = slice.cyclesExecuted;
     ASSERT_EQ(cpu.pc, 0x1001);
-    EXPECT_EQ(runSlice(1), 0);
+    EXPECT_EQ(runSlice(1), SliceResult::budgetSpent);
     EXPECT_EQ(slice.cyclesExecuted - before, 3u); // exactly one instruction, the BRA
     EXPECT_EQ(cpu.pc, 0x1000);
-    EXPECT_EQ(runSlice(0), 0);
+    EXPECT_EQ(runSlice(0), SliceResult::budgetSpent);
     EXPECT_EQ(slice.cyclesExecuted - before, 3u);
 }
 

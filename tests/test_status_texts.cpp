@@ -15,11 +15,11 @@ TEST(StatusTexts, TapeCounterAndProtection) {
     mediaSlots.tapeFileName = "game.k7";
     tapeDeck.tapeLength = 2048;
     tapeDeck.tapePosition = 700;
-    settings.tapeWriteProtected = 0;
+    tapeDeck.tapeWriteProtected = 0;
     parts = statusBarTexts();
     EXPECT_EQ(parts[1], "0001/0004");
     EXPECT_EQ(parts[2], "(W) game.k7");
-    settings.tapeWriteProtected = 1;
+    tapeDeck.tapeWriteProtected = 1;
     mediaSlots.diskFileName[0] = "boot.fd";
     parts = statusBarTexts();
     EXPECT_EQ(parts[2], "(R) game.k7");

@@ -12,6 +12,9 @@
 #include "tests/host_recorder.h"
 #include "tests/machine_fixture.h"
 #include "tests/temp_folder.h"
+#include "emulator/power_on.h"
+#include "emulator/tape_files.h"
+#include "emulator/frontend.h"
 
 namespace fs = std::filesystem;
 
@@ -40,8 +43,8 @@ int readByTrap() {
 TEST(TapeDeck, WriteThenReadBackAfterARewind) {
     TempFolder folder;
     resetMachine(2);
-    programFolder = fs::current_path().string() + "/";
-    settings.tapeWriteProtected = 0;
+    emulator.programFolder = fs::current_path().string() + "/";
+    tapeDeck.tapeWriteProtected = 0;
     mountChosen("new.k7"); // does not exist: created empty
     ASSERT_TRUE(tapeDeck.tapeLoaded);
     EXPECT_TRUE(fs::exists("new.k7"));
@@ -70,7 +73,7 @@ TEST(TapeDeck, HardResetRemountsAndRewinds) {
     TempFolder folder;
     writeBytes("old.k7", {1, 2, 3});
     resetMachine(2);
-    splitChosenPath(tapeFileKind, (fs::current_path() / "old.k7").string());
+    splitChosenPath(FileKind::tape, (fs::current_path() / "old.k7").string());
     hardReset();
     ASSERT_TRUE(tapeDeck.tapeLoaded);
     EXPECT_EQ(readByTrap(), 1);
@@ -88,26 +91,26 @@ TEST(TapeDeck, ProtectionAndUnloading) {
     TempFolder folder;
     resetMachine(2);
     writeBytes("a.k7", {9});
-    settings.tapeWriteProtected = 1;
+    tapeDeck.tapeWriteProtected = 1;
     mountChosen("a.k7");
     cpu.pc = 0xFD03;
     writeByTrap(5);
     EXPECT_EQ(cpu.pc, 0xFD03); // refused: the ROM routine runs
     EXPECT_EQ(hostRecorder.warnings.back(), textRow::tapeWriteProtected);
-    settings.tapeWriteProtected = 0;
+    tapeDeck.tapeWriteProtected = 0;
     writeByTrap(5);
     hostRecorder.nextChosenPath.clear(); // loading another tape, then cancelling
     mountTape(1);
     EXPECT_TRUE(tapeDeck.tapeLoaded); // the mounted tape stays, as it was
     EXPECT_EQ(mediaSlots.tapeFileName, "a.k7");
-    EXPECT_EQ(settings.tapeWriteProtected, 0);
+    EXPECT_EQ(tapeDeck.tapeWriteProtected, 0);
     EXPECT_TRUE(tapeDeck.tapeModified);
 
     writeBytes("b.k7", {6});
     mountChosen("b.k7"); // another tape: the old one is written back, the new one protected
     EXPECT_EQ(readBytes("a.k7"), (std::vector<std::uint8_t>{5}));
     EXPECT_EQ(mediaSlots.tapeFileName, "b.k7");
-    EXPECT_EQ(settings.tapeWriteProtected, 1);
+    EXPECT_EQ(tapeDeck.tapeWriteProtected, 1);
     unloadTape();
     EXPECT_FALSE(tapeDeck.tapeLoaded);
     EXPECT_EQ(readByTrap(), -1); // no tape: the ROM's own routine, no warning
@@ -116,7 +119,7 @@ TEST(TapeDeck, ProtectionAndUnloading) {
 TEST(TapeDeck, BadTapeFilesAreRefused) {
     TempFolder folder;
     resetMachine(2);
-    programFolder = fs::current_path().string() + "/";
+    emulator.programFolder = fs::current_path().string() + "/";
     fs::create_directory("folder.k7");
     {
         std::ofstream big("big.k7", std::ios::binary);
@@ -128,7 +131,7 @@ TEST(TapeDeck, BadTapeFilesAreRefused) {
         mountChosen(name);
         EXPECT_FALSE(tapeDeck.tapeLoaded) << name;
         EXPECT_TRUE(mediaSlots.tapeFileName.empty()) << name;
-        EXPECT_EQ(mediaSlots.tapeFolder, programFolder) << name;
+        EXPECT_EQ(mediaSlots.tapeFolder, emulator.programFolder) << name;
         ASSERT_EQ(hostRecorder.warnings.size(), 1u) << name;
         EXPECT_EQ(hostRecorder.warnings[0], textRow::tapeOpenError) << name;
     }
@@ -145,7 +148,7 @@ TEST(TapeDeck, AFailedWriteBackKeepsTheImage) {
     resetMachine(2);
     fs::create_directory("tapes");
     writeBytes("tapes/t.k7", {1, 2});
-    settings.tapeWriteProtected = 0;
+    tapeDeck.tapeWriteProtected = 0;
     mountChosen("tapes/t.k7");
     seekTape(2);
     writeByTrap(3);
@@ -170,7 +173,7 @@ TEST(TapeDeck, VanishedFileIsWrittenAgain) {
     TempFolder folder;
     resetMachine(2);
     writeBytes("v.k7", {7});
-    settings.tapeWriteProtected = 0;
+    tapeDeck.tapeWriteProtected = 0;
     mountChosen("v.k7");
     fs::remove("v.k7");
     seekTape(1);
@@ -182,21 +185,21 @@ TEST(TapeDeck, VanishedFileIsWrittenAgain) {
 TEST(TapeDeck, ANewTapeFromTheDialogIsWritable) {
     TempFolder folder;
     resetMachine(2);
-    programFolder = fs::current_path().string() + "/";
-    settings.tapeWriteProtected = 1;
+    emulator.programFolder = fs::current_path().string() + "/";
+    tapeDeck.tapeWriteProtected = 1;
     mountChosen("fresh.k7");
     ASSERT_TRUE(tapeDeck.tapeLoaded);
-    EXPECT_EQ(settings.tapeWriteProtected, 0); // a new tape exists to be recorded on
+    EXPECT_EQ(tapeDeck.tapeWriteProtected, 0); // a new tape exists to be recorded on
     writeBytes("old.k7", {1});
     mountChosen("old.k7");
-    EXPECT_EQ(settings.tapeWriteProtected, 1); // an existing one keeps the rule
+    EXPECT_EQ(tapeDeck.tapeWriteProtected, 1); // an existing one keeps the rule
 }
 
 TEST(TapeDeck, ARecordingReachesItsFileWhenTheMachineHasFinishedWritingIt) {
     TempFolder folder;
     resetMachine(2);
-    programFolder = fs::current_path().string() + "/";
-    settings.tapeWriteProtected = 0;
+    emulator.programFolder = fs::current_path().string() + "/";
+    tapeDeck.tapeWriteProtected = 0;
     mountChosen("rec.k7");
     const std::uint64_t second = 890000;
     slice.cyclesExecuted = 1000;

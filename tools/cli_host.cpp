@@ -2,7 +2,10 @@
 // error, and every sound buffer counts as played at once, so the machine runs unpaced.
 #include <cstdio>
 #include "emulator/texts.h"
+#include <optional>
 #include "core/host.h"
+#include "emulator/frontend.h"
+#include "emulator/warnings.h"
 #include "core/memory.h"
 #include "devices/sound.h"
 
@@ -12,12 +15,15 @@ void pauseChanged(int) {}
 void showAboutDialog() {}
 void applyLanguage() {}
 
+namespace {
+std::optional<MachineWarning> lastWarning;
+} // namespace
+
 // A warning repeated byte after byte (a write-protected tape) is printed once.
-void postWarning(int textId) {
-    static int lastTextId = -1;
-    if (textId == lastTextId) return;
-    lastTextId = textId;
-    std::fprintf(stderr, "quodlin-cli: warning: %s\n", uiTextIn(textId, 1));
+void postWarning(MachineWarning warning) {
+    if (warning == lastWarning) return;
+    lastWarning = warning;
+    std::fprintf(stderr, "quodlin-cli: warning: %s\n", uiTextIn(warningTextRow(warning), 1));
 }
 
 void reportRomProblem(const RomReport& report) {
@@ -39,7 +45,7 @@ void reportIllegalOpcode(std::uint8_t code, std::uint16_t address) {
 }
 
 void updateMediaMenu() {}
-int chooseFile(int) { return -1; }
+std::optional<std::string> chooseFile(FileKind) { return std::nullopt; }
 
 void showNotice(const std::string& caption, const std::string& text) {
     std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());

@@ -25,7 +25,10 @@
 #include "devices/printer.h"
 #include "devices/tape_deck.h"
 #include "emulator/media_slots.h"
+#include "emulator/power_on.h"
+#include "emulator/tape_files.h"
 #include "video/screen_text.h"
+#include "emulator/frontend.h"
 
 namespace {
 
@@ -55,6 +58,7 @@ const char* usageText =
 
 struct Options {
     int machine = -1;
+    std::vector<std::filesystem::path> romFolders; // --rom-dir, searched first
     int speed = -1;
     std::optional<double> seconds;
     double bootSeconds = 1.0;
@@ -114,7 +118,7 @@ Options parseOptions(int argc, char** argv) {
             return argv[++n];
         };
         if (option == "--machine") options.machine = static_cast<int>(parseInteger(option, value(), 0, 7));
-        else if (option == "--rom-dir") extraRomFolders.emplace_back(value());
+        else if (option == "--rom-dir") options.romFolders.emplace_back(value());
         else if (option == "--speed") options.speed = static_cast<int>(parseInteger(option, value(), 100, 9999));
         else if (option == "--seconds") options.seconds = parseSeconds(option, value());
         else if (option == "--boot-seconds") options.bootSeconds = parseSeconds(option, value());
@@ -163,25 +167,23 @@ int main(int argc, char** argv) {
     const Options options = parseOptions(argc, argv);
 
     std::error_code error;
-    programFolder = std::filesystem::current_path(error).string();
-    if (programFolder.empty() || programFolder.back() != '/') programFolder += '/';
-    setDefaultSettings();
-    if (options.machine >= 0) settings.machineType = options.machine;
-    if (options.speed > 0) settings.cpuSpeedKHz = options.speed;
-    keyboardSimulation.charsPerTick = options.charsPerTick;
-
+    std::filesystem::path tape;
     if (!options.tape.empty()) {
-        std::filesystem::path tape = std::filesystem::absolute(options.tape, error);
+        tape = std::filesystem::absolute(options.tape, error);
         if (!options.tapeReadOnly && !std::filesystem::exists(tape, error)) std::ofstream(tape, std::ios::binary);
         if (!std::filesystem::is_regular_file(tape, error))
             usageError("cannot use " + options.tape + " as a tape");
-        splitChosenPath(tapeFileKind, tape.string());
-        settings.tapeWriteProtected = options.tapeReadOnly ? 1 : 0;
     }
 
-    loadRomImages();
-    openSoundRing();
-    hardReset(); // mounts the tape of the slot
+    // The current folder is the program folder; no settings file is read or written.
+    startEmulator({.extraRomFolders = options.romFolders, .machineType = options.machine, .readSettings = false});
+    if (options.speed > 0) settings.cpuSpeedKHz = options.speed;
+    keyboardSimulation.charsPerTick = options.charsPerTick;
+    if (!tape.empty()) {
+        splitChosenPath(FileKind::tape, tape.string());
+        tapeDeck.tapeWriteProtected = options.tapeReadOnly;
+        mountTape(0); // as the hard reset mounts the slot's tape
+    }
     if (!options.tape.empty() && !tapeDeck.tapeLoaded) {
         // The deck refused the file (unreadable, or larger than it takes): running on without
         // the tape asked for would answer for a run that was not made.

@@ -129,14 +129,8 @@ constexpr GraphicsMode graphicsModes[8] = {
     {32, 12, false}, // $3C RG6 256 x 192, block 1 x 1
 };
 
-// What a band was last drawn from.
-struct BandRecord {
-    bool drawn;                                       // false: draw at the next call
-    std::uint8_t modeBits;                            // latch & $64 in text, & $7C in graphics
-    std::array<std::uint8_t, maxBytesPerBand> source; // the bytes read (their count follows from modeBits)
-};
-std::array<BandRecord, activeBands> bandRecords{};
-Palette drawnPalette{}; // the palette the recorded bands were drawn with
+static_assert(std::tuple_size_v<decltype(BandRecord::source)> == maxBytesPerBand);
+static_assert(std::tuple_size_v<decltype(VideoRenderer::bandRecords)> == activeBands);
 
 // For every byte, eight pixel masks: all ones at pixel p when bit 7 - p is set.
 using DotMasks = std::array<std::array<std::uint32_t, 8>, 256>;
@@ -267,7 +261,7 @@ void drawGraphics(std::uint32_t* row, const std::uint8_t* source, std::uint8_t l
 } // namespace
 
 void forgetRenderedBands() {
-    for (BandRecord& record : bandRecords)
+    for (BandRecord& record : renderer.bandRecords)
         record.drawn = false;
 }
 
@@ -300,11 +294,11 @@ void renderBand(int band) {
     }
     const std::uint8_t* source = &memory.memoryImage[sourceAddress];
 
-    if (renderer.palette != drawnPalette) { // a new palette (hard reset, snapshot) redraws all
+    if (renderer.palette != renderer.drawnPalette) { // a new palette (hard reset, snapshot) redraws all
         forgetRenderedBands();
-        drawnPalette = renderer.palette;
+        renderer.drawnPalette = renderer.palette;
     }
-    BandRecord& record = bandRecords[band];
+    BandRecord& record = renderer.bandRecords[band];
     if (record.drawn && record.modeBits == modeBits &&
         std::memcmp(record.source.data(), source, sourceCount) == 0)
         return; // the frameBuffer already holds exactly this band
@@ -340,5 +334,5 @@ void writeCell(const CellBuffer& cell, int column, int frameBand) {
         for (int p = 0; p < cellWidth; ++p)
             pixel[p] = renderer.palette[cell[8 * r + p] & 15];
     // The band that drew this place must draw it again.
-    bandRecords[std::clamp(frameBand - 1, 0, activeBands - 1)].drawn = false;
+    renderer.bandRecords[std::clamp(frameBand - 1, 0, activeBands - 1)].drawn = false;
 }

@@ -10,8 +10,17 @@
 using Palette = std::array<std::uint32_t, 16>;
 using CellBuffer = std::array<std::uint8_t, 96>; // 8 x 12 colour indices, row by row
 
+// What a band was last drawn from, so that an unchanged band is not drawn again.
+struct BandRecord {
+    bool drawn;                           // false: draw at the next call
+    std::uint8_t modeBits;                // latch & $64 in text, & $7C in graphics
+    std::array<std::uint8_t, 384> source; // the bytes read (their count follows from modeBits)
+};
+
 struct VideoRenderer {
     Palette palette;
+    std::array<BandRecord, 16> bandRecords; // bands 0..15 of the active area
+    Palette drawnPalette;                   // the palette the recorded bands were drawn with
 };
 extern VideoRenderer renderer;
 

@@ -1,6 +1,6 @@
 // The file dialog under the offscreen platform: the set-up of each kind of file, save
-// dialogs for the saving kinds and open dialogs for the others, what a chosen file leaves
-// in chosenPath and the slots, cancelling, the question asked before a missing file is
+// dialogs for the saving kinds and open dialogs for the others, the path a chosen file
+// gives (the slots are the caller's), cancelling, the question asked before a missing file is
 // accepted for loading but not for saving, and the one before a saved file replaces another.
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 #include "app/file_selection.h"
@@ -20,6 +21,8 @@
 #include "emulator/media_slots.h"
 #include "emulator/settings.h"
 #include "tests/temp_folder.h"
+#include "emulator/power_on.h"
+#include "emulator/frontend.h"
 
 namespace {
 
@@ -28,7 +31,8 @@ using Strings = std::vector<std::string>;
 // Runs chooseFile(kind) and `act` on its dialog once it is shown; the dialog is cancelled
 // if `act` leaves it open, so a fault cannot leave the test waiting. `seen` tells whether
 // a dialog came up.
-int chooseWith(int kind, const std::function<void(QFileDialog*)>& act, bool* seen = nullptr) {
+std::optional<std::string> chooseWith(FileKind kind, const std::function<void(QFileDialog*)>& act,
+                                      bool* seen = nullptr) {
     if (seen) *seen = false;
     QTimer driver;
     driver.setSingleShot(true);
@@ -85,8 +89,7 @@ class FileSelectionTest : public testing::Test {
         setDefaultSettings();
         mediaSlots = MediaSlots{};
         keyboardSimulation.simulationFilePath.clear();
-        chosenPath.clear();
-        programFolder = folder.path().string() + "/";
+        emulator.programFolder = folder.path().string() + "/";
     }
     // A folder under the test folder holding empty files `names`; its path ends with '/'.
     std::string folderWith(const std::string& name, const Strings& names) {
@@ -103,25 +106,25 @@ class FileSelectionTest : public testing::Test {
 TEST_F(FileSelectionTest, SetUpOfEachKind) {
     mediaSlots.tapeFolder = "/tapes/";
     mediaSlots.diskFolder = {"/disks/a/", "/disks/b/"};
-    programFolder = "/quodlin/";
+    emulator.programFolder = "/quodlin/";
     keyboardSimulation.simulationFilePath = "/texts/listing.txt";
     struct Case {
-        int kind;
+        FileKind kind;
         Strings filters;
         std::string suffix, startFolder, proposedName;
         bool saving;
     };
     const Case cases[] = {
-        {1, {"K7 Files (*.k7)", "All Files (*.*)"}, "k7", "/tapes/", "", false},
-        {2, {"Disk images (*.fd)", "All Files (*.*)"}, "fd", "/disks/a/", "", false},
-        {3, {"Disk images (*.fd)", "All Files (*.*)"}, "fd", "/disks/b/", "", false},
-        {4, {"Bitmap Files (*.bmp)"}, "bmp", "/quodlin/", "quodlin.bmp", true},
-        {5, {"Quodlin Save File (*.mrx)", "All Files (*.*)"}, "mrx", "/quodlin/", "quodlin.mrx", true},
-        {6, {"Listings (*.txt)", "All Files (*.*)"}, "txt", "", "/texts/listing.txt", false},
-        {7, {"Binary files (*.bin)", "All Files (*.*)"}, "bin", "", "", false},
+        {FileKind::tape, {"K7 Files (*.k7)", "All Files (*.*)"}, "k7", "/tapes/", "", false},
+        {FileKind::disk0, {"Disk images (*.fd)", "All Files (*.*)"}, "fd", "/disks/a/", "", false},
+        {FileKind::disk1, {"Disk images (*.fd)", "All Files (*.*)"}, "fd", "/disks/b/", "", false},
+        {FileKind::screenshot, {"Bitmap Files (*.bmp)"}, "bmp", "/quodlin/", "quodlin.bmp", true},
+        {FileKind::snapshot, {"Quodlin Save File (*.mrx)", "All Files (*.*)"}, "mrx", "/quodlin/", "quodlin.mrx", true},
+        {FileKind::simulationText, {"Listings (*.txt)", "All Files (*.*)"}, "txt", "", "/texts/listing.txt", false},
+        {FileKind::binary, {"Binary files (*.bin)", "All Files (*.*)"}, "bin", "", "", false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.kind);
+        SCOPED_TRACE(static_cast<int>(c.kind));
         const FileDialogSetup setup = fileDialogSetup(c.kind);
         EXPECT_EQ(setup.filters, c.filters);
         EXPECT_EQ(setup.defaultSuffix, c.suffix);
@@ -130,22 +133,20 @@ TEST_F(FileSelectionTest, SetUpOfEachKind) {
         EXPECT_EQ(setup.saving, c.saving);
     }
     for (int kind : {0, 8, -1})
-        EXPECT_TRUE(fileDialogSetup(kind).filters.empty()) << kind;
+        EXPECT_TRUE(fileDialogSetup(static_cast<FileKind>(kind)).filters.empty()) << kind;
 }
 
-TEST_F(FileSelectionTest, KindsOutsideOneToSevenOpenNoDialog) {
+TEST_F(FileSelectionTest, UnknownKindsOpenNoDialog) {
     for (int kind : {0, 8, -1, 100}) {
-        chosenPath = "kept";
         bool seen = true;
-        EXPECT_EQ(chooseWith(kind, [](QFileDialog*) {}, &seen), -1) << kind;
+        EXPECT_EQ(chooseWith(static_cast<FileKind>(kind), [](QFileDialog*) {}, &seen), std::nullopt) << kind;
         EXPECT_FALSE(seen) << kind;
-        EXPECT_EQ(chosenPath, "kept") << kind;
     }
 }
 
-TEST_F(FileSelectionTest, AChosenMediaFileFillsThePathAndTheSlotName) {
+TEST_F(FileSelectionTest, AChosenMediaFileIsReturnedAndTheSlotIsLeftToTheCaller) {
     struct Case {
-        int kind;
+        FileKind kind;
         std::string* slotFolder;
         std::string* slotFileName;
         const char* fileName;
@@ -153,20 +154,20 @@ TEST_F(FileSelectionTest, AChosenMediaFileFillsThePathAndTheSlotName) {
         const char* suffix;
     };
     const Case cases[] = {
-        {1, &mediaSlots.tapeFolder, &mediaSlots.tapeFileName, "game.k7",
+        {FileKind::tape, &mediaSlots.tapeFolder, &mediaSlots.tapeFileName, "game.k7",
          {"K7 Files (*.k7)", "All Files (*)"}, "k7"},
-        {2, &mediaSlots.diskFolder[0], &mediaSlots.diskFileName[0], "system.fd",
+        {FileKind::disk0, &mediaSlots.diskFolder[0], &mediaSlots.diskFileName[0], "system.fd",
          {"Disk images (*.fd)", "All Files (*)"}, "fd"},
-        {3, &mediaSlots.diskFolder[1], &mediaSlots.diskFileName[1], "work.fd",
+        {FileKind::disk1, &mediaSlots.diskFolder[1], &mediaSlots.diskFileName[1], "work.fd",
          {"Disk images (*.fd)", "All Files (*)"}, "fd"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.kind);
-        const std::string media = folderWith("media" + std::to_string(c.kind), {c.fileName, "other.txt"});
+        SCOPED_TRACE(static_cast<int>(c.kind));
+        const std::string media =
+            folderWith("media" + std::to_string(static_cast<int>(c.kind)), {c.fileName, "other.txt"});
         *c.slotFolder = media;
-        chosenPath.clear();
         QString question = "not pressed";
-        const int result = chooseWith(c.kind, [&](QFileDialog* dialog) {
+        const std::optional<std::string> result = chooseWith(c.kind, [&](QFileDialog* dialog) {
             EXPECT_EQ(QDir(dialog->directory()).absolutePath(), QDir(q(media)).absolutePath());
             EXPECT_EQ(dialog->nameFilters(), c.shownFilters);
             EXPECT_EQ(dialog->selectedNameFilter(), c.shownFilters.front());
@@ -174,11 +175,11 @@ TEST_F(FileSelectionTest, AChosenMediaFileFillsThePathAndTheSlotName) {
             dialog->selectFile(QString::fromLatin1(c.fileName));
             question = pressAccept(dialog, QMessageBox::No);
         });
-        EXPECT_EQ(result, 0);
         EXPECT_TRUE(question.isEmpty()) << question.toStdString(); // the file exists
-        EXPECT_EQ(chosenPath, media + c.fileName);
-        EXPECT_EQ(*c.slotFileName, c.fileName);
-        EXPECT_EQ(*c.slotFolder, media); // splitting the path is the caller's business
+        EXPECT_EQ(result, media + c.fileName);
+        // Mounting, and so the slot, is the caller's business: it may still refuse.
+        EXPECT_EQ(*c.slotFileName, "");
+        EXPECT_EQ(*c.slotFolder, media);
     }
 }
 
@@ -186,69 +187,64 @@ TEST_F(FileSelectionTest, CancellingChangesNeitherThePathNorTheSlots) {
     mediaSlots.tapeFileName = "old.k7";
     mediaSlots.diskFileName = {"old0.fd", "old1.fd"};
     keyboardSimulation.simulationFilePath = "/texts/old.txt";
-    for (int kind : {1, 2, 3, 6}) {
-        chosenPath = "before";
+    for (FileKind kind : {FileKind::tape, FileKind::disk0, FileKind::disk1, FileKind::simulationText,
+                          FileKind::binary}) {
         bool seen = false;
-        EXPECT_EQ(chooseWith(kind, [](QFileDialog* dialog) { dialog->reject(); }, &seen), -1) << kind;
-        EXPECT_TRUE(seen) << kind;
-        EXPECT_EQ(chosenPath, "before") << kind;
+        EXPECT_EQ(chooseWith(kind, [](QFileDialog* dialog) { dialog->reject(); }, &seen), std::nullopt)
+            << static_cast<int>(kind);
+        EXPECT_TRUE(seen) << static_cast<int>(kind);
     }
     EXPECT_EQ(mediaSlots.tapeFileName, "old.k7");
     EXPECT_EQ(mediaSlots.diskFileName[0], "old0.fd");
     EXPECT_EQ(mediaSlots.diskFileName[1], "old1.fd");
     EXPECT_EQ(keyboardSimulation.simulationFilePath, "/texts/old.txt");
-
-    chosenPath = "before"; // the binary file starts from nothing, even when cancelled
-    EXPECT_EQ(chooseWith(binaryFileKind, [](QFileDialog* dialog) { dialog->reject(); }), -1);
-    EXPECT_EQ(chosenPath, "");
 }
 
 TEST_F(FileSelectionTest, SavingProposesItsNameAndTakesANewOneWithoutAQuestion) {
     struct Case {
-        int kind;
+        FileKind kind;
         const char* proposed;
         const char* typed;
         const char* saved; // with the default extension added
     };
     const Case cases[] = {
-        {screenshotFileKind, "quodlin.bmp", "picture", "picture.bmp"},
-        {snapshotFileKind, "quodlin.mrx", "state", "state.mrx"},
+        {FileKind::screenshot, "quodlin.bmp", "picture", "picture.bmp"},
+        {FileKind::snapshot, "quodlin.mrx", "state", "state.mrx"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.kind);
+        SCOPED_TRACE(static_cast<int>(c.kind));
         QString question = "not pressed";
-        const int result = chooseWith(c.kind, [&](QFileDialog* dialog) {
-            EXPECT_EQ(QDir(dialog->directory()).absolutePath(), QDir(q(programFolder)).absolutePath());
+        const std::optional<std::string> result = chooseWith(c.kind, [&](QFileDialog* dialog) {
+            EXPECT_EQ(QDir(dialog->directory()).absolutePath(), QDir(q(emulator.programFolder)).absolutePath());
             ASSERT_FALSE(dialog->selectedFiles().isEmpty());
-            EXPECT_EQ(dialog->selectedFiles().front(), q(programFolder + c.proposed));
+            EXPECT_EQ(dialog->selectedFiles().front(), q(emulator.programFolder + c.proposed));
             dialog->selectFile(QString::fromLatin1(c.typed));
             question = pressAccept(dialog, QMessageBox::No);
         });
-        EXPECT_EQ(result, 0);
         EXPECT_TRUE(question.isEmpty()) << question.toStdString();
-        EXPECT_EQ(chosenPath, programFolder + c.saved);
-        EXPECT_FALSE(std::filesystem::exists(programFolder + c.saved)); // the caller writes it
+        EXPECT_EQ(result, emulator.programFolder + c.saved);
+        EXPECT_FALSE(std::filesystem::exists(emulator.programFolder + c.saved)); // the caller writes it
     }
 }
 
 TEST_F(FileSelectionTest, SavingKindsOpenASaveDialogAndTheOthersAnOpenDialog) {
     struct Case {
-        int kind;
+        FileKind kind;
         QFileDialog::AcceptMode mode;
         const char* title;
         const char* button;
     };
     const Case cases[] = {
-        {tapeFileKind, QFileDialog::AcceptOpen, "Open", "Open:&Open"},
-        {disk0FileKind, QFileDialog::AcceptOpen, "Open", "Open:&Open"},
-        {disk1FileKind, QFileDialog::AcceptOpen, "Open", "Open:&Open"},
-        {screenshotFileKind, QFileDialog::AcceptSave, "Save As", "Save:&Save"},
-        {snapshotFileKind, QFileDialog::AcceptSave, "Save As", "Save:&Save"},
-        {simulationFileKind, QFileDialog::AcceptOpen, "Open", "Open:&Open"},
-        {binaryFileKind, QFileDialog::AcceptOpen, "Open", "Open:&Open"},
+        {FileKind::tape, QFileDialog::AcceptOpen, "Open", "Open:&Open"},
+        {FileKind::disk0, QFileDialog::AcceptOpen, "Open", "Open:&Open"},
+        {FileKind::disk1, QFileDialog::AcceptOpen, "Open", "Open:&Open"},
+        {FileKind::screenshot, QFileDialog::AcceptSave, "Save As", "Save:&Save"},
+        {FileKind::snapshot, QFileDialog::AcceptSave, "Save As", "Save:&Save"},
+        {FileKind::simulationText, QFileDialog::AcceptOpen, "Open", "Open:&Open"},
+        {FileKind::binary, QFileDialog::AcceptOpen, "Open", "Open:&Open"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.kind);
+        SCOPED_TRACE(static_cast<int>(c.kind));
         bool seen = false;
         chooseWith(c.kind, [&](QFileDialog* dialog) {
             EXPECT_EQ(dialog->acceptMode(), c.mode);
@@ -263,17 +259,16 @@ TEST_F(FileSelectionTest, SavingKindsOpenASaveDialogAndTheOthersAnOpenDialog) {
 
 TEST_F(FileSelectionTest, SavingOverAFileThatExistsAsksFirst) {
     struct Case {
-        int kind;
+        FileKind kind;
         const char* existing;
     };
-    const Case cases[] = {{screenshotFileKind, "quodlin.bmp"}, {snapshotFileKind, "quodlin.mrx"}};
+    const Case cases[] = {{FileKind::screenshot, "quodlin.bmp"}, {FileKind::snapshot, "quodlin.mrx"}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.kind);
-        std::ofstream(programFolder + c.existing).put('\n');
-        chosenPath.clear();
+        SCOPED_TRACE(static_cast<int>(c.kind));
+        std::ofstream(emulator.programFolder + c.existing).put('\n');
         QString refused, accepted;
         bool stayedOpen = false;
-        const int result = chooseWith(c.kind, [&](QFileDialog* dialog) {
+        const std::optional<std::string> result = chooseWith(c.kind, [&](QFileDialog* dialog) {
             refused = pressAccept(dialog, QMessageBox::No); // the proposed name, which exists
             stayedOpen = dialog->isVisible();
             accepted = pressAccept(dialog, QMessageBox::Yes);
@@ -282,34 +277,32 @@ TEST_F(FileSelectionTest, SavingOverAFileThatExistsAsksFirst) {
         EXPECT_TRUE(refused.contains(QStringLiteral("already exists"))) << refused.toStdString();
         EXPECT_TRUE(stayedOpen);
         EXPECT_EQ(accepted, refused);
-        EXPECT_EQ(result, 0);
-        EXPECT_EQ(chosenPath, programFolder + c.existing);
+        EXPECT_EQ(result, emulator.programFolder + c.existing);
     }
 }
 
 TEST_F(FileSelectionTest, LoadingAMissingFileAsksFirstInTheCurrentLanguage) {
     struct Case {
-        int kind;
+        FileKind kind;
         int language;
         const char* created;
         const char* questionWord;
     };
     const Case cases[] = {
-        {tapeFileKind, 0, "fresh.k7", "créer"},
-        {disk1FileKind, 1, "fresh.fd", "create"},
-        {simulationFileKind, 1, "fresh.txt", "create"},
-        {binaryFileKind, 0, "fresh.bin", "créer"},
+        {FileKind::tape, 0, "fresh.k7", "créer"},
+        {FileKind::disk1, 1, "fresh.fd", "create"},
+        {FileKind::simulationText, 1, "fresh.txt", "create"},
+        {FileKind::binary, 0, "fresh.bin", "créer"},
     };
     const std::string start = folderWith("start", {});
     mediaSlots.tapeFolder = mediaSlots.diskFolder[1] = start;
     keyboardSimulation.simulationFilePath = start + "listing.txt";
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.kind);
+        SCOPED_TRACE(static_cast<int>(c.kind));
         settings.language = c.language;
-        chosenPath.clear();
         QString refused, accepted;
         bool stayedOpen = false;
-        const int result = chooseWith(c.kind, [&](QFileDialog* dialog) {
+        const std::optional<std::string> result = chooseWith(c.kind, [&](QFileDialog* dialog) {
             dialog->setDirectory(q(start));
             dialog->selectFile(QStringLiteral("fresh"));
             refused = pressAccept(dialog, QMessageBox::No);
@@ -320,33 +313,23 @@ TEST_F(FileSelectionTest, LoadingAMissingFileAsksFirstInTheCurrentLanguage) {
         EXPECT_TRUE(refused.contains(QString::fromUtf8(c.questionWord))) << refused.toStdString();
         EXPECT_TRUE(stayedOpen);
         EXPECT_EQ(accepted, refused);
-        EXPECT_EQ(result, 0);
-        const std::string path = start + c.created;
-        if (c.kind == simulationFileKind) {
-            EXPECT_EQ(keyboardSimulation.simulationFilePath, path);
-            EXPECT_EQ(chosenPath, "");
-        } else {
-            EXPECT_EQ(chosenPath, path);
-        }
+        EXPECT_EQ(result, start + c.created);
     }
-    EXPECT_EQ(mediaSlots.tapeFileName, "fresh.k7");
-    EXPECT_EQ(mediaSlots.diskFileName[1], "fresh.fd");
+    EXPECT_EQ(mediaSlots.tapeFileName, ""); // the callers mount what was chosen
+    EXPECT_EQ(keyboardSimulation.simulationFilePath, start + "listing.txt");
 }
 
 TEST_F(FileSelectionTest, TheSimulationTextStartsFromTheCurrentFile) {
     const std::string texts = folderWith("texts", {"listing.txt", "other.txt"});
     keyboardSimulation.simulationFilePath = texts + "listing.txt";
-    chosenPath = "untouched";
-    const int result = chooseWith(simulationFileKind, [&](QFileDialog* dialog) {
+    const std::optional<std::string> result = chooseWith(FileKind::simulationText, [&](QFileDialog* dialog) {
         EXPECT_EQ(QDir(dialog->directory()).absolutePath(), QDir(q(texts)).absolutePath());
         ASSERT_FALSE(dialog->selectedFiles().isEmpty());
         EXPECT_EQ(dialog->selectedFiles().front(), q(texts + "listing.txt"));
         dialog->selectFile(QStringLiteral("other.txt"));
         pressAccept(dialog, QMessageBox::No);
     });
-    EXPECT_EQ(result, 0);
-    EXPECT_EQ(keyboardSimulation.simulationFilePath, texts + "other.txt");
-    EXPECT_EQ(chosenPath, "untouched");
+    EXPECT_EQ(result, texts + "other.txt");
 }
 
 } // namespace

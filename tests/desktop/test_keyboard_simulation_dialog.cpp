@@ -33,6 +33,8 @@
 #include "core/run_control.h"
 #include "core/slice.h"
 #include "tests/temp_folder.h"
+#include "emulator/power_on.h"
+#include "emulator/frontend.h"
 
 namespace {
 

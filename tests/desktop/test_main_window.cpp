@@ -34,6 +34,8 @@
 #include "tests/scoped_locale.h"
 #include "video/frame_buffer.h"
 #include "tests/temp_folder.h"
+#include "emulator/power_on.h"
+#include "emulator/frontend.h"
 
 namespace {
 
@@ -91,7 +93,7 @@ void typeKey(QWidget* window, QEvent::Type type, int qtKey, int evdevCode, const
 // start-up there is not a first run.
 void saveSettingsWithZoom(int percent) {
     setDefaultSettings();
-    programFolder = std::filesystem::current_path().string() + "/";
+    emulator.programFolder = std::filesystem::current_path().string() + "/";
     settings.zoomWidthPercent = settings.zoomHeightPercent = percent;
     saveSettings();
 }
@@ -151,8 +153,8 @@ TEST_F(WindowFixture, MediaMenuFollowsTheSlotsAndTheType) {
 TEST_F(WindowFixture, WarningsAreShownOneAtATime) {
     settings.language = 1;
     const QString seen = answerNextBox(QMessageBox::Ok, [] {
-        postWarning(textRow::tapeNotSelected);
-        postWarning(textRow::endOfTape); // posted while the first is open: dropped
+        postWarning(MachineWarning::tapeNotSelected);
+        postWarning(MachineWarning::endOfTape); // posted while the first is open: dropped
         QApplication::processEvents();
     });
     EXPECT_TRUE(seen.startsWith(QString::fromUtf8(" Quodlin - Warning|Tape device not selected\n\nIn case")))
@@ -223,12 +225,12 @@ TEST_F(WindowFixture, ZoomSizesThePicture) {
 
 TEST_F(WindowFixture, FullScreenHidesMenuAndStatusBar) {
     window->setFullScreen(1);
-    EXPECT_EQ(fullScreen, 1);
+    EXPECT_EQ(displayState.fullScreen, 1);
     EXPECT_FALSE(window->menuBar()->isVisible());
     EXPECT_FALSE(window->statusBar()->isVisible());
     window->setFullScreen(1); // again: nothing changes
     window->setFullScreen(0);
-    EXPECT_EQ(fullScreen, 0);
+    EXPECT_EQ(displayState.fullScreen, 0);
     EXPECT_TRUE(window->menuBar()->isVisible());
     EXPECT_TRUE(window->statusBar()->isVisible());
 }
@@ -260,16 +262,16 @@ TEST(DesktopStartup, FirstRunShowsAboutBeforeTheEmulationStarts) {
 
 TEST_F(WindowFixture, QuickScreenshotAndSnapshotKeys) {
     TempFolder folder;
-    programFolder = std::filesystem::current_path().string() + "/";
+    emulator.programFolder = std::filesystem::current_path().string() + "/";
     settings.language = 1;
     constexpr int evdevF8 = 66, evdevF11 = 87, evdevF12 = 88;
     QString seen = answerNextBox(QMessageBox::Ok, [&] { sendKey(window, QEvent::KeyPress, Qt::Key_F12, evdevF12); });
-    EXPECT_EQ(seen.toStdString(), "New screenshot saved|" + programFolder + "quodlin01.bmp");
+    EXPECT_EQ(seen.toStdString(), "New screenshot saved|" + emulator.programFolder + "quodlin01.bmp");
     EXPECT_EQ(std::filesystem::file_size("quodlin01.bmp"), 235062u);
 
     memory.memoryImage[0x5000] = 0x42;
     seen = answerNextBox(QMessageBox::Ok, [&] { sendKey(window, QEvent::KeyPress, Qt::Key_F11, evdevF11); });
-    EXPECT_EQ(seen.toStdString(), "New snapshot saved|" + programFolder + "quodlin01.mrx");
+    EXPECT_EQ(seen.toStdString(), "New snapshot saved|" + emulator.programFolder + "quodlin01.mrx");
     memory.memoryImage[0x5000] = 0x00;
     keyboard.keyMatrix[0] = 0x00;
     EXPECT_TRUE(answerNextBox(QMessageBox::Ok, [&] { sendKey(window, QEvent::KeyPress, Qt::Key_F8, evdevF8); }).isEmpty());
@@ -383,15 +385,15 @@ TEST_F(WindowFixture, KeypadNineAndThreeAreJoystickKeysWhateverNumLock) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         sendKey(window, QEvent::KeyPress, c.qtKey, c.evdevCode, false, Qt::KeypadModifier);
-        EXPECT_EQ(fullScreen, 0);
+        EXPECT_EQ(displayState.fullScreen, 0);
         EXPECT_EQ(keyboard.keyMatrix[c.row], 0xF7); // column 3 pressed
         sendKey(window, QEvent::KeyRelease, c.qtKey, c.evdevCode, false, Qt::KeypadModifier);
         EXPECT_EQ(keyboard.keyMatrix[c.row], 0xFF);
     }
     sendKey(window, QEvent::KeyPress, Qt::Key_PageUp, evdevPageUp); // the grey keys switch
-    EXPECT_EQ(fullScreen, 1);
+    EXPECT_EQ(displayState.fullScreen, 1);
     sendKey(window, QEvent::KeyPress, Qt::Key_PageDown, evdevPageDown);
-    EXPECT_EQ(fullScreen, 0);
+    EXPECT_EQ(displayState.fullScreen, 0);
     for (std::uint8_t row : keyboard.keyMatrix) EXPECT_EQ(row, 0xFF);
 }
 

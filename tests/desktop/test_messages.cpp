@@ -5,6 +5,7 @@
 #include "app/messages.h"
 #include "emulator/settings.h"
 #include "core/memory.h"
+#include "emulator/frontend.h"
 
 namespace {
 

@@ -22,6 +22,7 @@
 #include "tests/scoped_locale.h"
 #include "tests/temp_folder.h"
 #include "video/screen_text.h"
+#include "emulator/frontend.h"
 
 namespace {
 
@@ -73,8 +74,8 @@ TEST(TypingInTheWindow, APastedTextLoadsRunsAndGoesOnTyping) {
     MainWindow* window = startQuodlin();
     ASSERT_TRUE(runUntil([] { return screenText().find("OK") != std::string::npos; })) << screenText();
     settings.cpuSpeedKHz = 8900; // ten times the clock: the same machine, sooner
-    settings.tapeWriteProtected = 0;
-    splitChosenPath(tapeFileKind, (folder.path() / "hi.k7").string());
+    tapeDeck.tapeWriteProtected = 0;
+    splitChosenPath(FileKind::tape, (folder.path() / "hi.k7").string());
     writeBytes("hi.k7", {});
     window->command(hardResetCommand); // mounts the tape
     ASSERT_TRUE(tapeDeck.tapeLoaded);

@@ -1,0 +1,21 @@
+// The board's four 8 KiB ROM sockets: the MC10 BASIC, the Alice BASIC, and the disk
+// configurations' BASIC and low ROM. Where the images come from (files, or our own free
+// firmware in their place) is the emulator layer's business; the board only holds them.
+#pragma once
+#include <array>
+#include <cstdint>
+#include "core/memory.h"
+
+enum RomId { mc10BasicRomId = 0, aliceBasicRomId, diskBasicRomId, diskLowRomId, romCount };
+
+struct RomImages {
+    std::array<std::array<std::uint8_t, romImageSize>, romCount> image; // as loaded, unpatched
+    std::array<bool, romCount> fromFile;                                // false: the free firmware stands in
+};
+extern RomImages roms;
+
+// The free firmware's image for socket `id`: the low image for the disk types' low ROM, else
+// the monitor with the MC-10 legends (MC-10 socket) or the Alice ones (the other two).
+std::array<std::uint8_t, romImageSize> firmwareImage(int id);
+// Puts the free firmware in every socket.
+void installFirmwareImages();

@@ -1,0 +1,44 @@
+// What the emulator layer asks of the front end that runs it: the user-interface requests
+// (the About box of a first run, the language, a file to choose, a question, a notice) and
+// the reports that only a user can act on. The desktop program, the command-line runner
+// and the tests' recording double each define these functions.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The kinds of file the user chooses, each with its own dialog set-up.
+enum class FileKind { tape = 1, disk0, disk1, screenshot, snapshot, simulationText, binary };
+
+// A ROM image that could not be used at a hard reset: which file, what was wrong with it,
+// and where it was looked for. The machine runs on the free firmware instead.
+struct RomReport {
+    std::string fileName;                 // "mc10.rom", "alice.rom", "diskbasic.rom" or "disklow.rom"
+    bool foundWithWrongSize = false;      // false: no file of that name in any searched folder
+    std::uintmax_t foundSize = 0;         // size of the first file found, when foundWithWrongSize;
+                                          // 8192: the file has the right size but cannot be read
+    std::string foundPath;                // that file, when foundWithWrongSize
+    std::vector<std::string> searchedFolders;
+};
+
+// Shows the About dialog; called by the settings loader on a first run.
+void showAboutDialog();
+// Re-labels the front end's title and menus in the current language.
+void applyLanguage();
+// Refreshes the File menu's media items (after a tape or disk is mounted or removed).
+void updateMediaMenu();
+// Tells the user that a ROM image is missing or unusable.
+void reportRomProblem(const RomReport& report);
+// The file dialog of `kind`: the chosen path, or nothing when cancelled.
+std::optional<std::string> chooseFile(FileKind kind);
+// An information box with an OK button.
+void showNotice(const std::string& caption, const std::string& text);
+// Asks whether the restored image may be written to `path`; true = Yes.
+bool confirmWriteBack(const std::string& path);
+// Before a snapshot replaces a tape whose changes could not be written to `path`: true drops
+// them and restores, false keeps the tape and cancels the restore.
+bool confirmDiscardTapeChanges(const std::string& path);
+// At exit, after the tape could not be written to `path`: true when the user wants to save
+// it under another name (chosen next with chooseFile), false to quit without it.
+bool askSaveTapeElsewhere(const std::string& path);

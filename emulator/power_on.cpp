@@ -1,0 +1,79 @@
+// The emulator's power-on and the hard reset.
+#include "emulator/power_on.h"
+#include <system_error>
+#include "core/board_reset.h"
+#include "core/cpu6803.h"
+#include "core/host.h"
+#include "core/machine_type.h"
+#include "core/memory.h"
+#include "core/rom_images.h"
+#include "core/run_control.h"
+#include "core/slice.h"
+#include "devices/joystick.h"
+#include "devices/printer.h"
+#include "devices/sound.h"
+#include "devices/tape_deck.h"
+#include "emulator/display_output.h"
+#include "emulator/frontend.h"
+#include "emulator/key_map_file.h"
+#include "emulator/keyboard_simulation.h"
+#include "emulator/media_slots.h"
+#include "emulator/quick_saves.h"
+#include "emulator/rom_files.h"
+#include "emulator/settings.h"
+#include "emulator/tape_files.h"
+#include "video/renderer.h"
+
+Emulator emulator;
+
+std::string currentProgramFolder() {
+    std::error_code error;
+    std::string folder = std::filesystem::current_path(error).string();
+    if (error) folder = ".";
+    if (folder.empty() || folder.back() != '/') folder += '/';
+    return folder;
+}
+
+void startEmulator(const EmulatorOptions& options) {
+    emulator.programFolder = options.programFolder.empty() ? currentProgramFolder() : options.programFolder;
+    if (emulator.programFolder.back() != '/') emulator.programFolder += '/';
+    cpu = Cpu6803{};
+    slice = Slice{};
+    runControl = RunControl{};
+    keyboardSimulation = KeyboardSimulation{};
+    keyboardSimulation.charsPerTick = 256;
+    initTapeDeck();
+    closePrinterFile();
+    mediaSlots = MediaSlots{};
+    quickSaves = QuickSaves{};
+    displayState = DisplayState{};
+    romFiles.extraFolders = options.extraRomFolders;
+    romFiles.pinned = options.keepRomImages;
+    if (options.readSettings)
+        readSettings();
+    else
+        setDefaultSettings();
+    if (options.machineType >= 0 && options.machineType < machineTypeCount) settings.machineType = options.machineType;
+    openSoundRing();
+    hardReset();
+}
+
+void hardReset() {
+    const int wasPaused = runControl.paused;
+    setPaused(1);
+    buildPalette();
+    if (settings.machineType < 0 || settings.machineType >= machineTypeCount) settings.machineType = 3;
+    const int type = settings.machineType;
+    if (!romFiles.pinned) loadRomImages(); // an image put in place since the last reset is used now
+    fitRomImages(type);
+    for (int id : {basicRomIdOf(type), isDiskType(type) ? static_cast<int>(diskLowRomId) : -1})
+        if (id >= 0 && !roms.fromFile[id]) reportRomProblem(romFiles.report[id]);
+
+    loadKeyMap();
+    initMemory(type);
+    printer.printerPath = emulator.programFolder + printerFileName;
+    mountTape(0); // the tape of the media slot, read again and rewound
+    programReset();
+    updateStatusBar();
+    setPaused(wasPaused);
+}

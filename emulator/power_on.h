@@ -1,0 +1,35 @@
+// Starting and restarting the machine for a user: the one power-on that the desktop
+// program, the command-line runner and the tests share, and the hard reset.
+//
+//   startEmulator({.programFolder = "/home/me/quodlin/", .readSettings = true});
+//   ... the front end runs emulationTick() (emulator/emulation_tick.h) on its timer ...
+//   hardReset(); // the "Hard reset" command, a change of machine type, a snapshot restore
+#pragma once
+#include <filesystem>
+#include <string>
+#include <vector>
+
+// Where the program keeps its own files.
+struct Emulator {
+    std::string programFolder; // the settings, key map, printer and quick-save files; ends with '/'
+};
+extern Emulator emulator;
+
+struct EmulatorOptions {
+    std::string programFolder;                          // empty: the current folder
+    std::vector<std::filesystem::path> extraRomFolders; // searched first for the ROM images
+    int machineType = -1;                               // 0..7 replaces the settings' type
+    bool readSettings = true;  // false: the defaults, and no settings file is read
+    bool keepRomImages = false; // true: the images installed now are kept (tests)
+};
+
+// The current folder, ending with '/' ("./" when it cannot be told).
+std::string currentProgramFolder();
+// Power-on: the program folder, every device and record in its start state, the settings
+// (from the file, with the first run's About box, or the defaults), the sound ring, then
+// the hard reset that starts the machine.
+void startEmulator(const EmulatorOptions& options);
+// Starts the machine of settings.machineType, passing through the paused state: the ROM
+// images (looked up again unless kept), their patches, the key map file, memory, the media
+// slots read again (the tape rewound), the program reset, the status bar.
+void hardReset();

@@ -1,0 +1,140 @@
+// Mounting, unloading and writing back the tape.
+#include "emulator/tape_files.h"
+#include <filesystem>
+#include <fstream>
+#include <new>
+#include <system_error>
+#include <vector>
+#include "core/host.h"
+#include "core/slice.h"
+#include "devices/tape_deck.h"
+#include "emulator/frontend.h"
+#include "emulator/media_slots.h"
+#include "emulator/safe_file.h"
+#include "emulator/settings.h"
+#include "emulator/power_on.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A finished end-of-file block is written back after this much more (its closing byte);
+// other recordings this long after their last byte.
+constexpr double endBlockSettleSeconds = 0.25;
+constexpr double recordingIdleSeconds = 2.0;
+
+std::uint64_t cyclesOf(double seconds) {
+    return static_cast<std::uint64_t>(seconds * settings.cpuSpeedKHz * 1000.0);
+}
+
+void refresh() {
+    updateStatusBar();
+    updateMediaMenu();
+}
+
+// The whole file, or false when it is no regular file, cannot be read whole or is too big.
+bool readTapeFile(const std::string& path, std::vector<std::uint8_t>& image, std::int32_t& length) {
+    std::error_code error;
+    if (!fs::is_regular_file(path, error)) return false;
+    const std::uintmax_t size = fs::file_size(path, error);
+    if (error || size > static_cast<std::uintmax_t>(maxTapeSize)) return false;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    try {
+        image.assign(static_cast<std::size_t>(size) + 4096, 0);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    in.read(reinterpret_cast<char*>(image.data()), static_cast<std::streamsize>(size));
+    if (static_cast<std::uintmax_t>(in.gcount()) != size) return false;
+    length = static_cast<std::int32_t>(size);
+    return true;
+}
+
+} // namespace
+
+std::string tapeFilePath() { return mediaSlots.tapeFolder + mediaSlots.tapeFileName; }
+
+TapeFlush flushTape(bool reportFailure) {
+    if (!tapeDeck.tapeLoaded || !tapeDeck.tapeModified) return TapeFlush::nothingToWrite;
+    if (tapeDeck.writeBackNeedsConfirmation) {
+        // A snapshot brought this path: the file it names may hold something else.
+        if (!confirmWriteBack(tapeFilePath())) return TapeFlush::declined; // kept in memory, still changed
+        tapeDeck.writeBackNeedsConfirmation = false;
+    }
+    if (!replaceFileSafely(tapeFilePath(), tapeDeck.tapeImage.data(), static_cast<std::size_t>(tapeDeck.tapeLength))) {
+        if (reportFailure) postWarning(MachineWarning::tapeWriteError); // kept; tried again at the next flush
+        return TapeFlush::failed;
+    }
+    tapeDeck.tapeModified = false;
+    tapeDeck.recordingUnwritten = false;
+    tapeDeck.endBlockRecordedAt = 0;
+    return TapeFlush::written;
+}
+
+void writeBackFinishedRecording() {
+    if (!tapeDeck.recordingUnwritten) return;
+    const std::uint64_t due = tapeDeck.endBlockRecordedAt != 0
+                                  ? tapeDeck.endBlockRecordedAt + cyclesOf(endBlockSettleSeconds)
+                                  : tapeDeck.lastRecordedAt + cyclesOf(recordingIdleSeconds);
+    if (slice.cyclesExecuted < due) return;
+    // Before the write: a question box lets ticks run meanwhile.
+    tapeDeck.recordingUnwritten = false;
+    tapeDeck.endBlockRecordedAt = 0;
+    flushTape();
+}
+
+void unloadTape() {
+    flushTape();
+    if (tapeDeck.tapeModified) return; // not written back: keep it rather than lose it
+    mediaSlots.tapeFileName.clear();
+    tapeDeck.tapeWriteProtected = true;
+    clearTapeImage();
+    refresh();
+}
+
+void mountTape(int choose) {
+    if (choose == 0) {
+        flushTape();
+        if (tapeDeck.tapeModified) return; // the image in memory has not reached its file yet
+        if (!tapeDeck.tapeDeviceSelected || mediaSlots.tapeFileName.empty()) return;
+    } else {
+        // The user picks first: a cancelled choice leaves the mounted tape in place.
+        const std::optional<std::string> chosen = chooseFile(FileKind::tape);
+        if (!chosen) return;
+        if (!mediaSlots.tapeFileName.empty())
+            unloadTape();
+        else
+            flushTape();
+        if (tapeDeck.tapeModified) return; // the old tape could not be written back: kept
+        splitChosenPath(FileKind::tape, *chosen);
+        tapeDeck.writeBackNeedsConfirmation = false; // the user chose this file
+    }
+    const bool confirmationPending = tapeDeck.writeBackNeedsConfirmation;
+    const std::string path = tapeFilePath();
+    std::error_code error;
+    const bool exists = fs::exists(path, error);
+    if (!exists && choose == 1 && std::ofstream(path, std::ios::binary))
+        tapeDeck.tapeWriteProtected = false; // a new tape exists to be recorded on
+
+    std::vector<std::uint8_t> image;
+    std::int32_t length = 0;
+    if (!readTapeFile(path, image, length)) {
+        clearTapeImage();
+        mediaSlots.tapeFolder = emulator.programFolder;
+        mediaSlots.tapeFileName.clear();
+        if (choose == 1 || exists) postWarning(MachineWarning::tapeOpenError);
+        refresh();
+        return;
+    }
+    tapeDeck.tapeImage = std::move(image);
+    tapeDeck.tapeLength = length;
+    tapeDeck.tapeCapacity = static_cast<std::int32_t>(tapeDeck.tapeImage.size());
+    tapeDeck.tapeModified = false;
+    // A path that a snapshot brought stays unconfirmed through hard resets.
+    tapeDeck.writeBackNeedsConfirmation = confirmationPending;
+    tapeDeck.tapeLoaded = true;
+    tapeDeck.tapePosition = 0;
+    forgetRecording();
+    refresh();
+}

@@ -1,0 +1,27 @@
+// The tape of the media slot: reading its file into the deck, writing the image back, and
+// the user's load and unload commands. A write-back that fails keeps the image marked as
+// changed and is reported, and while it has not succeeded the image is neither dropped by an
+// unload nor replaced by a new mount, so no recorded byte is lost. A recording reaches its
+// file without waiting for an unload: once the machine has written the end-of-file block of
+// its tape format, or two seconds after the last byte it wrote.
+#pragma once
+#include <string>
+
+// What a write-back did.
+enum class TapeFlush { nothingToWrite, written, declined, failed };
+
+// choose = 1: the user picks a file; a new name creates an empty tape, mounted writable.
+// Cancelling keeps the tape that was mounted. 0: the media slot's file is read again (hard
+// reset). The tape is positioned at its start. A file that cannot be read whole, or is
+// larger than maxTapeSize, is refused like an unreadable one (warning tapeOpenError).
+void mountTape(int choose);
+void unloadTape();
+// Writes the image back when it changed; the old file is replaced only by a complete copy.
+// While writeBackNeedsConfirmation is set the user is asked first; a No (declined) writes
+// nothing and keeps the image marked as changed, as does a failure, which is reported
+// (tapeWriteError) unless `reportFailure` is false.
+TapeFlush flushTape(bool reportFailure = true);
+// The tape's file, folder and name of the media slot.
+std::string tapeFilePath();
+// Called after each emulation tick: writes a finished recording back once it is due.
+void writeBackFinishedRecording();
