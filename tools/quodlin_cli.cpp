@@ -29,6 +29,7 @@
 #include "emulator/tape_files.h"
 #include "video/screen_text.h"
 #include "emulator/frontend.h"
+#include "tools/cli_debug.h"
 
 namespace {
 
@@ -53,6 +54,13 @@ const char* usageText =
     "  --tape-readonly FILE  mount FILE as a write-protected tape\n"
     "  --restore-snapshot FILE  start from the machine saved in FILE (.mrx)\n"
     "  --save-snapshot FILE     save the whole machine to FILE after the run\n"
+    "  --disassemble ADDR[:COUNT]  after the run, list COUNT instructions (default 1) from\n"
+    "                      the hexadecimal address ADDR (may be repeated)\n"
+    "  --break ADDR        run until PC reaches the hexadecimal address ADDR (at most\n"
+    "                      --seconds), then print the registers and 20 lines from PC;\n"
+    "                      exit status 1 when it was not reached\n"
+    "  --trace FILE        write each instruction run, with the registers before it, to FILE\n"
+    "  --trace-limit N     stop the trace after N lines (default 1000000)\n"
     "A text still being typed when the time is up is typed to its end, then the machine\n"
     "runs a quarter of a second more.\n";
 
@@ -149,7 +157,9 @@ Options parseOptions(int argc, char** argv) {
             options.tape = value();
             options.tapeReadOnly = option == "--tape-readonly";
         }
-        else if (option == "--help" || option == "-h") {
+        else if (std::string problem; parseDebugOption(option, value, problem)) {
+            if (!problem.empty()) usageError(problem);
+        } else if (option == "--help" || option == "-h") {
             std::fputs(usageText, stdout);
             std::exit(0);
         } else usageError("unknown option " + option);
@@ -214,9 +224,11 @@ int main(int argc, char** argv) {
     std::uint64_t typedAt = 0;             // the cycle at which the last text had been typed
     const std::uint64_t settleCycles = cyclesFor(0.25);
 
+    if (!startDebugRun()) return 2;
     const auto hostStart = std::chrono::steady_clock::now();
     int status = 0;
-    for (;; emulationTick()) { // --seconds 0 runs nothing
+    for (;; debugTick()) { // --seconds 0 runs nothing
+        if (breakReached()) break;
         const std::uint64_t now = slice.cyclesExecuted;
         if (runControl.paused) {
             std::fprintf(stderr, "quodlin-cli: the machine stopped\n");
@@ -263,6 +275,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "quodlin-cli: cannot write %s\n", options.screenshot.c_str());
         status = 1;
     }
+    status = finishDebugRun(status);
     if (options.bench) {
         const double emulatedSeconds = static_cast<double>(slice.cyclesExecuted) / (settings.cpuSpeedKHz * 1000.0);
         std::printf("cycles %llu\n", static_cast<unsigned long long>(slice.cyclesExecuted));
