@@ -1,9 +1,33 @@
 // The emulation slice: runs whole instructions for a budget of cycles, with the ROM traps
-// before each instruction and the timers and video bands after it; and the hard reset.
+// before each instruction and the timers and video bands after it. This is what the rest of
+// the program drives the machine with; the board's resets are in core/board_reset.h.
 //
-//   ROM traps (PC before an instruction): $FF14 tape byte input, $FD03 tape byte output,
-//   $FF4E leader sync (skipped to its RTS at $FF6A), $F9D3 printer; the disk types'
-//   $08E6 and $0D0E (disk command and copy) join with the disk drives.
+// Usage (the emulator layer's power-on and hard reset, emulator/power_on.h, do the first
+// three steps for a user):
+//
+//   installFirmwareImages();         // or fill roms.image[] from ROM files
+//   fitRomImages(type);              // the type's ROMs, patched for the traps
+//   initMemory(type);
+//   programReset();                  // PC from the reset vector
+//   while (running) runSlice(40);    // about one audio sample at 890 kHz; every 83,200
+//                                    // cycles presentFrame() shows frameBuffer
+//   screenLines();                   // video/screen_text.h: the text screen as ASCII
+//
+// The ROM traps, compared with PC before each instruction, and the entry points that a ROM
+// (a real one or our free firmware) must keep for them:
+//
+//   $FF14  byte input: with a tape, A = the next byte and PC = $FF21, which must hold the
+//          routine's return (RTS); else the ROM's own routine runs
+//   $FD03  byte output: with a writable tape, A is recorded and PC = $FD28, a return (RTS)
+//   $FF4E  synchronisation on the tape leader: skipped, PC = $FF6A, a return (RTS)
+//   $F9D3  printer, character in B: with the printer file open, PC = $F9EE, the point after
+//          the character's transmission
+//   $F888  (not a trap) the keyboard-input routine just after it saved X and B: where the
+//          keyboard simulation hands over a character and resumes at the exit sequence
+//          TSTA, PULB, PULX, RTS ($F8CA on the MC10 ROM, $F8E6 on the others)
+//   $FEC6/$FEC7  patched at every hard reset: the tape block search calls $FF14 for whole
+//          bytes ($FEC5 BSR, offset $4D, then a NOP)
+//   The disk types' $08E6 and $0D0E (disk command and copy) join with the disk drives.
 #pragma once
 #include <array>
 #include <cstdint>
