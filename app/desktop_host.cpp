@@ -1,31 +1,35 @@
 // The desktop program's side of the machine's host interface: frames to the picture,
 // status bar refreshes, warnings posted to the event loop, the pause check mark, the sound
 // buffers to the audio device.
-#include <QApplication>
-#include <QMessageBox>
-#include <QMetaObject>
-#include "emulator/texts.h"
 #include "app/about_dialog.h"
 #include "app/display_widget.h"
 #include "app/main_window.h"
 #include "app/messages.h"
 #include "app/platform/audio_output.h"
 #include "core/host.h"
-#include "emulator/warnings.h"
 #include "emulator/frontend.h"
+#include "emulator/texts.h"
+#include "emulator/warnings.h"
+#include <QApplication>
+#include <QMessageBox>
+#include <QMetaObject>
 
 namespace {
 // Reports that arrive together (the two ROM images of a disk type) share one box.
 std::string pendingReports;
 
-void post(std::function<void()> work) { QMetaObject::invokeMethod(qApp, std::move(work), Qt::QueuedConnection); }
+void post(std::function<void()> work) {
+    QMetaObject::invokeMethod(qApp, std::move(work), Qt::QueuedConnection);
+}
 } // namespace
 
 void presentFrame() {
     if (mainWindow) mainWindow->display()->present();
 }
 
-void updateStatusBar() { refreshStatusBar(); }
+void updateStatusBar() {
+    refreshStatusBar();
+}
 
 void postWarning(MachineWarning warning) {
     const int row = warningTextRow(warning);
@@ -40,18 +44,21 @@ void pauseChanged(int paused) {
 void reportRomProblem(const RomReport& report) {
     const bool first = pendingReports.empty();
     pendingReports += (first ? "" : "\n") + romReportText(report);
-    if (first) post([] {
-        const std::string text = pendingReports;
-        pendingReports.clear();
-        showWarningText(text);
-    });
+    if (first)
+        post([] {
+            const std::string text = pendingReports;
+            pendingReports.clear();
+            showWarningText(text);
+        });
 }
 
 void reportIllegalOpcode(std::uint8_t code, std::uint16_t address) {
     post([code, address] { showWarningText(illegalOpcodeText(code, address)); });
 }
 
-void showAboutDialog() { showAboutDialogOver(mainWindow); }
+void showAboutDialog() {
+    showAboutDialogOver(mainWindow);
+}
 
 void applyLanguage() {
     if (mainWindow) mainWindow->applyLanguage();
@@ -89,6 +96,10 @@ bool confirmDiscardTapeChanges(const std::string& path) {
     return askYesNo(uiTextWith(textRow::discardTapeChanges, path));
 }
 
-bool askSaveTapeElsewhere(const std::string& path) { return askYesNo(uiTextWith(textRow::saveTapeElsewhere, path)); }
+bool askSaveTapeElsewhere(const std::string& path) {
+    return askYesNo(uiTextWith(textRow::saveTapeElsewhere, path));
+}
 
-void queueSoundBuffer(const std::uint8_t* samples, int count) { audioQueueBuffer(samples, count); }
+void queueSoundBuffer(const std::uint8_t* samples, int count) {
+    audioQueueBuffer(samples, count);
+}

@@ -1,21 +1,21 @@
 // Desktop start-up.
 #include "app/desktop_startup.h"
-#include <QMessageBox>
-#include <QMetaObject>
-#include <QApplication>
-#include <cstdlib>
-#include <xcb/xcb.h>
 #include "app/main_window.h"
 #include "app/messages.h"
 #include "app/platform/audio_output.h"
 #include "app/platform/joystick_input.h"
-#include "emulator/settings.h"
-#include "emulator/texts.h"
-#include "emulator/rom_files.h"
 #include "core/slice.h"
 #include "devices/sound.h"
-#include "emulator/power_on.h"
 #include "emulator/frontend.h"
+#include "emulator/power_on.h"
+#include "emulator/rom_files.h"
+#include "emulator/settings.h"
+#include "emulator/texts.h"
+#include <QApplication>
+#include <QMessageBox>
+#include <QMetaObject>
+#include <cstdlib>
+#include <xcb/xcb.h>
 
 bool displayAvailable() {
     const char* platform = std::getenv("QT_QPA_PLATFORM");
@@ -41,12 +41,16 @@ MainWindow* startQuodlin() {
     startEmulator({.readSettings = true});
     if (!openAudio()) {
         // Said once; the machine is then paced by the dummy device at the audio rate.
-        QMetaObject::invokeMethod(qApp, [] {
-            QMessageBox box(QMessageBox::Warning, QString::fromUtf8(messageText(errorKind, settings.language)),
-                            QString::fromUtf8(uiText(textRow::noAudioOutput)), QMessageBox::Ok);
-            box.setWindowFlag(Qt::WindowStaysOnTopHint);
-            box.exec();
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            qApp,
+            [] {
+                QMessageBox box(QMessageBox::Warning,
+                                QString::fromUtf8(messageText(errorKind, settings.language)),
+                                QString::fromUtf8(uiText(textRow::noAudioOutput)), QMessageBox::Ok);
+                box.setWindowFlag(Qt::WindowStaysOnTopHint);
+                box.exec();
+            },
+            Qt::QueuedConnection);
     }
     captureJoysticks();
     window->resizeWindowToZoom();

@@ -1,13 +1,12 @@
 // Drawing the frame buffer into the window.
 #include "app/display_widget.h"
+#include "video/frame_buffer.h"
 #include <QPainter>
 #include <QRegion>
-#include "video/frame_buffer.h"
 
 DisplayWidget::DisplayWidget(QWidget* parent)
-    : QWidget(parent),
-      frame(reinterpret_cast<const uchar*>(frameBuffer.data()), frameWidth, frameHeight, frameWidth * 4,
-            QImage::Format_RGB32) {
+    : QWidget(parent), frame(reinterpret_cast<const uchar*>(frameBuffer.data()), frameWidth, frameHeight,
+                             frameWidth * 4, QImage::Format_RGB32) {
     setAttribute(Qt::WA_OpaquePaintEvent); // every pixel is painted: no background erase
     setFocusPolicy(Qt::NoFocus);           // keys go to the main window
 }
@@ -33,7 +32,8 @@ void DisplayWidget::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     const QRect target = drawnRect();
     if (target != rect())
-        for (const QRect& bar : QRegion(rect()).subtracted(QRegion(target))) painter.fillRect(bar, Qt::black);
+        for (const QRect& bar : QRegion(rect()).subtracted(QRegion(target)))
+            painter.fillRect(bar, Qt::black);
     painter.drawImage(target, frame);
 }
 

@@ -8,7 +8,7 @@
 #include <QWidget>
 
 class DisplayWidget : public QWidget {
-public:
+  public:
     explicit DisplayWidget(QWidget* parent);
     // Asks for a repaint with the current frame; never waits for it.
     void present();
@@ -19,10 +19,10 @@ public:
     // Where the frame is drawn inside the widget.
     QRect drawnRect() const;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
 
-private:
+  private:
     QImage frame;
     QSize proportions; // empty: stretched to the widget
     int presents = 0;

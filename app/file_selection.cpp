@@ -10,13 +10,11 @@
 #include <QString>
 #include <QStringList>
 
+#include "emulator/frontend.h"
 #include "emulator/keyboard_simulation.h"
 #include "emulator/media_slots.h"
-#include "emulator/settings.h"
 #include "emulator/power_on.h"
-#include "emulator/frontend.h"
-
-
+#include "emulator/settings.h"
 
 namespace {
 
@@ -50,7 +48,8 @@ class FileDialog : public QFileDialog {
         setAcceptMode(setup.saving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
         setFileMode(QFileDialog::AnyFile);
         QStringList filters;
-        for (const std::string& filter : setup.filters) filters << dialogFilter(filter);
+        for (const std::string& filter : setup.filters)
+            filters << dialogFilter(filter);
         setNameFilters(filters);
         setDefaultSuffix(QString::fromStdString(setup.defaultSuffix));
         if (!setup.startFolder.empty()) setDirectory(QString::fromStdString(setup.startFolder));
@@ -81,20 +80,27 @@ FileDialogSetup fileDialogSetup(FileKind kind) {
         break;
     case FileKind::disk0:
     case FileKind::disk1:
-        setup = {{"Disk images (*.fd)", allFilesFilter}, "fd", mediaSlots.diskFolder[kind == FileKind::disk1 ? 1 : 0], "", false};
+        setup = {{"Disk images (*.fd)", allFilesFilter},
+                 "fd",
+                 mediaSlots.diskFolder[kind == FileKind::disk1 ? 1 : 0],
+                 "",
+                 false};
         break;
     case FileKind::screenshot:
         setup = {{"Bitmap Files (*.bmp)"}, "bmp", emulator.programFolder, "quodlin.bmp", true};
         break;
     case FileKind::snapshot:
-        setup = {{"Quodlin Save File (*.mrx)", allFilesFilter}, "mrx", emulator.programFolder, "quodlin.mrx", true};
+        setup = {{"Quodlin Save File (*.mrx)", allFilesFilter},
+                 "mrx",
+                 emulator.programFolder,
+                 "quodlin.mrx",
+                 true};
         break;
     case FileKind::simulationText:
-        setup = {{"Listings (*.txt)", allFilesFilter}, "txt", "", keyboardSimulation.simulationFilePath, false};
+        setup = {
+            {"Listings (*.txt)", allFilesFilter}, "txt", "", keyboardSimulation.simulationFilePath, false};
         break;
-    case FileKind::binary:
-        setup = {{"Binary files (*.bin)", allFilesFilter}, "bin", "", "", false};
-        break;
+    case FileKind::binary: setup = {{"Binary files (*.bin)", allFilesFilter}, "bin", "", "", false}; break;
     default: break;
     }
     return setup;

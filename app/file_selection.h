@@ -2,11 +2,10 @@
 // simulation text, debugger binary): filters, default extension, starting folder, proposed
 // name. chooseFile (emulator/frontend.h) shows it and returns the chosen path.
 #pragma once
+#include "emulator/frontend.h"
+#include "emulator/media_slots.h"
 #include <string>
 #include <vector>
-#include "emulator/media_slots.h"
-#include "emulator/frontend.h"
-
 
 struct FileDialogSetup {
     std::vector<std::string> filters; // "K7 Files (*.k7)", then "All Files (*.*)" where it applies

@@ -21,20 +21,22 @@
 #include <cstdint>
 #include <vector>
 
-#include "emulator/keyboard_simulation.h"
 #include "app/main_window.h"
+#include "core/host.h"
+#include "emulator/frontend.h"
+#include "emulator/keyboard_simulation.h"
 #include "emulator/media_slots.h"
 #include "emulator/settings.h"
 #include "emulator/texts.h"
-#include "core/host.h"
-#include "emulator/frontend.h"
 
 namespace {
 
 constexpr int refreshEveryKey = 1;
 constexpr int refreshEveryLine = 256;
 
-QString text(int row) { return QString::fromUtf8(uiText(row)); }
+QString text(int row) {
+    return QString::fromUtf8(uiText(row));
+}
 
 // At most maxPathLength characters of `path`, without cutting a surrogate pair in two.
 QString limitedPath(QString path) {
@@ -161,7 +163,8 @@ void KeyboardSimulationDialog::simulateFile() {
     const TextFileProblem problem = loadSimulationFile();
     if (problem == TextFileProblem::none) return; // the next ticks type it
     // Nothing is typed; a feed in progress goes on.
-    const std::string why = textFileProblemText(problem, keyboardSimulation.simulationFilePath, settings.language);
+    const std::string why =
+        textFileProblemText(problem, keyboardSimulation.simulationFilePath, settings.language);
     QMessageBox box(QMessageBox::Warning, text(textRow::warningCaption), QString::fromStdString(why),
                     QMessageBox::Ok, this);
     box.exec();

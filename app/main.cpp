@@ -1,15 +1,15 @@
 // Quodlin, the desktop program: starts the window and runs the event loop.
 // `--bench-seconds N` (for measurements) runs N seconds of wall time, then prints the
 // emulated cycles and the process's processor time and quits.
+#include "app/desktop_startup.h"
+#include "app/main_window.h"
+#include "core/slice.h"
 #include <QApplication>
 #include <QTimer>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <string>
-#include "app/desktop_startup.h"
-#include "app/main_window.h"
-#include "core/slice.h"
 
 int main(int argc, char** argv) {
     double benchSeconds = 0;
@@ -24,7 +24,8 @@ int main(int argc, char** argv) {
     MainWindow* window = startQuodlin();
     if (benchSeconds > 0) {
         QTimer::singleShot(static_cast<int>(benchSeconds * 1000), Qt::PreciseTimer, window, [] {
-            std::printf("cycles %llu\ncpu-seconds %.3f\n", static_cast<unsigned long long>(slice.cyclesExecuted),
+            std::printf("cycles %llu\ncpu-seconds %.3f\n",
+                        static_cast<unsigned long long>(slice.cyclesExecuted),
                         static_cast<double>(std::clock()) / CLOCKS_PER_SEC);
             std::fflush(stdout);
             if (mainWindow) mainWindow->close();

@@ -1,5 +1,32 @@
 // The main window and its commands.
 #include "app/main_window.h"
+#include "app/about_dialog.h"
+#include "app/display_widget.h"
+#include "app/keyboard_simulation_dialog.h"
+#include "app/messages.h"
+#include "app/platform/audio_output.h"
+#include "app/platform/joystick_input.h"
+#include "core/board_reset.h"
+#include "core/interrupts.h"
+#include "core/run_control.h"
+#include "core/slice.h"
+#include "devices/keyboard.h"
+#include "devices/printer.h"
+#include "devices/tape_deck.h"
+#include "emulator/display_output.h"
+#include "emulator/emulation_tick.h"
+#include "emulator/frontend.h"
+#include "emulator/key_translation.h"
+#include "emulator/media_slots.h"
+#include "emulator/power_on.h"
+#include "emulator/quick_saves.h"
+#include "emulator/screenshot.h"
+#include "emulator/settings.h"
+#include "emulator/shut_down.h"
+#include "emulator/snapshot.h"
+#include "emulator/status_texts.h"
+#include "emulator/tape_files.h"
+#include "emulator/texts.h"
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLayout>
@@ -7,33 +34,6 @@
 #include <QProxyStyle>
 #include <QScreen>
 #include <QStatusBar>
-#include "app/about_dialog.h"
-#include "emulator/display_output.h"
-#include "app/display_widget.h"
-#include "emulator/emulation_tick.h"
-#include "emulator/key_translation.h"
-#include "emulator/media_slots.h"
-#include "app/platform/audio_output.h"
-#include "app/platform/joystick_input.h"
-#include "emulator/settings.h"
-#include "emulator/shut_down.h"
-#include "emulator/status_texts.h"
-#include "emulator/texts.h"
-#include "core/interrupts.h"
-#include "core/run_control.h"
-#include "core/slice.h"
-#include "devices/keyboard.h"
-#include "devices/printer.h"
-#include "devices/tape_deck.h"
-#include "app/messages.h"
-#include "app/keyboard_simulation_dialog.h"
-#include "emulator/screenshot.h"
-#include "emulator/snapshot.h"
-#include "emulator/quick_saves.h"
-#include "emulator/power_on.h"
-#include "emulator/tape_files.h"
-#include "core/board_reset.h"
-#include "emulator/frontend.h"
 
 MainWindow* mainWindow = nullptr;
 
@@ -52,7 +52,9 @@ const std::array<std::vector<int>, 4> menuLayout = {{
 // Right edges of the first four status bar parts; the fifth takes the rest.
 constexpr std::array<int, 4> statusPartEdges = {85, 155, 290, 425};
 
-QString utf8(const char* text) { return QString::fromUtf8(text); }
+QString utf8(const char* text) {
+    return QString::fromUtf8(text);
+}
 
 // The menu bar's style, without keyboard navigation of the bar itself. With it, a menu closed
 // with Escape (or a lone Alt) leaves the key focus on the bar, where the next letter opens a
@@ -75,8 +77,10 @@ WindowKey windowKeyOfEvent(const QKeyEvent* event, ScanCode scan) {
     switch (event->key()) {
     case Qt::Key_Pause: return WindowKey::pause;
     case Qt::Key_Escape: return WindowKey::programReset;
-    case Qt::Key_PageUp: return event->modifiers() & Qt::KeypadModifier ? WindowKey::none : WindowKey::fullScreenOn;
-    case Qt::Key_PageDown: return event->modifiers() & Qt::KeypadModifier ? WindowKey::none : WindowKey::fullScreenOff;
+    case Qt::Key_PageUp:
+        return event->modifiers() & Qt::KeypadModifier ? WindowKey::none : WindowKey::fullScreenOn;
+    case Qt::Key_PageDown:
+        return event->modifiers() & Qt::KeypadModifier ? WindowKey::none : WindowKey::fullScreenOff;
     case Qt::Key_F8: return WindowKey::quickRestore;
     case Qt::Key_F9: return WindowKey::debugger;
     case Qt::Key_F10: return WindowKey::menu;
@@ -127,7 +131,8 @@ void MainWindow::buildMenu() {
     action(pauseCommand)->setCheckable(true);
     // The check mark follows the pause state (pauseChanged), and the title with it.
     connect(action(pauseCommand), &QAction::toggled, this, [this] { updateTitle(); });
-    for (int id : {unloadTapeCommand, unloadDisk0Command, unloadDisk1Command}) action(id)->setEnabled(false);
+    for (int id : {unloadTapeCommand, unloadDisk0Command, unloadDisk1Command})
+        action(id)->setEnabled(false);
 }
 
 void MainWindow::buildStatusBar() {
@@ -160,7 +165,8 @@ void MainWindow::updateTitle() {
 void MainWindow::applyLanguage() {
     const int language = settings.language;
     updateTitle();
-    for (int position = 0; position < 4; ++position) popups[position]->setTitle(utf8(popupText(position, language)));
+    for (int position = 0; position < 4; ++position)
+        popups[position]->setTitle(utf8(popupText(position, language)));
     for (const auto& [id, item] : actions) {
         QString text = utf8(menuItemText(id, language));
         if (id >= loadDisk0Command && id <= unloadDisk1Command)
@@ -237,7 +243,9 @@ void MainWindow::fitPictureArea(QSize area) {
     }
 }
 
-void MainWindow::startEmulationTimer() { emulationTimer.start(); }
+void MainWindow::startEmulationTimer() {
+    emulationTimer.start();
+}
 
 void MainWindow::timerStep() {
     pollJoysticks();
@@ -331,5 +339,11 @@ void refreshStatusBar() {
 }
 
 void requestMainWindowClose() {
-    if (mainWindow) QMetaObject::invokeMethod(mainWindow, [] { if (mainWindow) mainWindow->close(); }, Qt::QueuedConnection);
+    if (mainWindow)
+        QMetaObject::invokeMethod(
+            mainWindow,
+            [] {
+                if (mainWindow) mainWindow->close();
+            },
+            Qt::QueuedConnection);
 }

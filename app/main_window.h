@@ -1,12 +1,12 @@
 // The main window: menu, status bar of five parts, the picture, the 1-millisecond
 // emulation timer, keys to the keyboard matrix, menu commands and shortcut keys.
 #pragma once
+#include "emulator/frontend.h"
 #include <QLabel>
 #include <QMainWindow>
 #include <QTimer>
 #include <array>
 #include <map>
-#include "emulator/frontend.h"
 
 class DisplayWidget;
 class QAction;
@@ -14,15 +14,32 @@ class QMenu;
 
 // Command ids of the menu.
 enum MenuCommand {
-    loadTapeCommand = 9001, unloadTapeCommand, loadDisk0Command, unloadDisk0Command, loadDisk1Command,
-    unloadDisk1Command, screenshotCommand = 9010, snapshotCommand, restoreCommand, keyboardSimulationCommand,
-    pauseCommand = 9020, resetProgramCommand, hardResetCommand, exitCommand = 9099, settingsCommand = 9101,
-    keyboardCommand, debuggerCommand = 9201, tapeUnitCommand, helpCommand = 9301, aboutCommand,
-    aliceKeyboardCommand = 9303, mc10KeyboardCommand
+    loadTapeCommand = 9001,
+    unloadTapeCommand,
+    loadDisk0Command,
+    unloadDisk0Command,
+    loadDisk1Command,
+    unloadDisk1Command,
+    screenshotCommand = 9010,
+    snapshotCommand,
+    restoreCommand,
+    keyboardSimulationCommand,
+    pauseCommand = 9020,
+    resetProgramCommand,
+    hardResetCommand,
+    exitCommand = 9099,
+    settingsCommand = 9101,
+    keyboardCommand,
+    debuggerCommand = 9201,
+    tapeUnitCommand,
+    helpCommand = 9301,
+    aboutCommand,
+    aliceKeyboardCommand = 9303,
+    mc10KeyboardCommand
 };
 
 class MainWindow : public QMainWindow {
-public:
+  public:
     MainWindow();
     ~MainWindow() override;
 
@@ -44,14 +61,14 @@ public:
     // One tick of the 1-millisecond timer: joysticks, then the emulation step.
     void timerStep();
 
-protected:
+  protected:
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
     bool focusNextPrevChild(bool) override { return false; } // Tab is a key of the machine
 
-private:
+  private:
     void buildMenu();
     void buildStatusBar();
     void shutDown();

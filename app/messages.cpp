@@ -1,25 +1,27 @@
 // Message boxes and warnings over QMessageBox. Every box has no owner and stays on top;
 // a modal box runs its own event loop, so the emulation timer keeps running under it.
 #include "app/messages.h"
+#include "app/main_window.h"
+#include "core/board_reset.h"
+#include "core/interrupts.h"
+#include "core/memory.h"
+#include "emulator/frontend.h"
+#include "emulator/settings.h"
+#include "emulator/texts.h"
+#include <QApplication>
 #include <QMessageBox>
 #include <QMetaObject>
 #include <QString>
-#include <QApplication>
 #include <cerrno>
 #include <cstdio>
-#include "app/main_window.h"
-#include "emulator/settings.h"
-#include "emulator/texts.h"
-#include "core/interrupts.h"
-#include "core/memory.h"
-#include "core/board_reset.h"
-#include "emulator/frontend.h"
 
 namespace {
 
 bool warningShown = false;
 
-QString utf8(const char* text) { return QString::fromUtf8(text); }
+QString utf8(const char* text) {
+    return QString::fromUtf8(text);
+}
 
 // Replaces the %s markers of `format` in order by `values`.
 std::string fillIn(const char* format, std::initializer_list<std::string> values) {
@@ -36,7 +38,8 @@ std::string fillIn(const char* format, std::initializer_list<std::string> values
     return out;
 }
 
-int runBox(QMessageBox::Icon icon, const QString& caption, const QString& text, QMessageBox::StandardButtons buttons) {
+int runBox(QMessageBox::Icon icon, const QString& caption, const QString& text,
+           QMessageBox::StandardButtons buttons) {
     QMessageBox box(icon, caption, text, buttons);
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
     const int answer = box.exec();
@@ -55,9 +58,11 @@ int showMessage(int kind, int text) {
     const int lastError = errno;
     QMessageBox::StandardButtons buttons;
     switch (kind) {
-    case warningKind: case fatalKind: buttons = QMessageBox::Ok; break;
+    case warningKind:
+    case fatalKind: buttons = QMessageBox::Ok; break;
     case errorKind: buttons = QMessageBox::Ok | QMessageBox::Cancel; break;
-    case choiceKind: case settingKind: buttons = QMessageBox::Yes | QMessageBox::No; break;
+    case choiceKind:
+    case settingKind: buttons = QMessageBox::Yes | QMessageBox::No; break;
     default: return -1;
     }
     const int language = settings.language;
@@ -71,7 +76,9 @@ int showMessage(int kind, int text) {
     return answer;
 }
 
-bool warningOnScreen() { return warningShown; }
+bool warningOnScreen() {
+    return warningShown;
+}
 
 void showWarningText(const std::string& text) {
     if (warningShown) return; // one warning at a time: this one is dropped
@@ -82,7 +89,9 @@ void showWarningText(const std::string& text) {
     warningShown = false;
 }
 
-void showWarning(int id) { showWarningText(uiText(id)); }
+void showWarning(int id) {
+    showWarningText(uiText(id));
+}
 
 void fatalStartupError(int id) {
     const int lastError = errno;
@@ -93,11 +102,13 @@ void fatalStartupError(int id) {
 
 std::string romReportText(const RomReport& report) {
     std::string folders;
-    for (const std::string& folder : report.searchedFolders) folders += "  " + folder + "\n";
+    for (const std::string& folder : report.searchedFolders)
+        folders += "  " + folder + "\n";
     if (report.foundWithWrongSize && report.foundSize == romImageSize) // the right size, unreadable
         return fillIn(uiText(textRow::romUnreadable), {report.foundPath, folders});
     if (report.foundWithWrongSize)
-        return fillIn(uiText(textRow::romWrongSize), {report.foundPath, std::to_string(report.foundSize), folders});
+        return fillIn(uiText(textRow::romWrongSize),
+                      {report.foundPath, std::to_string(report.foundSize), folders});
     return fillIn(uiText(textRow::romMissing), {report.fileName, folders});
 }
 

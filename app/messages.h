@@ -2,15 +2,20 @@
 // the emulation and shown one box at a time when the event loop next runs), the fatal
 // start-up box, and the reports of a missing ROM image or an undefined opcode.
 #pragma once
-#include <string>
 #include "core/host.h"
 #include "emulator/frontend.h"
+#include <string>
 
 // Box answers, as showMessage returns them.
 enum MessageAnswer { answerOk = 1, answerCancel = 2, answerYes = 6, answerNo = 7 };
 // The five kinds of box, each a string-table id of its caption text.
-enum MessageKind { warningKind = 2100, errorKind = 2110, fatalKind = 2120, choiceKind = 2130,
-                   settingKind = 2140 };
+enum MessageKind {
+    warningKind = 2100,
+    errorKind = 2110,
+    fatalKind = 2120,
+    choiceKind = 2130,
+    settingKind = 2140
+};
 
 // A box of `kind` with string-table text `text`; -1 without a box for an unknown kind.
 int showMessage(int kind, int text);

@@ -155,7 +155,8 @@ inline void opTst(Cpu6803& cpu, std::uint8_t m) {
 inline std::uint8_t opNeg(Cpu6803& cpu, std::uint8_t m) {
     using namespace cpuFlags;
     const unsigned r = (0u - m) & 0xFF;
-    setFlags(cpu, n | z | v | c, nz8(r) | (static_cast<unsigned>(m == 0x80) << 1) | static_cast<unsigned>(m != 0));
+    setFlags(cpu, n | z | v | c,
+             nz8(r) | (static_cast<unsigned>(m == 0x80) << 1) | static_cast<unsigned>(m != 0));
     return static_cast<std::uint8_t>(r);
 }
 inline std::uint8_t opCom(Cpu6803& cpu, std::uint8_t m) {

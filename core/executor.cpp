@@ -5,7 +5,8 @@
 // The operand address by high nibble ($6/$A/$E indexed, $7/$B/$F extended, $9/$D direct,
 // formed for every opcode of those columns, defined or not) is formed inside each case
 // rather than by a separate switch before the dispatch: the reads and PC advances are the
-// same, but the processor takes one indirect jump per instruction instead of two. The undefined opcodes of those columns ($61 ... $7B) read their address bytes too.
+// same, but the processor takes one indirect jump per instruction instead of two. The undefined opcodes of
+// those columns ($61 ... $7B) read their address bytes too.
 #include "core/executor.h"
 #include "core/cpu6803.h"
 #include "core/interrupts.h"
@@ -44,7 +45,8 @@ inline void writeWord(std::uint16_t address, std::uint16_t value) {
 }
 
 // Read-modify-write of one memory byte.
-template <std::uint8_t (*operation)(Cpu6803&, std::uint8_t)> inline void modify(Cpu6803& cpu, std::uint16_t address) {
+template <std::uint8_t (*operation)(Cpu6803&, std::uint8_t)>
+inline void modify(Cpu6803& cpu, std::uint16_t address) {
     writeByte(address, operation(cpu, readByte(address)));
 }
 
@@ -453,4 +455,6 @@ const std::array<OpcodeInfo, 256> opcodeTable = {{
     return undefined; // not reached: every opcode has its case
 }
 
-int executeInstruction() { return executeOn(::cpu); }
+int executeInstruction() {
+    return executeOn(::cpu);
+}

@@ -1,11 +1,10 @@
 // Interrupt entry, the internal timer's counting and the program reset.
 #include "core/interrupts.h"
-#include <algorithm>
 #include "core/cpu6803.h"
 #include "core/slice.h"
+#include <algorithm>
 
 Timer6803 timer;
-
 
 void requestInterrupt(int n) {
     if (cpu.cc & ccBit::i) return; // dropped, never remembered
@@ -34,7 +33,8 @@ void advanceTimers(int c) {
         timer.periodicIrqCycles -= timer.periodicIrqPeriod;
         requestInterrupt(8);
     }
-    for (int step = 0; step < c; ++step) countOneCycle();
+    for (int step = 0; step < c; ++step)
+        countOneCycle();
 }
 
 int cyclesToTimerEvent() {
@@ -43,4 +43,3 @@ int cyclesToTimerEvent() {
     const int toWrap = ((0xFFFF - timer.freeRunningCounter) & 0xFFFF) + 1;
     return std::min({toPeriodic, toCompare, toWrap});
 }
-

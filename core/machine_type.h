@@ -4,8 +4,14 @@
 #include <cstdint>
 
 enum MachineTypeValue : int {
-    mc10Type4K = 0, aliceType4K, mc10Type16K, aliceType16K, mc10Type24K, aliceType24K,
-    mc10TypeDisk, aliceTypeDisk
+    mc10Type4K = 0,
+    aliceType4K,
+    mc10Type16K,
+    aliceType16K,
+    mc10Type24K,
+    aliceType24K,
+    mc10TypeDisk,
+    aliceTypeDisk
 };
 constexpr int machineTypeCount = 8;
 
@@ -13,5 +19,9 @@ constexpr int machineTypeCount = 8;
 const char* machineTypeName(int machineType);
 // Highest RAM address of the type: $4FFF, $8FFF, $AFFF or $BEFF.
 std::uint16_t ramTopFor(int machineType);
-inline bool isDiskType(int machineType) { return machineType >= 6; }
-inline bool isAliceType(int machineType) { return (machineType & 1) != 0; }
+inline bool isDiskType(int machineType) {
+    return machineType >= 6;
+}
+inline bool isAliceType(int machineType) {
+    return (machineType & 1) != 0;
+}

@@ -30,7 +30,9 @@ std::uint8_t readPort(std::uint16_t address) {
     return low;
 }
 
-bool internalRamEnabled() { return (ramControl() & 0x64) != 0; }
+bool internalRamEnabled() {
+    return (ramControl() & 0x64) != 0;
+}
 
 std::uint8_t readLowPage(std::uint16_t address) {
     const bool disk = memory.diskType;
@@ -38,8 +40,11 @@ std::uint8_t readLowPage(std::uint16_t address) {
     case 0x01: return 0xFF;
     case 0x03: // port 2: row 6 (Ctrl, Break, arrows, Shift) drops bits 1, 4 and 6 together
         return static_cast<std::uint8_t>(portOneData() | keyboard.keyMatrix[6]) == 0xFF ? 0x5B : 0x09;
-    case 0x04: case 0x05: case 0x06: case 0x07: case 0x0F:
-        return disk ? memory.lowRom[address] : memory.memoryImage[address];
+    case 0x04:
+    case 0x05:
+    case 0x06:
+    case 0x07:
+    case 0x0F: return disk ? memory.lowRom[address] : memory.memoryImage[address];
     case 0x08: {
         const std::uint8_t value = timer.timerControl;
         timer.timerControl &= static_cast<std::uint8_t>(~(timerBit::ocf | timerBit::tof));
@@ -70,7 +75,10 @@ std::uint8_t readLowPage(std::uint16_t address) {
 [[gnu::noinline]] void writeByteDecoded(std::uint16_t address, std::uint8_t value) {
     if (address < 0x100) {
         switch (address) {
-        case 0x04: case 0x05: case 0x06: case 0x07:
+        case 0x04:
+        case 0x05:
+        case 0x06:
+        case 0x07:
             if (!memory.diskType) memory.memoryImage[address] = value;
             return;
         case 0x08:
@@ -91,7 +99,12 @@ std::uint8_t readLowPage(std::uint16_t address) {
             timer.outputCompare = static_cast<std::uint16_t>((timer.outputCompare & 0xFF00) | value);
             rescheduleSliceEvents();
             return;
-        case 0x0A: case 0x0D: case 0x0E: case 0x0F: case 0x11: case 0x13: return;
+        case 0x0A:
+        case 0x0D:
+        case 0x0E:
+        case 0x0F:
+        case 0x11:
+        case 0x13: return;
         case 0x14: memory.memoryImage[address] = value; return;
         default:
             if (!memory.diskType || internalRamEnabled()) memory.memoryImage[address] = value;
@@ -111,13 +124,17 @@ void initMemory(int machineType) {
     memory.ramTop = ramTopFor(machineType);
     memory.diskType = isDiskType(machineType);
     memory.ramBase = memory.diskType ? 0x2000 : 0x0100;
-    for (int n = 0; n < memoryImageSize; ++n) memory.memoryImage[n] = static_cast<std::uint8_t>(n);
-    for (int n = 0x4000; n < 0x4200; ++n) memory.memoryImage[n] = 0;
+    for (int n = 0; n < memoryImageSize; ++n)
+        memory.memoryImage[n] = static_cast<std::uint8_t>(n);
+    for (int n = 0x4000; n < 0x4200; ++n)
+        memory.memoryImage[n] = 0;
     memory.memoryImage[0x0D] = 0xF1;
     memory.memoryImage[0x0E] = 0xDE;
-    for (int n = 0x10; n < 0x20; ++n) memory.memoryImage[n] = 0xFF;
+    for (int n = 0x10; n < 0x20; ++n)
+        memory.memoryImage[n] = 0xFF;
     memory.memoryImage[0x11] = 0x20;
     memory.memoryImage[0x12] = 0x00;
-    for (int n : {0x3000, 0x3080, 0x3100, 0x3180}) memory.memoryImage[n] = 0xFF;
+    for (int n : {0x3000, 0x3080, 0x3100, 0x3180})
+        memory.memoryImage[n] = 0xFF;
     memory.memoryImage[videoLatchAddress] = 0;
 }

@@ -17,7 +17,7 @@ struct Memory {
     std::array<std::uint8_t, memoryImageSize> memoryImage; // one byte per address $0000-$BFFF
     std::array<std::uint8_t, romImageSize> basicRom;       // the image mapped at $E000 (and $C000), patched
     std::array<std::uint8_t, romImageSize> lowRom;         // the disk types' image at $0000-$1FFF, patched
-    std::uint16_t ramTop;    // highest RAM address of the type
+    std::uint16_t ramTop;                                  // highest RAM address of the type
     std::uint16_t ramBase;   // lowest address that is plain RAM: $0100, or $2000 on the disk types
     bool diskType;           // types 6 and 7 decode the low ROM and ramControl
     std::uint8_t soundLevel; // 0 or 1, from bit 7 of the last byte written to $BFFF (inverted)
@@ -25,9 +25,15 @@ struct Memory {
 extern Memory memory;
 
 constexpr std::uint16_t videoLatchAddress = 0xBFFF;
-inline std::uint8_t videoLatch() { return memory.memoryImage[videoLatchAddress]; }
-inline std::uint8_t portOneData() { return memory.memoryImage[0x02]; }
-inline std::uint8_t ramControl() { return memory.memoryImage[0x14]; }
+inline std::uint8_t videoLatch() {
+    return memory.memoryImage[videoLatchAddress];
+}
+inline std::uint8_t portOneData() {
+    return memory.memoryImage[0x02];
+}
+inline std::uint8_t ramControl() {
+    return memory.memoryImage[0x14];
+}
 
 // Sets ramTop, ramBase and diskType from the machine type and fills memoryImage with its
 // start pattern. The ROM copies are put in place by the hard reset.

@@ -2,9 +2,9 @@
 // configurations' BASIC and low ROM. Where the images come from (files, or our own free
 // firmware in their place) is the emulator layer's business; the board only holds them.
 #pragma once
+#include "core/memory.h"
 #include <array>
 #include <cstdint>
-#include "core/memory.h"
 
 enum RomId { mc10BasicRomId = 0, aliceBasicRomId, diskBasicRomId, diskLowRomId, romCount };
 

@@ -1,7 +1,5 @@
 // The emulation slice.
 #include "core/slice.h"
-#include <algorithm>
-#include <array>
 #include "core/cpu6803.h"
 #include "core/executor.h"
 #include "core/host.h"
@@ -9,11 +7,12 @@
 #include "devices/printer.h"
 #include "devices/tape_deck.h"
 #include "video/renderer.h"
+#include <algorithm>
+#include <array>
 
 Slice slice;
 
 namespace {
-
 
 // ROM routines that the host does instead of the emulated code, for a PC in a trap page;
 // a handler that acts leaves PC at the instruction to run next.
@@ -134,7 +133,8 @@ inline int runInstructions(Cpu6803& registers, int budget) {
     slice.running = true;
     slice.eventDistance = slice.eventCountdown = cyclesToNextEvent();
     Cpu6803 registers = cpu;
-    const SliceResult result = runInstructions(registers, budget) < 0 ? SliceResult::illegalOpcode : SliceResult::budgetSpent;
+    const SliceResult result =
+        runInstructions(registers, budget) < 0 ? SliceResult::illegalOpcode : SliceResult::budgetSpent;
     cpu = registers;
     syncSliceClock();
     slice.running = false;

@@ -43,14 +43,15 @@ constexpr int bandsPerFrame = 26;
 // The 256-byte pages that hold a trap address, so that most instructions pass with one test.
 inline constexpr std::array<bool, 256> romTrapPages = [] {
     std::array<bool, 256> pages{};
-    for (int address : {0xFF14, 0xFD03, 0xFF4E, 0xF9D3}) pages[address >> 8] = true;
+    for (int address : {0xFF14, 0xFD03, 0xFF4E, 0xF9D3})
+        pages[address >> 8] = true;
     return pages;
 }();
 
 struct Slice {
-    int bandCycles;               // cycles since the last band, 0..3200 plus one overshoot
-    int bandCounter;              // next band to draw, 0..25
-    std::uint64_t cyclesExecuted; // every cycle run since start-up, for the runner's clock
+    int bandCycles;                     // cycles since the last band, 0..3200 plus one overshoot
+    int bandCounter;                    // next band to draw, 0..25
+    std::uint64_t cyclesExecuted;       // every cycle run since start-up, for the runner's clock
     std::uint16_t illegalOpcodeAddress; // where the last undefined opcode stood
     bool keyboardRoutineReached;        // PC met keyboardRoutineAddress while watched
     bool watchingKeyboardRoutine;       // the keyboard simulation waits for that routine

@@ -1,7 +1,7 @@
 // The printer trap and its file.
 #include "devices/printer.h"
-#include <string>
 #include "core/cpu6803.h"
+#include <string>
 
 Printer printer;
 

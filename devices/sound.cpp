@@ -1,7 +1,7 @@
 // The sound ring and the tick that paces the machine by it.
 #include "devices/sound.h"
-#include "core/memory.h"
 #include "core/host.h"
+#include "core/memory.h"
 #include "core/run_control.h"
 #include "core/slice.h"
 
@@ -10,7 +10,8 @@ std::mutex soundMutex;
 
 void openSoundRing() {
     std::lock_guard<std::mutex> lock(soundMutex);
-    for (auto& buffer : sound.sampleBuffers) buffer.fill(128);
+    for (auto& buffer : sound.sampleBuffers)
+        buffer.fill(128);
     sound.freeBuffers = soundBufferCount;
     sound.nextBuffer = 0;
     sound.pauseRefreshCountdown = 0;
@@ -45,7 +46,8 @@ void fillSoundBuffer(const SoundPacing& pacing) {
             reportIllegalOpcode(readByte(address), address);
         }
     }
-    for (int n = filled; n < samplesPerBuffer; ++n) buffer[n] = 128;
+    for (int n = filled; n < samplesPerBuffer; ++n)
+        buffer[n] = 128;
     queueSoundBuffer(buffer.data(), samplesPerBuffer);
     {
         std::lock_guard<std::mutex> lock(soundMutex);

@@ -3,11 +3,11 @@
 // Beyond the plain rules: a write that would grow the image past maxTapeSize, or that
 // cannot get the memory, records nothing more and warns as for a tape that cannot be used.
 #include "devices/tape_deck.h"
-#include <algorithm>
-#include <new>
 #include "core/cpu6803.h"
 #include "core/host.h"
 #include "core/slice.h"
+#include <algorithm>
+#include <new>
 
 TapeDeck tapeDeck;
 

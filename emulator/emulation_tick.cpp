@@ -9,7 +9,9 @@ void timerTick() {
     fillSoundBuffer({settings.cpuSpeedKHz, settings.volume, settings.stopOnInvalidOpcode != 0});
 }
 
-int cyclesPerSample() { return settings.cpuSpeedKHz * 1000 / sampleRate; }
+int cyclesPerSample() {
+    return settings.cpuSpeedKHz * 1000 / sampleRate;
+}
 
 void emulationTick() {
     if (keyboardSimulation.simulationState == 1) feedSimulation();

@@ -14,11 +14,11 @@ enum class FileKind { tape = 1, disk0, disk1, screenshot, snapshot, simulationTe
 // A ROM image that could not be used at a hard reset: which file, what was wrong with it,
 // and where it was looked for. The machine runs on the free firmware instead.
 struct RomReport {
-    std::string fileName;                 // "mc10.rom", "alice.rom", "diskbasic.rom" or "disklow.rom"
-    bool foundWithWrongSize = false;      // false: no file of that name in any searched folder
-    std::uintmax_t foundSize = 0;         // size of the first file found, when foundWithWrongSize;
-                                          // 8192: the file has the right size but cannot be read
-    std::string foundPath;                // that file, when foundWithWrongSize
+    std::string fileName;            // "mc10.rom", "alice.rom", "diskbasic.rom" or "disklow.rom"
+    bool foundWithWrongSize = false; // false: no file of that name in any searched folder
+    std::uintmax_t foundSize = 0;    // size of the first file found, when foundWithWrongSize;
+                                     // 8192: the file has the right size but cannot be read
+    std::string foundPath;           // that file, when foundWithWrongSize
     std::vector<std::string> searchedFolders;
 };
 

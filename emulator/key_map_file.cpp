@@ -1,11 +1,11 @@
 // Reading the key map file.
 #include "emulator/key_map_file.h"
+#include "devices/keyboard.h"
+#include "emulator/keyboard_simulation.h"
 #include <array>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
-#include "devices/keyboard.h"
-#include "emulator/keyboard_simulation.h"
 
 void loadKeyMap() {
     keyboard.keyMap = defaultKeyMap;
@@ -17,7 +17,8 @@ void loadKeyMap() {
             file.read(bytes.data(), bytes.size());
             const auto count = static_cast<std::size_t>(file.gcount());
             keyboard.keyMap.fill(notEmulated);
-            for (std::size_t i = 0; i < count; ++i) keyboard.keyMap[i] = static_cast<std::uint8_t>(bytes[i]);
+            for (std::size_t i = 0; i < count; ++i)
+                keyboard.keyMap[i] = static_cast<std::uint8_t>(bytes[i]);
         }
     }
     keyboardSimulation.simulationState = 0;

@@ -12,7 +12,9 @@ struct ScanCode {
 // The set-1 scan code of a Linux evdev key code; {0, false} for a key without one.
 ScanCode scanCodeFromEvdev(int evdevCode);
 // The key word that keyEvent takes: bits 0-7 scan code, bit 8 extended.
-inline int keyWordOf(ScanCode scan) { return scan.code | (scan.extended ? 0x100 : 0); }
+inline int keyWordOf(ScanCode scan) {
+    return scan.code | (scan.extended ? 0x100 : 0);
+}
 
 // The keys the main window acts on itself instead of passing them to the keyboard matrix.
 enum class WindowKey {

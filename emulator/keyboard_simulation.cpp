@@ -1,16 +1,16 @@
 // The feeder that types a text through the ROM's keyboard routine, and the reading of the
 // text files it types.
 #include "emulator/keyboard_simulation.h"
-#include <filesystem>
-#include <fstream>
-#include <system_error>
-#include "emulator/settings.h"
-#include "emulator/texts.h"
 #include "core/cpu6803.h"
 #include "core/executor.h"
 #include "core/machine_type.h"
 #include "core/slice.h"
+#include "emulator/settings.h"
+#include "emulator/texts.h"
 #include "video/renderer.h"
+#include <filesystem>
+#include <fstream>
+#include <system_error>
 
 KeyboardSimulation keyboardSimulation;
 
@@ -133,7 +133,8 @@ void feedSimulation() {
     for (int count = 0; count < sim.charsPerTick;) {
         std::size_t pos = sim.simulationReadPos;
         std::uint8_t ch = sim.simulationText[pos++];
-        while (ch != 0 && ch < 32 && ch != 13) ch = sim.simulationText[pos++]; // line feeds, tabs...
+        while (ch != 0 && ch < 32 && ch != 13)
+            ch = sim.simulationText[pos++]; // line feeds, tabs...
         if (ch == 0) {
             sim.simulationText.clear();
             sim.simulationState = 0;

@@ -14,12 +14,12 @@
 #include <vector>
 
 struct KeyboardSimulation {
-    int simulationState;                   // 0 idle, 1 text waits for the next tick, 2 feeding
+    int simulationState;                      // 0 idle, 1 text waits for the next tick, 2 feeding
     std::vector<std::uint8_t> simulationText; // the text, ended by a zero byte; empty = none
-    std::size_t simulationReadPos;         // next byte to send
-    int charsPerTick;                      // 1 or 256
-    std::string simulationFilePath;        // the text file to send
-    bool waitingForKeyboardRoutine;        // normal ticks run until the program reads keys
+    std::size_t simulationReadPos;            // next byte to send
+    int charsPerTick;                         // 1 or 256
+    std::string simulationFilePath;           // the text file to send
+    bool waitingForKeyboardRoutine;           // normal ticks run until the program reads keys
 };
 extern KeyboardSimulation keyboardSimulation;
 

@@ -3,16 +3,16 @@
 
 #include <utility>
 
-#include "emulator/settings.h"
-#include "emulator/power_on.h"
 #include "emulator/frontend.h"
+#include "emulator/power_on.h"
+#include "emulator/settings.h"
 
 MediaSlots mediaSlots;
 
 namespace {
 
 // The folder and file name of slot `kind`, or null for a kind that is not a media slot.
-std::pair<std::string *, std::string *> slotFields(FileKind kind) {
+std::pair<std::string*, std::string*> slotFields(FileKind kind) {
     switch (kind) {
     case FileKind::tape: return {&mediaSlots.tapeFolder, &mediaSlots.tapeFileName};
     case FileKind::disk0: return {&mediaSlots.diskFolder[0], &mediaSlots.diskFileName[0]};
@@ -23,7 +23,7 @@ std::pair<std::string *, std::string *> slotFields(FileKind kind) {
 
 } // namespace
 
-void splitChosenPath(FileKind kind, const std::string &path) {
+void splitChosenPath(FileKind kind, const std::string& path) {
     auto [folder, fileName] = slotFields(kind);
     if (!folder) return;
     // Paths stored by the Windows program use '\', ours use '/'; the last of either splits.

@@ -2,9 +2,9 @@
 // drives, each a folder (ending with a separator) and a file name, empty when nothing is
 // mounted. Stored paths may use '/' or '\' as separator.
 #pragma once
+#include "emulator/frontend.h"
 #include <array>
 #include <string>
-#include "emulator/frontend.h"
 
 struct MediaSlots {
     std::string tapeFolder, tapeFileName;

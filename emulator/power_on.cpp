@@ -1,6 +1,5 @@
 // The emulator's power-on and the hard reset.
 #include "emulator/power_on.h"
-#include <system_error>
 #include "core/board_reset.h"
 #include "core/cpu6803.h"
 #include "core/host.h"
@@ -23,6 +22,7 @@
 #include "emulator/settings.h"
 #include "emulator/tape_files.h"
 #include "video/renderer.h"
+#include <system_error>
 
 Emulator emulator;
 
@@ -53,7 +53,8 @@ void startEmulator(const EmulatorOptions& options) {
         readSettings();
     else
         setDefaultSettings();
-    if (options.machineType >= 0 && options.machineType < machineTypeCount) settings.machineType = options.machineType;
+    if (options.machineType >= 0 && options.machineType < machineTypeCount)
+        settings.machineType = options.machineType;
     openSoundRing();
     hardReset();
 }

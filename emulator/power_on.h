@@ -19,8 +19,8 @@ struct EmulatorOptions {
     std::string programFolder;                          // empty: the current folder
     std::vector<std::filesystem::path> extraRomFolders; // searched first for the ROM images
     int machineType = -1;                               // 0..7 replaces the settings' type
-    bool readSettings = true;  // false: the defaults, and no settings file is read
-    bool keepRomImages = false; // true: the images installed now are kept (tests)
+    bool readSettings = true;                           // false: the defaults, and no settings file is read
+    bool keepRomImages = false;                         // true: the images installed now are kept (tests)
 };
 
 // The current folder, ending with '/' ("./" when it cannot be told).

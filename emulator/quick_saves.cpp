@@ -1,13 +1,13 @@
 // The quick and menu saving commands of snapshots and screenshots.
 #include "emulator/quick_saves.h"
+#include "core/run_control.h"
+#include "emulator/display_output.h"
+#include "emulator/frontend.h"
+#include "emulator/power_on.h"
+#include "emulator/texts.h"
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
-#include "core/run_control.h"
-#include "emulator/display_output.h"
-#include "emulator/power_on.h"
-#include "emulator/texts.h"
-#include "emulator/frontend.h"
 
 QuickSaves quickSaves;
 

@@ -2,25 +2,25 @@
 // to the program folder's first free quodlinNN name and says so, silently in full screen,
 // where a failure waits until full screen ends; the menu command saves to a chosen file.
 #pragma once
+#include "emulator/frontend.h"
 #include <optional>
 #include <string>
-#include "emulator/frontend.h"
 
 // What the quick keys remember during a run.
 struct QuickSaves {
-    std::string lastSnapshotPath;         // the snapshot that F11 saved last; empty until then
-    std::string pendingSnapshotFailure;   // failures met in full screen, told when it ends
+    std::string lastSnapshotPath;       // the snapshot that F11 saved last; empty until then
+    std::string pendingSnapshotFailure; // failures met in full screen, told when it ends
     std::string pendingScreenshotFailure;
 };
 extern QuickSaves quickSaves;
 
 // One kind of saved file and its texts (text-table rows).
 struct SavedFileKind {
-    const char* extension;             // ".mrx", ".bmp"
-    FileKind fileKind;                 // its file dialog
-    bool (*save)(const std::string&);  // writes the file; false when it could not
-    int savedCaption, errorCaption;    // "New ... saved", "... error"
-    int writeFailedText, limitText;    // "... could not be written: %s", "Maximum ... is 99"
+    const char* extension;            // ".mrx", ".bmp"
+    FileKind fileKind;                // its file dialog
+    bool (*save)(const std::string&); // writes the file; false when it could not
+    int savedCaption, errorCaption;   // "New ... saved", "... error"
+    int writeFailedText, limitText;   // "... could not be written: %s", "Maximum ... is 99"
     std::string QuickSaves::*pendingFailure;
 };
 

@@ -1,10 +1,11 @@
-// Finding and reading the four ROM image files, and what stands in for a missing one: Quodlin's own free firmware (firmware/), which starts a machine-code monitor.
+// Finding and reading the four ROM image files, and what stands in for a missing one: Quodlin's own free
+// firmware (firmware/), which starts a machine-code monitor.
 #include "emulator/rom_files.h"
+#include "emulator/frontend.h"
+#include "emulator/power_on.h"
+#include "emulator/settings.h"
 #include <fstream>
 #include <system_error>
-#include "emulator/settings.h"
-#include "emulator/power_on.h"
-#include "emulator/frontend.h"
 
 RomFiles romFiles;
 
@@ -16,7 +17,8 @@ constexpr const char* fileNames[romCount] = {"mc10.rom", "alice.rom", "diskbasic
 
 std::vector<fs::path> searchFolders() {
     std::vector<fs::path> folders = romFiles.extraFolders;
-    const fs::path program = emulator.programFolder.empty() ? fs::path(".") : fs::path(emulator.programFolder);
+    const fs::path program =
+        emulator.programFolder.empty() ? fs::path(".") : fs::path(emulator.programFolder);
     folders.push_back(program);
     folders.push_back(program / "roms");
     const fs::path exe = executableFolder();
@@ -66,17 +68,24 @@ void loadOne(int id, const std::vector<fs::path>& folders) {
 
 } // namespace
 
-const char* romFileName(int romId) { return romId >= 0 && romId < romCount ? fileNames[romId] : ""; }
+const char* romFileName(int romId) {
+    return romId >= 0 && romId < romCount ? fileNames[romId] : "";
+}
 
 void loadRomImages() {
     const std::vector<fs::path> folders = searchFolders();
-    for (int id = 0; id < romCount; ++id) loadOne(id, folders);
+    for (int id = 0; id < romCount; ++id)
+        loadOne(id, folders);
     romFiles.pinned = false;
 }
 
-void followRomFolders() { romFiles.pinned = false; }
+void followRomFolders() {
+    romFiles.pinned = false;
+}
 
-void pinRomImages() { romFiles.pinned = true; }
+void pinRomImages() {
+    romFiles.pinned = true;
+}
 
 bool romImageFound(int romId) {
     if (romId < 0 || romId >= romCount) return false;
@@ -87,7 +96,8 @@ bool romImageFound(int romId) {
 
 void useFirmwareImages() {
     installFirmwareImages();
-    for (int id = 0; id < romCount; ++id) romFiles.report[id] = RomReport{fileNames[id], false, 0, {}, {}};
+    for (int id = 0; id < romCount; ++id)
+        romFiles.report[id] = RomReport{fileNames[id], false, 0, {}, {}};
     romFiles.pinned = true;
 }
 

@@ -5,16 +5,16 @@
 // images are pinned, every hard reset looks them up again, so that a file put in place while
 // the program runs is used from the next hard reset on.
 #pragma once
+#include "core/rom_images.h"
+#include "emulator/frontend.h"
 #include <array>
 #include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
-#include "core/rom_images.h"
-#include "emulator/frontend.h"
 
 struct RomFiles {
-    std::array<RomReport, romCount> report;          // why, when roms.fromFile is false
+    std::array<RomReport, romCount> report; // why, when roms.fromFile is false
     bool pinned; // true: hard resets keep the images; false: they look the files up again
     std::vector<std::filesystem::path> extraFolders; // searched first, in order
 };

@@ -1,21 +1,22 @@
 // Writing the frame buffer as a 32-bit BMP file, and the two screenshot commands.
 #include "emulator/screenshot.h"
+#include "core/host.h"
+#include "core/run_control.h"
+#include "emulator/display_output.h"
+#include "emulator/frontend.h"
+#include "emulator/media_slots.h"
+#include "emulator/quick_saves.h"
+#include "emulator/safe_file.h"
+#include "emulator/texts.h"
+#include "video/frame_buffer.h"
 #include <array>
 #include <cstdint>
 #include <vector>
-#include "video/frame_buffer.h"
-#include "emulator/display_output.h"
-#include "emulator/media_slots.h"
-#include "emulator/quick_saves.h"
-#include "emulator/texts.h"
-#include "core/host.h"
-#include "core/run_control.h"
-#include "emulator/safe_file.h"
-#include "emulator/frontend.h"
 
 namespace {
 void putLittleEndian(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes) {
-    for (int n = 0; n < bytes; ++n) out.push_back(static_cast<std::uint8_t>(value >> (8 * n)));
+    for (int n = 0; n < bytes; ++n)
+        out.push_back(static_cast<std::uint8_t>(value >> (8 * n)));
 }
 } // namespace
 
@@ -32,7 +33,8 @@ bool saveScreenshot(const std::string& path) {
     putLittleEndian(file, frameHeight, 4); // positive: bottom-up rows
     putLittleEndian(file, 1, 2);
     putLittleEndian(file, 32, 2);
-    for (int field = 0; field < 6; ++field) putLittleEndian(file, 0, 4);
+    for (int field = 0; field < 6; ++field)
+        putLittleEndian(file, 0, 4);
     for (int row = frameHeight - 1; row >= 0; --row)
         for (int column = 0; column < frameWidth; ++column)
             putLittleEndian(file, frameBuffer[row * frameWidth + column], 4);
@@ -51,6 +53,10 @@ const SavedFileKind screenshotFiles = {".bmp",
                                        &QuickSaves::pendingScreenshotFailure};
 } // namespace
 
-void quickScreenshot() { quickSave(screenshotFiles); }
+void quickScreenshot() {
+    quickSave(screenshotFiles);
+}
 
-void saveScreenshotAs() { saveAs(screenshotFiles); }
+void saveScreenshotAs() {
+    saveAs(screenshotFiles);
+}

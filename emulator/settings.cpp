@@ -20,15 +20,14 @@
 #include <system_error>
 #include <vector>
 
-
-#include "emulator/media_slots.h"
 #include "core/host.h"
-#include "emulator/rom_files.h"
-#include "emulator/safe_file.h"
 #include "devices/joystick.h"
 #include "devices/tape_deck.h"
-#include "emulator/power_on.h"
 #include "emulator/frontend.h"
+#include "emulator/media_slots.h"
+#include "emulator/power_on.h"
+#include "emulator/rom_files.h"
+#include "emulator/safe_file.h"
 
 Settings settings;
 
@@ -45,17 +44,17 @@ enum FlagBit : std::uint8_t {
     stopOnInvalidOpcodeBit = 1 << 3,
 };
 
-int readWord(const std::uint8_t *bytes) {
+int readWord(const std::uint8_t* bytes) {
     return bytes[0] << 8 | bytes[1];
 }
 
-void putWord(std::vector<std::uint8_t> &bytes, int value) {
+void putWord(std::vector<std::uint8_t>& bytes, int value) {
     bytes.push_back(static_cast<std::uint8_t>(value >> 8));
     bytes.push_back(static_cast<std::uint8_t>(value));
 }
 
 // Takes each header field that is in its range; the others keep their values.
-void takeHeader(const std::uint8_t *header) {
+void takeHeader(const std::uint8_t* header) {
     if (header[1] <= 1) settings.language = header[1];
     if ((header[2] & 0x0F) <= 7) settings.machineType = header[2] & 0x0F;
     const std::uint8_t flags = header[3];
@@ -77,7 +76,7 @@ void takeHeader(const std::uint8_t *header) {
 
 // Reads one path up to its zero byte or the end of the file; empty when it has no zero byte
 // within its first maxPathLength + 1 bytes.
-std::string readPath(std::istream &file) {
+std::string readPath(std::istream& file) {
     std::string path;
     bool tooLong = false;
     for (int byte = file.get(); byte != std::char_traits<char>::eof() && byte != 0; byte = file.get()) {
@@ -122,14 +121,15 @@ std::vector<std::uint8_t> buildFile() {
 // MC-10's is (the default Alice would start on the free firmware).
 void chooseFirstRunSettings() {
     settings.language = systemLanguage();
-    if (!romImageFound(aliceBasicRomId) && romImageFound(mc10BasicRomId)) settings.machineType = 2; // MC10+16K
+    if (!romImageFound(aliceBasicRomId) && romImageFound(mc10BasicRomId))
+        settings.machineType = 2; // MC10+16K
 }
 
 } // namespace
 
 int systemLanguage() {
-    for (const char *name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        const char *value = std::getenv(name);
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = std::getenv(name);
         if (value && *value) return std::strncmp(value, "fr", 2) == 0 ? 0 : 1;
     }
     return 1;
@@ -161,7 +161,7 @@ void initSettings() {
 void readSettings() {
     setDefaultSettings();
     mediaSlots.tapeFileName.clear();
-    for (auto &fileName : mediaSlots.diskFileName)
+    for (auto& fileName : mediaSlots.diskFileName)
         fileName.clear();
     loadSettings();
     applyLanguage();
@@ -170,7 +170,7 @@ void readSettings() {
 void loadSettings() {
     std::ifstream file(emulator.programFolder + settingsFileName, std::ios::binary);
     std::uint8_t header[headerSize] = {};
-    if (file.is_open()) file.read(reinterpret_cast<char *>(header), headerSize);
+    if (file.is_open()) file.read(reinterpret_cast<char*>(header), headerSize);
     if (!file.is_open() || file.gcount() < headerSize || header[0] != formatMark) {
         // No usable file: a first run.
         chooseFirstRunSettings();

@@ -14,8 +14,8 @@
 // tape's write protection (tapeDeck.tapeWriteProtected) and the stick that the first PC
 // joystick drives (joysticks.pcJoystick1Stick).
 struct Settings {
-    int language;            // 0 French, 1 English
-    int machineType;         // 0..7
+    int language;    // 0 French, 1 English
+    int machineType; // 0..7
     std::array<int, 2> diskWriteProtected;
     int stopOnInvalidOpcode; // 0, 1
     int cpuSpeedKHz;         // 100..9999, 890 = 100 %
@@ -26,7 +26,6 @@ struct Settings {
     int volume;              // 0..9
 };
 extern Settings settings;
-
 
 constexpr int maxPathLength = 259;
 constexpr const char* settingsFileName = "quodlin.ini";

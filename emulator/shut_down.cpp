@@ -1,13 +1,13 @@
 // The tape's last write-back before the program ends.
 #include "emulator/shut_down.h"
-#include <string>
-#include "emulator/media_slots.h"
-#include "emulator/settings.h"
 #include "core/host.h"
-#include "emulator/safe_file.h"
 #include "devices/tape_deck.h"
-#include "emulator/tape_files.h"
 #include "emulator/frontend.h"
+#include "emulator/media_slots.h"
+#include "emulator/safe_file.h"
+#include "emulator/settings.h"
+#include "emulator/tape_files.h"
+#include <string>
 
 void writeBackTapeAtExit() {
     // The usual warning says the tape is written again later: not so at the end.
@@ -17,7 +17,8 @@ void writeBackTapeAtExit() {
         const std::optional<std::string> chosen = chooseFile(FileKind::tape);
         if (!chosen) continue; // cancelled: the question again
         const std::string path = *chosen;
-        if (replaceFileSafely(path, tapeDeck.tapeImage.data(), static_cast<std::size_t>(tapeDeck.tapeLength))) {
+        if (replaceFileSafely(path, tapeDeck.tapeImage.data(),
+                              static_cast<std::size_t>(tapeDeck.tapeLength))) {
             // The next run mounts the copy that holds the recordings.
             splitChosenPath(FileKind::tape, path);
             tapeDeck.tapeModified = false;

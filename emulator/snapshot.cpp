@@ -21,23 +21,23 @@
 #include <new>
 #include <system_error>
 
-#include "emulator/display_output.h"
-#include "emulator/quick_saves.h"
-#include "emulator/keyboard_simulation.h"
-#include "emulator/media_slots.h"
-#include "emulator/settings.h"
-#include "emulator/texts.h"
 #include "core/cpu6803.h"
 #include "core/host.h"
 #include "core/memory.h"
 #include "core/run_control.h"
-#include "emulator/safe_file.h"
 #include "core/slice.h"
 #include "devices/tape_deck.h"
-#include "video/renderer.h"
-#include "emulator/power_on.h"
-#include "emulator/tape_files.h"
+#include "emulator/display_output.h"
 #include "emulator/frontend.h"
+#include "emulator/keyboard_simulation.h"
+#include "emulator/media_slots.h"
+#include "emulator/power_on.h"
+#include "emulator/quick_saves.h"
+#include "emulator/safe_file.h"
+#include "emulator/settings.h"
+#include "emulator/tape_files.h"
+#include "emulator/texts.h"
+#include "video/renderer.h"
 
 SnapshotDisks snapshotDisks;
 
@@ -279,7 +279,6 @@ void applySnapshot(const SnapshotContents& c) {
     updateMediaMenu();
 }
 
-
 // The mounted tape's recordings reach its file before a restore replaces the image; when they
 // cannot, only the user may drop them.
 bool tapeMayGiveWay() {
@@ -290,7 +289,6 @@ bool tapeMayGiveWay() {
     tapeDeck.tapeModified = false; // dropped at the user's word: the hard reset re-reads the file
     return true;
 }
-
 
 } // namespace
 
@@ -379,7 +377,9 @@ void quickRestore() {
     setPaused(wasPaused);
 }
 
-void saveSnapshotAs() { saveAs(snapshotFiles); }
+void saveSnapshotAs() {
+    saveAs(snapshotFiles);
+}
 
 void restoreSnapshotFrom() {
     const std::optional<std::string> chosen = chooseFile(FileKind::snapshot);

@@ -45,7 +45,6 @@ extern SnapshotDisks snapshotDisks;
 // chose to keep them rather than restore.
 enum class SnapshotResult { restored, cannotOpen, refused, cancelled };
 
-
 // Writes the machine to `path` through a temporary file; false, leaving any older file of
 // that name as it was, when it cannot be created or written completely.
 bool saveSnapshot(const std::string& path);

@@ -1,18 +1,18 @@
 // Mounting, unloading and writing back the tape.
 #include "emulator/tape_files.h"
-#include <filesystem>
-#include <fstream>
-#include <new>
-#include <system_error>
-#include <vector>
 #include "core/host.h"
 #include "core/slice.h"
 #include "devices/tape_deck.h"
 #include "emulator/frontend.h"
 #include "emulator/media_slots.h"
+#include "emulator/power_on.h"
 #include "emulator/safe_file.h"
 #include "emulator/settings.h"
-#include "emulator/power_on.h"
+#include <filesystem>
+#include <fstream>
+#include <new>
+#include <system_error>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -53,7 +53,9 @@ bool readTapeFile(const std::string& path, std::vector<std::uint8_t>& image, std
 
 } // namespace
 
-std::string tapeFilePath() { return mediaSlots.tapeFolder + mediaSlots.tapeFileName; }
+std::string tapeFilePath() {
+    return mediaSlots.tapeFolder + mediaSlots.tapeFileName;
+}
 
 TapeFlush flushTape(bool reportFailure) {
     if (!tapeDeck.tapeLoaded || !tapeDeck.tapeModified) return TapeFlush::nothingToWrite;
@@ -62,7 +64,8 @@ TapeFlush flushTape(bool reportFailure) {
         if (!confirmWriteBack(tapeFilePath())) return TapeFlush::declined; // kept in memory, still changed
         tapeDeck.writeBackNeedsConfirmation = false;
     }
-    if (!replaceFileSafely(tapeFilePath(), tapeDeck.tapeImage.data(), static_cast<std::size_t>(tapeDeck.tapeLength))) {
+    if (!replaceFileSafely(tapeFilePath(), tapeDeck.tapeImage.data(),
+                           static_cast<std::size_t>(tapeDeck.tapeLength))) {
         if (reportFailure) postWarning(MachineWarning::tapeWriteError); // kept; tried again at the next flush
         return TapeFlush::failed;
     }

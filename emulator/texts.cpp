@@ -126,7 +126,9 @@ void buildVersionString() {
     versionString = versionFromBuildDate(__DATE__);
 }
 
-std::string uiTextWith(int id, const std::string& value) { return uiTextWithIn(id, value, settings.language); }
+std::string uiTextWith(int id, const std::string& value) {
+    return uiTextWithIn(id, value, settings.language);
+}
 
 std::string uiTextWithIn(int id, const std::string& value, int language) {
     std::string text = uiTextIn(id, language);

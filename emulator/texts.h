@@ -23,15 +23,15 @@ const char* menuItemText(int command, int language);
 // Rows of the text table that other code names by number.
 namespace textRow {
 constexpr int mainTitle = 0, aboutTitle = 1, aboutVersion = 2, aboutDescription = 3, aboutWebPage = 4,
-              aboutLicenceTitle = 5, aboutLicence = 6, helpTitle = 8, warningCaption = 10,
-              fatalCaption = 11, confirmationCaption = 12, warningHint = 16, windowRegistration = 22,
-              windowCreation = 23, copyQuestion = 26, tapeOpenError = 28, illegalOpcode = 35,
-              endOfTape = 40, tapeNotSelected = 41, tapeWriteProtected = 42, diskOpenError = 117,
-              romUnreadable = 119,  // "%s" path, "%s" folders searched
-              romMissing = 120,     // "%s" file name, "%s" folders searched (one a line)
-              romWrongSize = 121,   // "%s" path, "%s" size in bytes, "%s" folders searched
-              noAudioOutput = 122,  // no audio device: sound off, paced by the clock
-              tapeWriteError = 123; // the tape image could not be written back
+              aboutLicenceTitle = 5, aboutLicence = 6, helpTitle = 8, warningCaption = 10, fatalCaption = 11,
+              confirmationCaption = 12, warningHint = 16, windowRegistration = 22, windowCreation = 23,
+              copyQuestion = 26, tapeOpenError = 28, illegalOpcode = 35, endOfTape = 40, tapeNotSelected = 41,
+              tapeWriteProtected = 42, diskOpenError = 117,
+              romUnreadable = 119, // "%s" path, "%s" folders searched
+    romMissing = 120,              // "%s" file name, "%s" folders searched (one a line)
+    romWrongSize = 121,            // "%s" path, "%s" size in bytes, "%s" folders searched
+    noAudioOutput = 122,           // no audio device: sound off, paced by the clock
+    tapeWriteError = 123;          // the tape image could not be written back
 // Snapshots: saved (caption), all 99 names taken (text), error (caption), restored (caption),
 // could not be written and refused ("%s" the path).
 constexpr int snapshotSaved = 124, snapshotLimit = 125, snapshotError = 126, snapshotLoaded = 127,
@@ -42,18 +42,20 @@ constexpr int simulationTitle = 130, simulationFileGroup = 131, simulationBrowse
               simulationRefresh = 134, simulationFaster = 135, simulationQuit = 136,
               simulationClipboard = 137, simulationFile = 138;
 // Screenshots: saved (caption), all 99 names taken (text, caption), could not be written.
-constexpr int screenshotSaved = 140, screenshotLimit = 141, screenshotError = 142, screenshotWriteFailed = 143;
+constexpr int screenshotSaved = 140, screenshotLimit = 141, screenshotError = 142,
+              screenshotWriteFailed = 143;
 // The question before a restored tape image is written to its file ("%s" the path).
 constexpr int confirmRestoredWriteBack = 144;
 // A text file that cannot be typed ("%s" the path): missing, not a regular file, over 1 MiB,
 // unreadable.
-constexpr int textFileMissing = 145, textFileNotRegular = 146, textFileTooLarge = 147, textFileUnreadable = 148;
+constexpr int textFileMissing = 145, textFileNotRegular = 146, textFileTooLarge = 147,
+              textFileUnreadable = 148;
 // Questions ("%s" the tape's path): drop unwritten recordings for a snapshot restore; at exit,
 // save a tape that could not be written under another name.
 constexpr int discardTapeChanges = 149, saveTapeElsewhere = 150;
 // Said before the main window's title while the machine is paused.
 constexpr int pausedTitle = 153;
-}
+} // namespace textRow
 
 // The version, the build date written YYYY.MM.DD; set by buildVersionString.
 extern std::string versionString;

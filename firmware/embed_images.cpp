@@ -39,10 +39,14 @@ int hexByte(const std::string& line, std::size_t at) {
     for (std::size_t n = at; n < at + 2; ++n) {
         const char c = line[n];
         value <<= 4;
-        if (c >= '0' && c <= '9') value |= c - '0';
-        else if (c >= 'A' && c <= 'F') value |= c - 'A' + 10;
-        else if (c >= 'a' && c <= 'f') value |= c - 'a' + 10;
-        else return -1;
+        if (c >= '0' && c <= '9')
+            value |= c - '0';
+        else if (c >= 'A' && c <= 'F')
+            value |= c - 'A' + 10;
+        else if (c >= 'a' && c <= 'f')
+            value |= c - 'a' + 10;
+        else
+            return -1;
     }
     return value;
 }
@@ -54,7 +58,8 @@ bool readRecords(const std::string& path, Image& image) {
     image.bytes.fill(0xFF);
     std::string line;
     for (int lineNumber = 1; std::getline(in, line); ++lineNumber) {
-        while (!line.empty() && (line.back() == '\r' || line.back() == '\n' || line.back() == ' ')) line.pop_back();
+        while (!line.empty() && (line.back() == '\r' || line.back() == '\n' || line.back() == ' '))
+            line.pop_back();
         if (line.empty()) continue;
         const std::string where = path + ":" + std::to_string(lineNumber);
         if (line.size() < 4 || line[0] != 'S') return fail(where + ": not an S-record");

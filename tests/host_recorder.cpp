@@ -1,22 +1,38 @@
 // The recording host double linked into the tests in place of a window.
 #include "tests/host_recorder.h"
 #include "devices/sound.h"
-#include "emulator/warnings.h"
 #include "emulator/frontend.h"
+#include "emulator/warnings.h"
 
 HostRecorder hostRecorder;
 
-void presentFrame() { ++hostRecorder.presentFrameCalls; }
-void updateStatusBar() { ++hostRecorder.updateStatusBarCalls; }
-void postWarning(MachineWarning warning) { hostRecorder.warnings.push_back(warningTextRow(warning)); }
-void pauseChanged(int paused) { hostRecorder.pauseChanges.push_back(paused); }
-void reportRomProblem(const RomReport& report) { hostRecorder.romReports.push_back(report); }
+void presentFrame() {
+    ++hostRecorder.presentFrameCalls;
+}
+void updateStatusBar() {
+    ++hostRecorder.updateStatusBarCalls;
+}
+void postWarning(MachineWarning warning) {
+    hostRecorder.warnings.push_back(warningTextRow(warning));
+}
+void pauseChanged(int paused) {
+    hostRecorder.pauseChanges.push_back(paused);
+}
+void reportRomProblem(const RomReport& report) {
+    hostRecorder.romReports.push_back(report);
+}
 void reportIllegalOpcode(std::uint8_t code, std::uint16_t address) {
     hostRecorder.illegalOpcodes.emplace_back(code, address);
 }
-void showAboutDialog() { ++hostRecorder.showAboutDialogCalls; }
-void applyLanguage() { ++hostRecorder.applyLanguageCalls; }
-void updateMediaMenu() { ++hostRecorder.updateMediaMenuCalls; }
+void showAboutDialog() {
+    ++hostRecorder.showAboutDialogCalls;
+}
+void applyLanguage() {
+    ++hostRecorder.applyLanguageCalls;
+}
+void updateMediaMenu() {
+    ++hostRecorder.updateMediaMenuCalls;
+}
 std::optional<std::string> chooseFile(FileKind kind) {
     hostRecorder.chosenKinds.push_back(kind);
     if (hostRecorder.nextChosenPath.empty()) return std::nullopt;

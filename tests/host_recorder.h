@@ -1,12 +1,12 @@
 // A host for the tests: records every call the machine makes to its host so a test can
 // check what was presented, warned or reported.
 #pragma once
+#include "core/host.h"
+#include "emulator/frontend.h"
 #include <cstdint>
 #include <ostream>
 #include <string>
 #include <vector>
-#include "core/host.h"
-#include "emulator/frontend.h"
 
 struct HostRecorder {
     int presentFrameCalls = 0;
@@ -23,14 +23,16 @@ struct HostRecorder {
     std::vector<FileKind> chosenKinds;
     std::string nextChosenPath; // what the file dialog "chooses"; empty: cancelled
     std::vector<std::pair<std::string, std::string>> notices; // caption, text
-    bool confirmAnswer = false;                                // what confirmWriteBack answers
-    std::vector<std::string> confirmedPaths;                   // one per confirmWriteBack call
-    bool discardAnswer = false;                 // what confirmDiscardTapeChanges answers
-    std::vector<std::string> discardQuestions;  // one path per confirmDiscardTapeChanges call
-    std::vector<bool> saveElsewhereAnswers;     // askSaveTapeElsewhere's answers in turn; then false
+    bool confirmAnswer = false;                               // what confirmWriteBack answers
+    std::vector<std::string> confirmedPaths;                  // one per confirmWriteBack call
+    bool discardAnswer = false;                               // what confirmDiscardTapeChanges answers
+    std::vector<std::string> discardQuestions;                // one path per confirmDiscardTapeChanges call
+    std::vector<bool> saveElsewhereAnswers; // askSaveTapeElsewhere's answers in turn; then false
     std::vector<std::string> saveElsewhereQuestions;
 };
 extern HostRecorder hostRecorder;
 
 // File kinds by number in test messages.
-inline std::ostream& operator<<(std::ostream& out, FileKind kind) { return out << static_cast<int>(kind); }
+inline std::ostream& operator<<(std::ostream& out, FileKind kind) {
+    return out << static_cast<int>(kind);
+}

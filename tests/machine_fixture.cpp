@@ -7,7 +7,9 @@
 
 namespace fs = std::filesystem;
 
-fs::path testRomFolder() { return fs::path(QUODLIN_TEST_ROM_DIR); }
+fs::path testRomFolder() {
+    return fs::path(QUODLIN_TEST_ROM_DIR);
+}
 
 namespace {
 // The current folder is the program folder; no settings file is read.
@@ -22,7 +24,9 @@ void resetMachine(int machineType) {
     resetWith(machineType);
 }
 
-void resetMachineKeepingRoms(int machineType) { resetWith(machineType); }
+void resetMachineKeepingRoms(int machineType) {
+    resetWith(machineType);
+}
 
 bool resetMachineWithMc10Rom(int machineType) {
     romFiles.extraFolders = {testRomFolder()};

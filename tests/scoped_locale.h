@@ -10,10 +10,10 @@
 class ScopedLocale {
   public:
     // nullptr leaves a variable unset.
-    ScopedLocale(const char *lcAll, const char *lcMessages, const char *lang) {
-        const std::array<const char *, 3> values = {lcAll, lcMessages, lang};
+    ScopedLocale(const char* lcAll, const char* lcMessages, const char* lang) {
+        const std::array<const char*, 3> values = {lcAll, lcMessages, lang};
         for (std::size_t n = 0; n < names_.size(); ++n) {
-            if (const char *old = std::getenv(names_[n])) saved_[n] = old;
+            if (const char* old = std::getenv(names_[n])) saved_[n] = old;
             if (values[n])
                 setenv(names_[n], values[n], 1);
             else
@@ -21,7 +21,7 @@ class ScopedLocale {
         }
     }
     // Only LANG set.
-    explicit ScopedLocale(const char *lang) : ScopedLocale(nullptr, nullptr, lang) {}
+    explicit ScopedLocale(const char* lang) : ScopedLocale(nullptr, nullptr, lang) {}
     ~ScopedLocale() {
         for (std::size_t n = 0; n < names_.size(); ++n) {
             if (saved_[n])
@@ -30,10 +30,10 @@ class ScopedLocale {
                 unsetenv(names_[n]);
         }
     }
-    ScopedLocale(const ScopedLocale &) = delete;
-    ScopedLocale &operator=(const ScopedLocale &) = delete;
+    ScopedLocale(const ScopedLocale&) = delete;
+    ScopedLocale& operator=(const ScopedLocale&) = delete;
 
   private:
-    static constexpr std::array<const char *, 3> names_ = {"LC_ALL", "LC_MESSAGES", "LANG"};
+    static constexpr std::array<const char*, 3> names_ = {"LC_ALL", "LC_MESSAGES", "LANG"};
     std::array<std::optional<std::string>, 3> saved_;
 };

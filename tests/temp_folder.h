@@ -26,10 +26,10 @@ class TempFolder {
         std::filesystem::current_path(previous_, error);
         std::filesystem::remove_all(path_, error);
     }
-    TempFolder(const TempFolder &) = delete;
-    TempFolder &operator=(const TempFolder &) = delete;
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
 
-    const std::filesystem::path &path() const { return path_; }
+    const std::filesystem::path& path() const { return path_; }
 
   private:
     std::filesystem::path previous_;
@@ -37,13 +37,13 @@ class TempFolder {
 };
 
 // Writes `bytes` as the whole of file `path`.
-inline void writeBytes(const std::filesystem::path &path, const std::vector<std::uint8_t> &bytes) {
+inline void writeBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 // The whole of file `path`; empty when it cannot be read.
-inline std::vector<std::uint8_t> readBytes(const std::filesystem::path &path) {
+inline std::vector<std::uint8_t> readBytes(const std::filesystem::path& path) {
     std::ifstream file(path, std::ios::binary);
     return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }

@@ -1,18 +1,18 @@
 // The command-line runner as a user runs it: its options and their errors, the ROM
 // reports, the tapes it cannot mount, the files it writes and the ones it must leave alone.
-#include <gtest/gtest.h>
+#include "tests/machine_fixture.h"
+#include "tests/temp_folder.h"
+#include <cstdio>
 #include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <optional>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
-#include <unistd.h>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <optional>
 #include <thread>
-#include "tests/machine_fixture.h"
-#include "tests/temp_folder.h"
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -28,7 +28,8 @@ CliRun runCli(const std::string& arguments, const std::string& prefix = "") {
     CliRun run{};
     FILE* pipe = popen(command.c_str(), "r");
     char buffer[4096];
-    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.out.append(buffer, n);
+    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        run.out.append(buffer, n);
     const int raw = pclose(pipe);
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     std::ifstream err("err.txt");
@@ -50,10 +51,10 @@ std::optional<std::string> unprivilegedPrefix() {
 
 TEST(Cli, MisusedOptionsExitWithStatus2) {
     TempFolder folder;
-    for (const char* arguments : {"--machine 8", "--machine x", "--machine", "--speed 99", "--speed 10000",
-                                  "--seconds -1", "--seconds abc", "--chars-per-tick 2", "--frobnicate",
-                                  "--tape a.k7 --tape b.k7", "--type-file missing.txt",
-                                  "--tape-readonly missing.k7"}) {
+    for (const char* arguments :
+         {"--machine 8", "--machine x", "--machine", "--speed 99", "--speed 10000", "--seconds -1",
+          "--seconds abc", "--chars-per-tick 2", "--frobnicate", "--tape a.k7 --tape b.k7",
+          "--type-file missing.txt", "--tape-readonly missing.k7"}) {
         const CliRun run = runCli(arguments);
         EXPECT_EQ(run.status, 2) << arguments;
         EXPECT_NE(run.err.find("quodlin-cli: "), std::string::npos) << arguments;
@@ -63,7 +64,11 @@ TEST(Cli, MisusedOptionsExitWithStatus2) {
 TEST(Cli, BadRomFilesAreReportedAndTheMachineRunsOnThePlaceholder) {
     TempFolder folder;
     fs::create_directory("roms");
-    const struct { const char* name; std::size_t size; const char* expected; } cases[] = {
+    const struct {
+        const char* name;
+        std::size_t size;
+        const char* expected;
+    } cases[] = {
         {"none", 0, "mc10.rom not found"},
         {"mc10.rom", 0, "has 0 bytes instead of 8192"},
         {"mc10.rom", 100, "has 100 bytes instead of 8192"},
@@ -71,7 +76,8 @@ TEST(Cli, BadRomFilesAreReportedAndTheMachineRunsOnThePlaceholder) {
     };
     for (const auto& c : cases) {
         fs::remove("roms/mc10.rom");
-        if (std::string(c.name) != "none") std::ofstream("roms/mc10.rom", std::ios::binary) << std::string(c.size, 'x');
+        if (std::string(c.name) != "none")
+            std::ofstream("roms/mc10.rom", std::ios::binary) << std::string(c.size, 'x');
         const CliRun run = runCli("--machine 2 --rom-dir roms --seconds 0.1 --screen");
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_NE(run.err.find(c.expected), std::string::npos) << run.err;
@@ -80,7 +86,8 @@ TEST(Cli, BadRomFilesAreReportedAndTheMachineRunsOnThePlaceholder) {
     }
     fs::remove("roms/mc10.rom");
     fs::create_directory("roms/mc10.rom"); // a folder of that name is no ROM
-    EXPECT_NE(runCli("--machine 2 --rom-dir roms --seconds 0.1").err.find("mc10.rom not found"), std::string::npos);
+    EXPECT_NE(runCli("--machine 2 --rom-dir roms --seconds 0.1").err.find("mc10.rom not found"),
+              std::string::npos);
 }
 
 // A ROM file of the right size that cannot be read is told as such, not as a wrong size.
@@ -93,7 +100,8 @@ TEST(Cli, AnUnreadableRomIsToldAsUnreadable) {
     ASSERT_EQ(chmod("roms/mc10.rom", 0), 0);
     const CliRun run = runCli("--machine 2 --rom-dir roms --seconds 0.1 --screen", *prefix);
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_NE(run.err.find("roms/mc10.rom cannot be read; using Quodlin's free firmware instead"), std::string::npos)
+    EXPECT_NE(run.err.find("roms/mc10.rom cannot be read; using Quodlin's free firmware instead"),
+              std::string::npos)
         << run.err;
     EXPECT_EQ(run.err.find("bytes instead of"), std::string::npos) << run.err;
     EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 16); // the firmware's screen
@@ -120,7 +128,8 @@ TEST(Cli, ATapeThatCannotBeMountedEndsTheRunWithStatus1) {
         EXPECT_EQ(fs::file_size("big.k7"), 20u * 1024 * 1024);
     }
     const std::optional<std::string> prefix = unprivilegedPrefix();
-    if (!prefix) GTEST_SKIP() << "the runner cannot be run without privilege here: the unreadable case was not run";
+    if (!prefix)
+        GTEST_SKIP() << "the runner cannot be run without privilege here: the unreadable case was not run";
     writeBytes("locked.k7", {0x55, 0x55});
     ASSERT_EQ(chmod("locked.k7", 0), 0);
     const CliRun run = runCli("--tape-readonly locked.k7 --seconds 0.1", *prefix);
@@ -145,7 +154,8 @@ TEST(Cli, OutputsOntoADeviceOrAFifoAreRefusedAndLeftAlone) {
     std::size_t received = 0;
     std::thread drain([&] {
         char buffer[4096];
-        for (ssize_t n; (n = read(reader, buffer, sizeof buffer)) > 0;) received += static_cast<std::size_t>(n);
+        for (ssize_t n; (n = read(reader, buffer, sizeof buffer)) > 0;)
+            received += static_cast<std::size_t>(n);
     });
     CliRun run = runCli("--seconds 0.1 --screenshot fifo.bmp --dump-memory fifo.bmp");
     close(ownWriter);
@@ -197,8 +207,10 @@ TEST(Cli, WritesWhatItIsAskedForAndNoSettings) {
 
 TEST(Cli, TypesOnTheRealRom) {
     TempFolder folder;
-    if (!fs::exists(testRomFolder() / "mc10.rom")) GTEST_SKIP() << "mc10.rom not found in " << testRomFolder();
-    const CliRun run = runCli("--machine 2 --rom-dir " + testRomFolder().string() + " --screen --type 'PRINT 2+2\\n'");
+    if (!fs::exists(testRomFolder() / "mc10.rom"))
+        GTEST_SKIP() << "mc10.rom not found in " << testRomFolder();
+    const CliRun run =
+        runCli("--machine 2 --rom-dir " + testRomFolder().string() + " --screen --type 'PRINT 2+2\\n'");
     EXPECT_EQ(run.status, 0) << run.err;
     const std::size_t command = run.out.find("PRINT 2+2 ");
     ASSERT_NE(command, std::string::npos) << run.out;
@@ -207,9 +219,11 @@ TEST(Cli, TypesOnTheRealRom) {
 
 TEST(Cli, SavesToATapeAndLoadsItInALaterRun) {
     TempFolder folder;
-    if (!fs::exists(testRomFolder() / "mc10.rom")) GTEST_SKIP() << "mc10.rom not found in " << testRomFolder();
+    if (!fs::exists(testRomFolder() / "mc10.rom"))
+        GTEST_SKIP() << "mc10.rom not found in " << testRomFolder();
     const std::string rom = "--machine 2 --rom-dir " + testRomFolder().string();
-    CliRun run = runCli(rom + " --seconds 6 --tape hi.k7 --type '10 PRINT \"HELLO\"\\n' --type 'CSAVE \"HI\"\\n'");
+    CliRun run =
+        runCli(rom + " --seconds 6 --tape hi.k7 --type '10 PRINT \"HELLO\"\\n' --type 'CSAVE \"HI\"\\n'");
     ASSERT_EQ(run.status, 0) << run.err;
     const std::vector<std::uint8_t> tape = readBytes("hi.k7");
     ASSERT_GT(tape.size(), 128u);
@@ -224,20 +238,23 @@ TEST(Cli, SavesToATapeAndLoadsItInALaterRun) {
 // and the target keeps its permissions.
 TEST(Cli, ATapeBehindALinkIsWrittenToItsTarget) {
     TempFolder folder;
-    if (!fs::exists(testRomFolder() / "mc10.rom")) GTEST_SKIP() << "mc10.rom not found in " << testRomFolder();
+    if (!fs::exists(testRomFolder() / "mc10.rom"))
+        GTEST_SKIP() << "mc10.rom not found in " << testRomFolder();
     fs::create_directory("store");
     writeBytes("store/real.k7", {});
     ASSERT_EQ(chmod("store/real.k7", 0600), 0);
     fs::create_symlink("store/real.k7", "t.k7");
     const std::string rom = "--machine 2 --rom-dir " + testRomFolder().string();
-    const CliRun run = runCli(rom + " --seconds 6 --tape t.k7 --type '10 PRINT 1\\n' --type 'CSAVE \"T\"\\n'");
+    const CliRun run =
+        runCli(rom + " --seconds 6 --tape t.k7 --type '10 PRINT 1\\n' --type 'CSAVE \"T\"\\n'");
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(fs::is_symlink("t.k7"));
     const std::vector<std::uint8_t> tape = readBytes("store/real.k7");
     ASSERT_GT(tape.size(), 128u);
     EXPECT_EQ(tape[0], 0x55);
     EXPECT_EQ(fs::status("store/real.k7").permissions(), fs::perms::owner_read | fs::perms::owner_write);
-    EXPECT_EQ(std::distance(fs::directory_iterator("store"), fs::directory_iterator()), 1); // nothing beside it
+    EXPECT_EQ(std::distance(fs::directory_iterator("store"), fs::directory_iterator()),
+              1); // nothing beside it
 }
 
 TEST(Cli, SnapshotsCarryTheMachineFromOneRunToTheNext) {
@@ -257,7 +274,8 @@ TEST(Cli, SnapshotsCarryTheMachineFromOneRunToTheNext) {
 
 TEST(Cli, OneTextLoadsRunsAndGoesOnTyping) {
     TempFolder folder;
-    if (!fs::exists(testRomFolder() / "mc10.rom")) GTEST_SKIP() << "mc10.rom not found in " << testRomFolder();
+    if (!fs::exists(testRomFolder() / "mc10.rom"))
+        GTEST_SKIP() << "mc10.rom not found in " << testRomFolder();
     const std::string rom = "--machine 2 --rom-dir " + testRomFolder().string();
     CliRun run = runCli(rom + " --seconds 6 --tape hi.k7 --type '10 PRINT \"HELLO\"\\nCSAVE \"HI\"\\n'");
     ASSERT_EQ(run.status, 0) << run.err;

@@ -2,30 +2,30 @@
 // machine type, its entry points, the keyboard read through the port, the monitor's
 // commands, the cassette in the machines' tape format, the printer, and files exchanged
 // with the real MC-10 ROM (those cases skip when mc10.rom is absent).
-#include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <algorithm>
-#include <cstdio>
-#include <filesystem>
-#include <string>
-#include <vector>
-#include "emulator/emulation_tick.h"
-#include "emulator/keyboard_simulation.h"
-#include "emulator/media_slots.h"
-#include "emulator/settings.h"
 #include "core/memory.h"
 #include "core/slice.h"
 #include "devices/keyboard.h"
 #include "devices/printer.h"
 #include "devices/tape_deck.h"
+#include "emulator/emulation_tick.h"
+#include "emulator/frontend.h"
+#include "emulator/keyboard_simulation.h"
+#include "emulator/media_slots.h"
+#include "emulator/power_on.h"
+#include "emulator/settings.h"
+#include "emulator/tape_files.h"
 #include "firmware/firmware_images.h"
 #include "tests/host_recorder.h"
 #include "tests/machine_fixture.h"
 #include "tests/temp_folder.h"
 #include "video/screen_text.h"
-#include "emulator/power_on.h"
-#include "emulator/tape_files.h"
-#include "emulator/frontend.h"
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -35,7 +35,8 @@ constexpr std::uint64_t second = 890000; // cycles at the default clock
 
 void runFor(double seconds) {
     const std::uint64_t end = slice.cyclesExecuted + static_cast<std::uint64_t>(seconds * second);
-    while (slice.cyclesExecuted < end) emulationTick();
+    while (slice.cyclesExecuted < end)
+        emulationTick();
 }
 
 // A machine of `type` on the firmware (no ROM file anywhere), run to its prompt.
@@ -62,25 +63,29 @@ void command(const std::string& line, double seconds = 0.3) {
     std::vector<std::uint8_t> text(line.begin(), line.end());
     text.push_back(13);
     startSimulationText(text);
-    for (int tick = 0; keyboardSimulation.simulationState != 0 && tick < 1000; ++tick) emulationTick();
+    for (int tick = 0; keyboardSimulation.simulationState != 0 && tick < 1000; ++tick)
+        emulationTick();
     ASSERT_EQ(keyboardSimulation.simulationState, 0) << "the monitor did not take the line " << line;
     runFor(seconds);
 }
 
 std::string trimmed(std::string line) {
-    while (!line.empty() && (line.back() == ' ' || line.back() == '#')) line.pop_back();
+    while (!line.empty() && (line.back() == ' ' || line.back() == '#'))
+        line.pop_back();
     return line;
 }
 
 std::vector<std::string> lines() {
     std::vector<std::string> result;
-    for (const std::string& line : screenLines()) result.push_back(trimmed(line));
+    for (const std::string& line : screenLines())
+        result.push_back(trimmed(line));
     return result;
 }
 
 std::string screen() {
     std::string text = "\n";
-    for (const std::string& line : screenLines()) text += "|" + line + "|\n";
+    for (const std::string& line : screenLines())
+        text += "|" + line + "|\n";
     return text;
 }
 
@@ -90,7 +95,8 @@ std::vector<std::string> replyTo(const std::string& line) {
     std::vector<std::string> reply;
     for (int n = 15; n >= 0; --n)
         if (shown[n] == ">" + line) {
-            for (int m = n + 1; m < 16 && shown[m].rfind(">", 0) != 0; ++m) reply.push_back(shown[m]);
+            for (int m = n + 1; m < 16 && shown[m].rfind(">", 0) != 0; ++m)
+                reply.push_back(shown[m]);
             return reply;
         }
     return {"(the command " + line + " is not on the screen)"};
@@ -130,7 +136,8 @@ struct TapeBuilder {
     void leader() { bytes.insert(bytes.end(), 128, 0x55); }
     void block(int type, const std::vector<std::uint8_t>& data) {
         int sum = type + static_cast<int>(data.size());
-        bytes.insert(bytes.end(), {0x55, 0x3C, static_cast<std::uint8_t>(type), static_cast<std::uint8_t>(data.size())});
+        bytes.insert(bytes.end(),
+                     {0x55, 0x3C, static_cast<std::uint8_t>(type), static_cast<std::uint8_t>(data.size())});
         for (std::uint8_t byte : data) {
             bytes.push_back(byte);
             sum += byte;
@@ -138,12 +145,13 @@ struct TapeBuilder {
         bytes.push_back(static_cast<std::uint8_t>(sum));
         bytes.push_back(0x55);
     }
-    void file(const std::string& name, int fileType, int load, int exec, const std::vector<std::uint8_t>& data) {
+    void file(const std::string& name, int fileType, int load, int exec,
+              const std::vector<std::uint8_t>& data) {
         std::vector<std::uint8_t> header(8, ' ');
         std::copy(name.begin(), name.end(), header.begin());
-        header.insert(header.end(), {static_cast<std::uint8_t>(fileType), 0, 0, static_cast<std::uint8_t>(exec >> 8),
-                                     static_cast<std::uint8_t>(exec), static_cast<std::uint8_t>(load >> 8),
-                                     static_cast<std::uint8_t>(load)});
+        header.insert(header.end(), {static_cast<std::uint8_t>(fileType), 0, 0,
+                                     static_cast<std::uint8_t>(exec >> 8), static_cast<std::uint8_t>(exec),
+                                     static_cast<std::uint8_t>(load >> 8), static_cast<std::uint8_t>(load)});
         leader();
         block(0, header);
         leader();
@@ -159,12 +167,14 @@ std::vector<std::uint8_t> tapeBytes() {
 
 std::vector<std::uint8_t> memoryAt(int address, int count) {
     std::vector<std::uint8_t> bytes;
-    for (int n = 0; n < count; ++n) bytes.push_back(readByte(static_cast<std::uint16_t>(address + n)));
+    for (int n = 0; n < count; ++n)
+        bytes.push_back(readByte(static_cast<std::uint16_t>(address + n)));
     return bytes;
 }
 
 void storeAt(int address, const std::vector<std::uint8_t>& bytes) {
-    for (std::size_t n = 0; n < bytes.size(); ++n) writeByte(static_cast<std::uint16_t>(address + n), bytes[n]);
+    for (std::size_t n = 0; n < bytes.size(); ++n)
+        writeByte(static_cast<std::uint16_t>(address + n), bytes[n]);
 }
 
 } // namespace
@@ -196,7 +206,8 @@ TEST(FirmwareStart, TheCommandLineRunnerStartsTheMonitorWhenNoRomIsFound) {
         FILE* pipe = popen(cli.c_str(), "r");
         std::string out;
         char buffer[4096];
-        for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+        for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+            out.append(buffer, n);
         const int status = pclose(pipe);
         const std::vector<std::uint8_t> err = readBytes("err.txt");
         if (std::string(err.begin(), err.end()).find(" not found") == std::string::npos)
@@ -220,7 +231,9 @@ TEST(FirmwareStart, TheCommandLineRunnerStartsTheMonitorWhenNoRomIsFound) {
 }
 
 TEST(FirmwareStart, EntryPointsStandWhereTheTrapsAndTheFeederExpectThem) {
-    const auto high = [](int address) { return firmwareHighImage[static_cast<std::size_t>(address - 0xE000)]; };
+    const auto high = [](int address) {
+        return firmwareHighImage[static_cast<std::size_t>(address - 0xE000)];
+    };
     // The keyboard routine: PSHX, PSHB, then $F888; its exit TSTA, PULB, PULX, RTS twice.
     EXPECT_EQ(high(0xF886), 0x3C);
     EXPECT_EQ(high(0xF887), 0x37);
@@ -256,7 +269,8 @@ TEST(FirmwareStart, EntryPointsStandWhereTheTrapsAndTheFeederExpectThem) {
 
 TEST(FirmwareStart, InterruptsGoThroughTheJumpTableThatProgramsMayHook) {
     boot(2);
-    for (int n = 0; n < 7; ++n) EXPECT_EQ(readByte(static_cast<std::uint16_t>(0x4200 + 3 * n)), 0x7E) << n;
+    for (int n = 0; n < 7; ++n)
+        EXPECT_EQ(readByte(static_cast<std::uint16_t>(0x4200 + 3 * n)), 0x7E) << n;
     const std::uint8_t oldHigh = readByte(0x420D), oldLow = readByte(0x420E);
     // A hook that counts the periodic interrupts at $5100, then goes on to the firmware's.
     storeAt(0x5000, {0x7C, 0x51, 0x00, 0x7E, oldHigh, oldLow}); // INC $5100; JMP old
@@ -278,9 +292,12 @@ TEST(FirmwareStart, TheCursorBlinksOnThePeriodicInterrupt) {
     for (int step = 0; step < 100; ++step) {
         runFor(0.02);
         const std::uint8_t cell = readByte(cursor);
-        if (cell == 0x60) ++blanks;
-        else if (cell & 0x80) ++blocks;
-        else ADD_FAILURE() << "cell " << int(cell);
+        if (cell == 0x60)
+            ++blanks;
+        else if (cell & 0x80)
+            ++blocks;
+        else
+            ADD_FAILURE() << "cell " << int(cell);
         if (cell != last) ++changes;
         last = cell;
     }
@@ -299,7 +316,8 @@ TEST(FirmwareKeyboard, KeysAreReadThroughThePortWithEachMachinesLegends) {
     } cases[] = {{2, ">AMQWZ;/1!:*"}, {3, ">Q/AZWM;1!:*"}, {7, ">Q/AZWM;1!:*"}};
     for (const Case& c : cases) {
         boot(c.type);
-        for (int code : {1, 13, 17, 23, 26, 43, 47, 33}) pressKey(code);
+        for (int code : {1, 13, 17, 23, 26, 43, 47, 33})
+            pressKey(code);
         pressKey(33, true);
         pressKey(42);
         pressKey(42, true);
@@ -309,12 +327,14 @@ TEST(FirmwareKeyboard, KeysAreReadThroughThePortWithEachMachinesLegends) {
 
 TEST(FirmwareKeyboard, EnterRunsTheLineBreakDropsItAndTheLeftArrowRubsOut) {
     boot(2);
-    for (int code : {4, 31, 37, 32, 32, 33}) pressKey(code); // D 5001
+    for (int code : {4, 31, 37, 32, 32, 33})
+        pressKey(code); // D 5001
     pressKey(keyLeftArrow);
     pressKey(keyEnter); // D 500
     EXPECT_EQ(replyTo("D 500").size(), 8u) << screen();
     EXPECT_EQ(replyTo("D 500")[0].substr(0, 5), "0500 ") << screen();
-    for (int code : {13, 31, 37}) pressKey(code); // M 5, then Break
+    for (int code : {13, 31, 37})
+        pressKey(code); // M 5, then Break
     pressKey(keyBreak);
     EXPECT_EQ(lines()[15], ">") << screen();
     EXPECT_EQ(lines()[14], ">M 5") << screen(); // left as typed, not run: no ERROR
@@ -399,7 +419,8 @@ TEST(FirmwareMonitor, SwiStopsAProgramAndShowsItsRegisters) {
     EXPECT_EQ(reply[1].size(), 30u) << screen();
     EXPECT_TRUE(waitsAtPrompt()) << screen();
     // and again: the monitor's stack does not creep
-    for (int n = 0; n < 20; ++n) command("G");
+    for (int n = 0; n < 20; ++n)
+        command("G");
     EXPECT_EQ(replyTo("G")[1].substr(0, 28), "PC=5008 A=5A B=12 X=1234 CC=") << screen();
     command("D 5000");
     EXPECT_EQ(replyTo("D 5000").size(), 8u) << screen();
@@ -460,7 +481,8 @@ TEST(FirmwareTape, SWritesAMachineCodeFileInTheMachinesFormat) {
     EXPECT_EQ(tapeBytes(), expected.bytes);
     // a second file follows the first; a range of more than 255 bytes takes several blocks
     std::vector<std::uint8_t> data;
-    for (int n = 0; n < 600; ++n) data.push_back(static_cast<std::uint8_t>(n * 7 + 3));
+    for (int n = 0; n < 600; ++n)
+        data.push_back(static_cast<std::uint8_t>(n * 7 + 3));
     storeAt(0x6000, data);
     command("S 6000 6257 6010 LONGNAME");
     expected.file("LONGNAME", 2, 0x6000, 0x6010, data);
@@ -473,7 +495,8 @@ TEST(FirmwareTape, ASavedRangeLoadsBackInALaterRun) {
     TempFolder folder;
     bootWithTape(3, "round.k7");
     std::vector<std::uint8_t> data = {0x86, 0xA5, 0xB7, 0x51, 0x00, 0x39}; // LDAA #$A5; STAA $5100; RTS
-    for (int n = 6; n < 300; ++n) data.push_back(static_cast<std::uint8_t>(n * 13 + 5));
+    for (int n = 6; n < 300; ++n)
+        data.push_back(static_cast<std::uint8_t>(n * 13 + 5));
     storeAt(0x5000, data);
     command("S 5000 512B 5000 ROUND");
     ASSERT_EQ(replyTo("S 5000 512B 5000 ROUND"), std::vector<std::string>{"SAUVE: ROUND"}) << screen();
@@ -486,7 +509,7 @@ TEST(FirmwareTape, ASavedRangeLoadsBackInALaterRun) {
         << screen();
     EXPECT_EQ(memoryAt(0x5000, 300), data);
     EXPECT_EQ(readByte(0x512C), 0x2C); // nothing more
-    command("G");                       // the loaded program's exec address
+    command("G");                      // the loaded program's exec address
     EXPECT_EQ(readByte(0x5100), 0xA5);
     EXPECT_TRUE(waitsAtPrompt()) << screen();
 }
@@ -502,11 +525,12 @@ TEST(FirmwareTape, LoadingAndRunningTypedAsOneText) {
     bootWithTape(2, "one.k7");
     const std::string text = "L ONE\rG\rD 5000\r";
     startSimulationText({text.begin(), text.end()});
-    for (int tick = 0; keyboardSimulation.simulationState != 0 && tick < 1000; ++tick) emulationTick();
+    for (int tick = 0; keyboardSimulation.simulationState != 0 && tick < 1000; ++tick)
+        emulationTick();
     ASSERT_EQ(keyboardSimulation.simulationState, 0) << screen();
     runFor(0.3);
     EXPECT_EQ(memoryAt(0x5000, 6), data);
-    EXPECT_EQ(readByte(0x5100), 0x5A); // G ran the loaded routine
+    EXPECT_EQ(readByte(0x5100), 0x5A);                   // G ran the loaded routine
     EXPECT_EQ(replyTo("D 5000").size(), 8u) << screen(); // and the line after it was typed
 }
 
@@ -519,9 +543,9 @@ TEST(FirmwareTape, TListsEveryFileWithItsNameTypeAndAddresses) {
     writeBytes("list.k7", tape.bytes);
     bootWithTape(2, "list.k7");
     command("T");
-    EXPECT_EQ(replyTo("T"), (std::vector<std::string>{"HELLO    BASIC 000D-0020 0000",
-                                                      "CODE1    CODE  5000-512B 5003",
-                                                      "NUMBERS  DATA  0000-0004 0000", "END OF TAPE"}))
+    EXPECT_EQ(replyTo("T"),
+              (std::vector<std::string>{"HELLO    BASIC 000D-0020 0000", "CODE1    CODE  5000-512B 5003",
+                                        "NUMBERS  DATA  0000-0004 0000", "END OF TAPE"}))
         << screen();
     // the tape now stands at its end: a load says there is nothing to read
     command("L");
@@ -546,7 +570,8 @@ TEST(FirmwareTape, LFindsTheFileByNameAndRefusesOtherTypes) {
     EXPECT_EQ(memoryAt(0x5010, 4), (std::vector<std::uint8_t>{7, 8, 9, 10}));
     seekTape(0);
     command("L PROGRAM");
-    EXPECT_EQ(replyTo("L PROGRAM"), (std::vector<std::string>{"FOUND: PROGRAM", "NOT MACHINE CODE"})) << screen();
+    EXPECT_EQ(replyTo("L PROGRAM"), (std::vector<std::string>{"FOUND: PROGRAM", "NOT MACHINE CODE"}))
+        << screen();
     seekTape(0);
     command("L MISSING");
     EXPECT_EQ(replyTo("L MISSING"), std::vector<std::string>{"FILE NOT FOUND"}) << screen();
@@ -583,7 +608,8 @@ TEST(FirmwareTape, TheLoaderKeepsOffTheMonitorsRam) {
     writeBytes("area.k7", tape.bytes);
     bootWithTape(2, "area.k7");
     command("L LOW");
-    EXPECT_EQ(replyTo("L LOW"), (std::vector<std::string>{"FOUND: LOW", "MONITOR AREA (4200-43FF)"})) << screen();
+    EXPECT_EQ(replyTo("L LOW"), (std::vector<std::string>{"FOUND: LOW", "MONITOR AREA (4200-43FF)"}))
+        << screen();
     command("L SCREEN"); // runs into $4200
     EXPECT_EQ(replyTo("L SCREEN")[1], "MONITOR AREA (4200-43FF)") << screen();
     command("D 5000");
@@ -599,7 +625,8 @@ TEST(FirmwareTape, WithoutAWritableTapeTheCommandsSaySo) {
     command("T");
     EXPECT_EQ(replyTo("T"), std::vector<std::string>{"NO TAPE (OR REWIND IT)"}) << screen();
     command("S 5000 5010 5000 X");
-    EXPECT_EQ(replyTo("S 5000 5010 5000 X"), std::vector<std::string>{"NO TAPE OR WRITE-PROTECTED"}) << screen();
+    EXPECT_EQ(replyTo("S 5000 5010 5000 X"), std::vector<std::string>{"NO TAPE OR WRITE-PROTECTED"})
+        << screen();
     EXPECT_TRUE(waitsAtPrompt());
 
     TempFolder folder;
@@ -608,8 +635,10 @@ TEST(FirmwareTape, WithoutAWritableTapeTheCommandsSaySo) {
     writeBytes("protected.k7", tape.bytes);
     bootWithTape(2, "protected.k7", false);
     command("S 5000 5010 5000 X");
-    EXPECT_EQ(replyTo("S 5000 5010 5000 X"), std::vector<std::string>{"NO TAPE OR WRITE-PROTECTED"}) << screen();
-    EXPECT_EQ(std::count(hostRecorder.warnings.begin(), hostRecorder.warnings.end(), 42), 1); // one refused byte
+    EXPECT_EQ(replyTo("S 5000 5010 5000 X"), std::vector<std::string>{"NO TAPE OR WRITE-PROTECTED"})
+        << screen();
+    EXPECT_EQ(std::count(hostRecorder.warnings.begin(), hostRecorder.warnings.end(), 42),
+              1); // one refused byte
     EXPECT_EQ(tapeBytes(), tape.bytes);
     writeBytes("empty.k7", {});
     bootWithTape(2, "empty.k7");
@@ -635,9 +664,9 @@ TEST(FirmwarePrinter, PPrintsDumpLinesToThePrinterFile) {
     for (int line = 1; line < 8; ++line) {
         char text[40];
         const int at = 0x5008 + 8 * line;
-        std::snprintf(text, sizeof text, "%04X %02X%02X%02X%02X %02X%02X%02X%02X ", at, at & 0xFF, (at + 1) & 0xFF,
-                      (at + 2) & 0xFF, (at + 3) & 0xFF, (at + 4) & 0xFF, (at + 5) & 0xFF, (at + 6) & 0xFF,
-                      (at + 7) & 0xFF);
+        std::snprintf(text, sizeof text, "%04X %02X%02X%02X%02X %02X%02X%02X%02X ", at, at & 0xFF,
+                      (at + 1) & 0xFF, (at + 2) & 0xFF, (at + 3) & 0xFF, (at + 4) & 0xFF, (at + 5) & 0xFF,
+                      (at + 6) & 0xFF, (at + 7) & 0xFF);
         expected += text;
         for (int n = 0; n < 8; ++n) {
             const int byte = (at + n) & 0xFF;
@@ -650,8 +679,8 @@ TEST(FirmwarePrinter, PPrintsDumpLinesToThePrinterFile) {
 
 // ---------------------------------------------------------------------------------------
 
-#define REQUIRE_MC10_ROM()                                                                              \
-    if (!fs::exists(testRomFolder() / "mc10.rom"))                                                      \
+#define REQUIRE_MC10_ROM()                                                                                   \
+    if (!fs::exists(testRomFolder() / "mc10.rom"))                                                           \
     GTEST_SKIP() << "mc10.rom not found in " << testRomFolder() << "; skipping"
 
 // The real ROM with the tape `name` of the current folder, booted to its OK.

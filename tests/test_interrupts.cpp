@@ -1,13 +1,13 @@
 // Interrupt entry and return, the internal timer's flags and interrupts, the periodic
 // interrupt and the program reset.
-#include <gtest/gtest.h>
+#include "core/board_reset.h"
 #include "core/cpu6803.h"
 #include "core/executor.h"
 #include "core/interrupts.h"
 #include "core/slice.h"
 #include "devices/keyboard.h"
 #include "tests/machine_fixture.h"
-#include "core/board_reset.h"
+#include <gtest/gtest.h>
 
 namespace {
 // Points the vector at $FFF0 + n of the mapped ROM at `handler`.
@@ -24,7 +24,8 @@ TEST(Interrupts, EntryStacksSevenBytesAndRtiRestores) {
     cpu = Cpu6803{0x9A, 0xBC, 0x5678, 0x4FFF, 0x1234, 0xC0};
     requestInterrupt(8);
     const std::uint8_t stacked[] = {0x34, 0x12, 0x78, 0x56, 0x9A, 0xBC, 0xC0};
-    for (int n = 0; n < 7; ++n) EXPECT_EQ(memory.memoryImage[0x4FFF - n], stacked[n]) << n;
+    for (int n = 0; n < 7; ++n)
+        EXPECT_EQ(memory.memoryImage[0x4FFF - n], stacked[n]) << n;
     EXPECT_EQ(cpu.s, 0x4FF8);
     EXPECT_EQ(cpu.cc, 0xC0);
     EXPECT_EQ(cpu.pc, 0x2000);
@@ -83,10 +84,10 @@ TEST(Interrupts, CompareAndOverflowInOneCycleEnterBothOverflowOnTop) {
     timer.timerControl = 0x80 | timerBit::eoci | timerBit::etoi;
     advanceTimers(5);
     EXPECT_EQ(timer.freeRunningCounter, 0x0002);
-    EXPECT_EQ(cpu.pc, 0x2200);                 // overflow handler runs first
+    EXPECT_EQ(cpu.pc, 0x2200); // overflow handler runs first
     EXPECT_EQ(cpu.s, 0x4FFF - 14);
-    EXPECT_EQ(readWord(0x4FFF - 8), 0x2400);  // it returns into the compare handler
-    EXPECT_EQ(readWord(0x4FFF - 1), 0x1000);   // which returns to the program
+    EXPECT_EQ(readWord(0x4FFF - 8), 0x2400); // it returns into the compare handler
+    EXPECT_EQ(readWord(0x4FFF - 1), 0x1000); // which returns to the program
 }
 
 TEST(Interrupts, CompareCrossedInsideAnSwiIsEnteredOnTopOfIt) {
@@ -103,7 +104,7 @@ TEST(Interrupts, CompareCrossedInsideAnSwiIsEnteredOnTopOfIt) {
     EXPECT_EQ(timer.freeRunningCounter, 0x010C);
     EXPECT_EQ(cpu.pc, 0x2400);
     EXPECT_EQ(readWord(0x4FFF - 8), 0x2300); // the SWI handler's first instruction
-    EXPECT_EQ(readWord(0x4FFF - 1), 0x1001);  // the SWI's return address
+    EXPECT_EQ(readWord(0x4FFF - 1), 0x1001); // the SWI's return address
 }
 
 TEST(Interrupts, ProgramResetKeepsRegistersAndMemoryAndReleasesKeys) {

@@ -2,10 +2,10 @@
 // limits, the ports at $BF30 / $BF34, and how moves, buttons and keypad keys share a row.
 #include <gtest/gtest.h>
 
-#include "emulator/settings.h"
 #include "core/memory.h"
 #include "devices/joystick.h"
 #include "devices/keyboard.h"
+#include "emulator/settings.h"
 #include "tests/machine_fixture.h"
 
 namespace {
@@ -53,7 +53,10 @@ TEST_F(JoystickTest, WithBothJoysticksOnStick1Stick0AnswersOnlyToItsKeys) {
 
 TEST_F(JoystickTest, DirectionLimitsOnBothAxes) {
     // Bits cleared for a coordinate on one axis, the other axis at the centre.
-    const struct { int coordinate; std::uint8_t onX, onY; } cases[] = {
+    const struct {
+        int coordinate;
+        std::uint8_t onX, onY;
+    } cases[] = {
         {0, 0xFB, 0xFE},     {27767, 0xFB, 0xFE}, // left / up
         {27768, 0xFF, 0xFF}, {32767, 0xFF, 0xFF}, {37767, 0xFF, 0xFF},
         {37768, 0xF7, 0xFD}, {65535, 0xF7, 0xFD}, // right / down
@@ -67,8 +70,14 @@ TEST_F(JoystickTest, DirectionLimitsOnBothAxes) {
 }
 
 TEST_F(JoystickTest, CornersCombineBothAxes) {
-    const struct { int x, y; std::uint8_t row; } cases[] = {
-        {0, 0, 0xFA}, {65535, 0, 0xF6}, {0, 65535, 0xF9}, {65535, 65535, 0xF5},
+    const struct {
+        int x, y;
+        std::uint8_t row;
+    } cases[] = {
+        {0, 0, 0xFA},
+        {65535, 0, 0xF6},
+        {0, 65535, 0xF9},
+        {65535, 65535, 0xF5},
     };
     for (const auto& c : cases) {
         onJoystickMove(1, c.x, c.y);

@@ -4,10 +4,10 @@
 #include <map>
 #include <vector>
 
-#include "emulator/keyboard_simulation.h"
 #include "devices/keyboard.h"
-#include "tests/temp_folder.h"
 #include "emulator/key_map_file.h"
+#include "emulator/keyboard_simulation.h"
+#include "tests/temp_folder.h"
 
 namespace {
 
@@ -119,7 +119,7 @@ TEST_F(KeyboardTest, ExtendedKeysUseTheUpperHalfOfTheMap) {
         {extended | 0x35, 10, 0xFE}, // keypad /: stick 1 up, row 10 bit 0
         {0x48, 10, 0xFD},            // keypad 8 (not extended): stick 1 down
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         EXPECT_EQ(keyEvent(c.keyWord, pressed), c.row) << std::hex << c.keyWord;
         EXPECT_EQ(keyboard.keyMatrix, matrixWith(c.row, c.pressedRow)) << std::hex << c.keyWord;
         keyEvent(c.keyWord, released);
@@ -155,7 +155,7 @@ TEST_F(KeyboardTest, KeyMapFilesOfAnyLength) {
         std::size_t length, fromFile; // bytes in the file, entries taken from it
     };
     const Case cases[] = {{0, 0}, {10, 10}, {256, 256}, {300, 256}};
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         std::vector<std::uint8_t> bytes(c.length);
         for (std::size_t i = 0; i < c.length; ++i)
             bytes[i] = static_cast<std::uint8_t>(i * 7 + 3);

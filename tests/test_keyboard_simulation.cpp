@@ -1,33 +1,34 @@
 // The keyboard simulation's feeder on a small stand-in for the ROM's keyboard routine:
 // a loop calls the routine at $F886 (PSHX, PSHB, then $F888 waits) and stores each key it
 // returns on the screen; the exit sequence stands at $F8CA (MC10) or $F8E6 (Alice, disk).
-#include <gtest/gtest.h>
-#include <filesystem>
-#include <fstream>
+#include "core/cpu6803.h"
+#include "devices/sound.h"
+#include "devices/tape_deck.h"
 #include "emulator/emulation_tick.h"
 #include "emulator/keyboard_simulation.h"
 #include "emulator/settings.h"
-#include "core/cpu6803.h"
-#include "devices/tape_deck.h"
-#include "devices/sound.h"
 #include "tests/host_recorder.h"
 #include "tests/machine_fixture.h"
 #include "tests/temp_folder.h"
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
 
 namespace {
 
 void put(std::uint16_t address, std::initializer_list<std::uint8_t> bytes) {
-    for (std::uint8_t byte : bytes) memory.basicRom[(address++) & 0x1FFF] = byte;
+    for (std::uint8_t byte : bytes)
+        memory.basicRom[(address++) & 0x1FFF] = byte;
 }
 
 void installKeyboardProgram(int machineType) {
     resetMachine(machineType);
-    put(0xE000, {0xCE, 0x40, 0x00,   // LDX #$4000
-                 0xBD, 0xF8, 0x86,   // JSR $F886
-                 0xA7, 0x00,         // STAA 0,X
-                 0x08,               // INX
-                 0x20, 0xF8});       // BRA $E003
-    put(0xF886, {0x3C, 0x37, 0x20, 0xFE}); // PSHX, PSHB, $F888: BRA $F888
+    put(0xE000, {0xCE, 0x40, 0x00,                        // LDX #$4000
+                 0xBD, 0xF8, 0x86,                        // JSR $F886
+                 0xA7, 0x00,                              // STAA 0,X
+                 0x08,                                    // INX
+                 0x20, 0xF8});                            // BRA $E003
+    put(0xF886, {0x3C, 0x37, 0x20, 0xFE});                // PSHX, PSHB, $F888: BRA $F888
     put(keyboardExitAddress(), {0x4D, 0x33, 0x38, 0x39}); // TSTA, PULB, PULX, RTS
     cpu.pc = 0xE000;
     cpu.s = 0x4FFF;
@@ -36,11 +37,14 @@ void installKeyboardProgram(int machineType) {
 
 std::string typedOnScreen(int count) {
     std::string text;
-    for (int n = 0; n < count; ++n) text += static_cast<char>(memory.memoryImage[0x4000 + n]);
+    for (int n = 0; n < count; ++n)
+        text += static_cast<char>(memory.memoryImage[0x4000 + n]);
     return text;
 }
 
-std::vector<std::uint8_t> bytesOf(const std::string& text) { return {text.begin(), text.end()}; }
+std::vector<std::uint8_t> bytesOf(const std::string& text) {
+    return {text.begin(), text.end()};
+}
 
 } // namespace
 
@@ -86,7 +90,7 @@ TEST(KeyboardSimulation, OneCharacterATickSkipsControlCharacters) {
         ++ticks;
     }
     EXPECT_EQ(hostRecorder.presentFrameCalls, 15); // one per character sent
-    EXPECT_EQ(ticks, 16);                           // and one that finds the end
+    EXPECT_EQ(ticks, 16);                          // and one that finds the end
     EXPECT_EQ(typedOnScreen(15), "10 PRINT 1\rRUN\r");
 }
 
@@ -121,9 +125,7 @@ TEST(KeyboardSimulation, FileLoading) {
     EXPECT_EQ(loadSimulationFile(), TextFileProblem::missing);
     EXPECT_TRUE(keyboardSimulation.simulationText.empty());
     emulationTick(); // nothing loaded: the normal tick runs
-    {
-        std::ofstream("list.txt", std::ios::binary) << "AB\r\n";
-    }
+    { std::ofstream("list.txt", std::ios::binary) << "AB\r\n"; }
     keyboardSimulation.simulationFilePath = "list.txt";
     EXPECT_EQ(loadSimulationFile(), TextFileProblem::none);
     ASSERT_EQ(keyboardSimulation.simulationState, 1);
@@ -155,7 +157,8 @@ TEST(KeyboardSimulation, OnlyRegularFilesUpToTheBoundAreRead) {
         EXPECT_EQ(readSimulationFile(c.path, bytes), c.problem) << c.path;
         EXPECT_EQ(bytes.size(), c.size) << c.path;
     }
-    EXPECT_EQ(textFileProblemText(TextFileProblem::tooLarge, "big.txt", 1), "The text file big.txt is larger than 1 MiB.");
+    EXPECT_EQ(textFileProblemText(TextFileProblem::tooLarge, "big.txt", 1),
+              "The text file big.txt is larger than 1 MiB.");
     EXPECT_EQ(textFileProblemText(TextFileProblem::notRegularFile, "/dev/zero", 0),
               "Le fichier texte /dev/zero n'est pas un fichier ordinaire.");
 }
@@ -165,7 +168,7 @@ TEST(KeyboardSimulation, ALineFeedAloneEndsALine) {
         const char* text;
         const char* loaded;
     } cases[] = {
-        {"10 PRINT 1\nRUN\n", "10 PRINT 1\rRUN\r"},      // Linux
+        {"10 PRINT 1\nRUN\n", "10 PRINT 1\rRUN\r"},         // Linux
         {"10 PRINT 1\r\nRUN\r\n", "10 PRINT 1\r\nRUN\r\n"}, // CR LF stays one Enter
         {"A\rB", "A\rB"},
         {"\n\nA", "\r\rA"}, // empty lines are Enters too
@@ -187,15 +190,15 @@ TEST(KeyboardSimulation, TheFeederGoesThroughTheRomTraps) {
     installKeyboardProgram(2);
     // The program reads a tape byte through the ROM's byte input before each key; without
     // the trap, the routine at $FF14 would wait for cassette bits for ever.
-    put(0xE000, {0xCE, 0x40, 0x00,   // LDX #$4000
-                 0xBD, 0xFF, 0x14,   // JSR $FF14
-                 0xB7, 0x41, 0x00,   // STAA $4100
-                 0xBD, 0xF8, 0x86,   // JSR $F886
-                 0xA7, 0x00,         // STAA 0,X
-                 0x08,               // INX
-                 0x20, 0xF2});       // BRA $E003
-    put(0xFF14, {0x20, 0xFE});       // BRA *: the cassette's bit loop
-    put(0xFF21, {0x39});             // RTS
+    put(0xE000, {0xCE, 0x40, 0x00, // LDX #$4000
+                 0xBD, 0xFF, 0x14, // JSR $FF14
+                 0xB7, 0x41, 0x00, // STAA $4100
+                 0xBD, 0xF8, 0x86, // JSR $F886
+                 0xA7, 0x00,       // STAA 0,X
+                 0x08,             // INX
+                 0x20, 0xF2});     // BRA $E003
+    put(0xFF14, {0x20, 0xFE});     // BRA *: the cassette's bit loop
+    put(0xFF21, {0x39});           // RTS
     tapeDeck.tapeLoaded = true;
     tapeDeck.tapeImage = {0x42, 0x43, 0, 0};
     tapeDeck.tapeLength = 2;
@@ -213,19 +216,19 @@ TEST(KeyboardSimulation, WhileTheProgramRunsTheTicksRunTheMachineUntilItReadsKey
     installKeyboardProgram(2);
     hostRecorder.playSoundAtOnce = true;
     // After each key, a delay of 300,000 instructions, longer than the feeder's bound.
-    put(0xE000, {0xCE, 0x40, 0x00,   // LDX #$4000
-                 0xBD, 0xF8, 0x86,   // JSR $F886
-                 0xA7, 0x00,         // STAA 0,X
-                 0x08,               // INX
-                 0x3C,               // PSHX
-                 0xC6, 0x03,         // LDAB #3
-                 0xCE, 0xC3, 0x50,   // LDX #50000
-                 0x09,               // DEX
-                 0x26, 0xFD,         // BNE back to DEX
-                 0x5A,               // DECB
-                 0x26, 0xF7,         // BNE back to LDX
-                 0x38,               // PULX
-                 0x20, 0xEB});       // BRA $E003
+    put(0xE000, {0xCE, 0x40, 0x00, // LDX #$4000
+                 0xBD, 0xF8, 0x86, // JSR $F886
+                 0xA7, 0x00,       // STAA 0,X
+                 0x08,             // INX
+                 0x3C,             // PSHX
+                 0xC6, 0x03,       // LDAB #3
+                 0xCE, 0xC3, 0x50, // LDX #50000
+                 0x09,             // DEX
+                 0x26, 0xFD,       // BNE back to DEX
+                 0x5A,             // DECB
+                 0x26, 0xF7,       // BNE back to LDX
+                 0x38,             // PULX
+                 0x20, 0xEB});     // BRA $E003
     keyboardSimulation.charsPerTick = 1;
     startSimulationText(bytesOf("AB"));
     emulationTick(); // "A" typed

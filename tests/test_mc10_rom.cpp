@@ -1,13 +1,13 @@
 // The real MC-10 BASIC ROM on the 16K configuration: it boots to its prompt, and text
 // typed through the keyboard simulation is executed. Skipped when the ROM is absent.
-#include <gtest/gtest.h>
+#include "core/slice.h"
 #include "emulator/emulation_tick.h"
 #include "emulator/keyboard_simulation.h"
-#include "core/slice.h"
 #include "tests/host_recorder.h"
 #include "tests/machine_fixture.h"
 #include "tests/temp_folder.h"
 #include "video/screen_text.h"
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -19,18 +19,21 @@ bool startMc10() {
 
 void runFor(std::uint64_t cycles) {
     const std::uint64_t end = slice.cyclesExecuted + cycles;
-    while (slice.cyclesExecuted < end) emulationTick();
+    while (slice.cyclesExecuted < end)
+        emulationTick();
 }
 
 void type(const std::string& text) {
     startSimulationText({text.begin(), text.end()});
-    for (int ticks = 0; keyboardSimulation.simulationState != 0 && ticks < 100000; ++ticks) emulationTick();
+    for (int ticks = 0; keyboardSimulation.simulationState != 0 && ticks < 100000; ++ticks)
+        emulationTick();
     ASSERT_EQ(keyboardSimulation.simulationState, 0) << "the text was not consumed";
 }
 
 std::string screen() {
     std::string text;
-    for (const std::string& line : screenLines()) text += line + "\n";
+    for (const std::string& line : screenLines())
+        text += line + "\n";
     return text;
 }
 
@@ -44,7 +47,7 @@ int lineStarting(const std::string& prefix, int from = 0) {
 
 } // namespace
 
-#define REQUIRE_MC10_ROM()                                                                              \
+#define REQUIRE_MC10_ROM()                                                                                   \
     if (!startMc10()) GTEST_SKIP() << "mc10.rom not found in " << testRomFolder() << "; skipping"
 
 TEST(Mc10Rom, BootsToItsPrompt) {
@@ -85,14 +88,16 @@ TEST(Mc10Rom, ALongListingSentFromAFileArrivesWhole) {
     runFor(890000);
     // 300 lines with CR LF ends and a tab in each, then one that prints the count.
     std::string listing;
-    for (int line = 10; line <= 3000; line += 10) listing += std::to_string(line) + "\tA=A+1\r\n";
+    for (int line = 10; line <= 3000; line += 10)
+        listing += std::to_string(line) + "\tA=A+1\r\n";
     listing += "3010 PRINT A\r\n";
     writeBytes("listing.txt", {listing.begin(), listing.end()});
     keyboardSimulation.simulationFilePath = "listing.txt";
     keyboardSimulation.charsPerTick = 256;
     loadSimulationFile();
     int ticks = 0;
-    for (; keyboardSimulation.simulationState != 0 && ticks < 10000; ++ticks) emulationTick();
+    for (; keyboardSimulation.simulationState != 0 && ticks < 10000; ++ticks)
+        emulationTick();
     EXPECT_EQ(ticks, 302); // a line a tick, and one that finds the end
     runFor(100000);
     type("LIST 3000-\r");

@@ -2,24 +2,24 @@
 // printer trap: the tape and the printer file hold exactly the bytes that the ROM passed
 // to its byte-output routine ($FD03, in A) and to its printer routine ($F9D3, in B).
 // Skipped when the ROM is absent.
-#include <gtest/gtest.h>
-#include <filesystem>
-#include <string>
-#include "emulator/emulation_tick.h"
-#include "emulator/keyboard_simulation.h"
-#include "emulator/media_slots.h"
-#include "emulator/settings.h"
 #include "core/cpu6803.h"
 #include "core/slice.h"
 #include "devices/printer.h"
 #include "devices/tape_deck.h"
+#include "emulator/emulation_tick.h"
+#include "emulator/frontend.h"
+#include "emulator/keyboard_simulation.h"
+#include "emulator/media_slots.h"
+#include "emulator/power_on.h"
+#include "emulator/settings.h"
+#include "emulator/tape_files.h"
 #include "tests/host_recorder.h"
 #include "tests/machine_fixture.h"
 #include "tests/temp_folder.h"
 #include "video/screen_text.h"
-#include "emulator/power_on.h"
-#include "emulator/tape_files.h"
-#include "emulator/frontend.h"
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
 
 namespace fs = std::filesystem;
 
@@ -39,7 +39,8 @@ bool bootWithTape(const std::string& tape) {
     if (!fs::exists(tape)) writeBytes(tape, {});
     tapeDeck.tapeWriteProtected = 0;
     hardReset();
-    for (int tick = 0; tick < 50; ++tick) emulationTick(); // about a second: the OK prompt
+    for (int tick = 0; tick < 50; ++tick)
+        emulationTick(); // about a second: the OK prompt
     return tapeDeck.tapeLoaded;
 }
 
@@ -47,7 +48,8 @@ bool bootWithTape(const std::string& tape) {
 // time, noting the bytes the ROM hands to its tape and printer routines.
 void command(RomSession& session, const std::string& line, double seconds) {
     startSimulationText({line.begin(), line.end()});
-    for (int step = 0; keyboardSimulation.simulationState != 0 && step < 1000; ++step) feedSimulation();
+    for (int step = 0; keyboardSimulation.simulationState != 0 && step < 1000; ++step)
+        feedSimulation();
     const std::uint64_t end = slice.cyclesExecuted + static_cast<std::uint64_t>(seconds * 890000);
     while (slice.cyclesExecuted < end) {
         if (cpu.pc == 0xFD03) session.tapeBytesSeen.push_back(cpu.a);
@@ -88,7 +90,7 @@ Block findBlock(const std::vector<std::uint8_t>& tape, std::size_t from) {
 
 } // namespace
 
-#define REQUIRE_BOOT(tape)                                                                              \
+#define REQUIRE_BOOT(tape)                                                                                   \
     if (!bootWithTape(tape)) GTEST_SKIP() << "mc10.rom not found in " << testRomFolder() << "; skipping"
 
 TEST(Mc10Tape, CsaveWritesTheRomsBytesAndCloadReadsThemBack) {
@@ -104,7 +106,7 @@ TEST(Mc10Tape, CsaveWritesTheRomsBytesAndCloadReadsThemBack) {
     ASSERT_EQ(header.type, 0);
     ASSERT_GE(header.data.size(), 8u);
     EXPECT_EQ(std::string(header.data.begin(), header.data.begin() + 8), "HI      ");
-    EXPECT_EQ(header.data[8], 0); // a BASIC program
+    EXPECT_EQ(header.data[8], 0);                      // a BASIC program
     EXPECT_EQ(findBlock(tape, header.at + 4).type, 1); // then its data
 
     // A later run: the program comes back from the tape and runs.
@@ -171,9 +173,11 @@ TEST(Mc10Tape, OneTypedTextLoadsRunsAndGoesOnTyping) {
         keyboardSimulation.charsPerTick = rate;
         const std::string text = "CLOAD\nRUN\nPRINT \"DONE\"\n";
         startSimulationText({text.begin(), text.end()});
-        for (int tick = 0; keyboardSimulation.simulationState != 0 && tick < 2000; ++tick) emulationTick();
+        for (int tick = 0; keyboardSimulation.simulationState != 0 && tick < 2000; ++tick)
+            emulationTick();
         EXPECT_EQ(keyboardSimulation.simulationState, 0) << "the text was not typed to its end";
-        for (int tick = 0; tick < 10; ++tick) emulationTick(); // the last line runs
+        for (int tick = 0; tick < 10; ++tick)
+            emulationTick(); // the last line runs
         EXPECT_TRUE(screenShows("HELLO")) << "the program did not load and run";
         EXPECT_TRUE(screenShows("DONE")) << "the last line was not typed";
     }
@@ -185,10 +189,12 @@ TEST(Mc10Tape, ACsaveReachesTheFileWithoutAnUnload) {
     RomSession session;
     command(session, "10 PRINT \"HELLO\"\r", 0.1);
     startSimulationText({'C', 'S', 'A', 'V', 'E', '\r'});
-    for (int tick = 0; tick < 250; ++tick) emulationTick(); // five seconds, as the window runs
+    for (int tick = 0; tick < 250; ++tick)
+        emulationTick(); // five seconds, as the window runs
     EXPECT_TRUE(screenShows("OK"));
     EXPECT_FALSE(tapeDeck.tapeModified);
-    EXPECT_EQ(readBytes("saved.k7"), std::vector<std::uint8_t>(tapeDeck.tapeImage.begin(),
-                                                              tapeDeck.tapeImage.begin() + tapeDeck.tapeLength));
+    EXPECT_EQ(readBytes("saved.k7"),
+              std::vector<std::uint8_t>(tapeDeck.tapeImage.begin(),
+                                        tapeDeck.tapeImage.begin() + tapeDeck.tapeLength));
     EXPECT_GT(tapeDeck.tapeLength, 128);
 }

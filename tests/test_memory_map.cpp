@@ -1,11 +1,11 @@
 // Address decoding of the eight machine types: RAM, ROM mirrors, ports, timer registers,
 // the disk types' low ROM and switchable internal RAM, the video latch and sound bit.
-#include <gtest/gtest.h>
-#include "core/interrupts.h"
 #include "core/cpu6803.h"
-#include "emulator/rom_files.h"
+#include "core/interrupts.h"
 #include "devices/keyboard.h"
+#include "emulator/rom_files.h"
 #include "tests/machine_fixture.h"
+#include <gtest/gtest.h>
 
 TEST(MemoryMap, KeyboardPortsFollowTheSelectedColumns) {
     resetMachine(2);
@@ -31,7 +31,8 @@ TEST(MemoryMap, UnbackedAreaAndRomMirrorOnA4kType) {
     EXPECT_EQ(readByte(0xAFFF), 0xFF);
     EXPECT_EQ(readByte(0xB123), 0x23);
     EXPECT_EQ(readByte(0xB080), 0xBF);
-    for (std::uint16_t a : {0xC000, 0xD234, 0xDFFF}) EXPECT_EQ(readByte(a), readByte(a + 0x2000));
+    for (std::uint16_t a : {0xC000, 0xD234, 0xDFFF})
+        EXPECT_EQ(readByte(a), readByte(a + 0x2000));
     keyboard.keyMatrix[8] = 0xFE;
     keyboard.keyMatrix[10] = 0xEF;
     EXPECT_EQ(readByte(0xBF30), 0x3E);

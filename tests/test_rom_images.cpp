@@ -1,19 +1,19 @@
 // The ROM images as the hard reset finds them: looked up again at every hard reset, so that
 // an image put in place (or taken away) while the program runs counts from the next reset;
 // images installed by hand stay pinned; and the search for a usable file.
-#include <gtest/gtest.h>
-#include <filesystem>
-#include <vector>
-#include "emulator/settings.h"
 #include "core/cpu6803.h"
 #include "core/memory.h"
-#include "emulator/rom_files.h"
 #include "core/slice.h"
+#include "emulator/frontend.h"
+#include "emulator/power_on.h"
+#include "emulator/rom_files.h"
+#include "emulator/settings.h"
 #include "tests/host_recorder.h"
 #include "tests/machine_fixture.h"
 #include "tests/temp_folder.h"
-#include "emulator/power_on.h"
-#include "emulator/frontend.h"
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -41,7 +41,8 @@ class RomLookupTest : public testing::Test {
     void TearDown() override { romFiles.extraFolders.clear(); }
     std::vector<std::string> reportedFiles() const {
         std::vector<std::string> names;
-        for (const RomReport& report : hostRecorder.romReports) names.push_back(report.fileName);
+        for (const RomReport& report : hostRecorder.romReports)
+            names.push_back(report.fileName);
         return names;
     }
     TempFolder folder;
@@ -62,7 +63,7 @@ TEST_F(RomLookupTest, AnImagePutInPlaceIsUsedFromTheNextHardReset) {
     EXPECT_TRUE(hostRecorder.romReports.empty());
     EXPECT_TRUE(roms.fromFile[mc10BasicRomId]);
     EXPECT_EQ(readByte(0xE010), 0x5A);
-    EXPECT_EQ(cpu.pc, 0xE123); // started from the new image's reset vector
+    EXPECT_EQ(cpu.pc, 0xE123);         // started from the new image's reset vector
     EXPECT_EQ(readByte(0xFEC6), 0x4D); // and patched like any image
     EXPECT_EQ(readByte(0xFEC7), 0x01);
 
@@ -80,7 +81,10 @@ TEST_F(RomLookupTest, AnImagePutInPlaceIsUsedFromTheNextHardReset) {
 
 TEST_F(RomLookupTest, EachHardResetThatSelectsAMissingImageReportsIt) {
     writeBytes("mc10.rom", madeUpRom(0xE123, 0x5A));
-    const struct { int type; std::vector<std::string> reported; } cases[] = {
+    const struct {
+        int type;
+        std::vector<std::string> reported;
+    } cases[] = {
         {2, {}},
         {3, {"alice.rom"}},
         {3, {"alice.rom"}}, // again at the next reset
@@ -129,14 +133,19 @@ TEST_F(RomLookupTest, PinnedImagesStayWhateverTheFolderHolds) {
 }
 
 TEST_F(RomLookupTest, AUsableImageIsOneOfExactly8192Bytes) {
-    const struct { const char* name; int size; bool found; } cases[] = {
-        {"none", -1, false}, {"empty", 0, false}, {"8191 bytes", 8191, false},
+    const struct {
+        const char* name;
+        int size;
+        bool found;
+    } cases[] = {
+        {"none", -1, false},        {"empty", 0, false},         {"8191 bytes", 8191, false},
         {"8192 bytes", 8192, true}, {"8193 bytes", 8193, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         fs::remove("alice.rom");
-        if (c.size >= 0) writeBytes("alice.rom", std::vector<std::uint8_t>(static_cast<std::size_t>(c.size), 0x01));
+        if (c.size >= 0)
+            writeBytes("alice.rom", std::vector<std::uint8_t>(static_cast<std::size_t>(c.size), 0x01));
         EXPECT_EQ(romImageFound(aliceBasicRomId), c.found);
     }
     fs::remove("alice.rom");

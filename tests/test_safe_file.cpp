@@ -1,21 +1,21 @@
 // Whole-file replacement: what stands at the path afterwards (bytes, permissions, links), what
 // it must leave alone (other files behind left-over names, devices, FIFOs, folders), and how
 // it writes when the folder will not take a new file.
-#include <gtest/gtest.h>
+#include "emulator/safe_file.h"
+#include "tests/file_write_limit.h"
+#include "tests/temp_folder.h"
+#include <algorithm>
 #include <fcntl.h>
+#include <filesystem>
+#include <functional>
 #include <grp.h>
+#include <gtest/gtest.h>
+#include <string>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <algorithm>
-#include <filesystem>
-#include <functional>
-#include <string>
 #include <vector>
-#include "emulator/safe_file.h"
-#include "tests/file_write_limit.h"
-#include "tests/temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -38,7 +38,8 @@ mode_t permissionsOf(const std::string& path) {
 // The names in folder `folder`, sorted.
 std::vector<std::string> namesIn(const fs::path& folder) {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -61,8 +62,9 @@ constexpr gid_t otherGroup = 65534;
 int exitStatusWithoutPrivilege(const std::function<int()>& body) {
     const pid_t child = fork();
     if (child == 0) {
-        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setresgid(otherGroup, otherGroup, otherGroup) != 0 ||
-                               setresuid(otherUser, otherUser, otherUser) != 0))
+        if (geteuid() == 0 &&
+            (setgroups(0, nullptr) != 0 || setresgid(otherGroup, otherGroup, otherGroup) != 0 ||
+             setresuid(otherUser, otherUser, otherUser) != 0))
             _exit(90);
         _exit(body());
     }
@@ -159,8 +161,8 @@ TEST(SafeFile, LeftOverTemporaryNamesAreNeverReused) {
     writeBytes("other.bin", {9, 9, 9});
     writeBytes("t.k7", {1});
     fs::create_symlink("other.bin", "t.k7.tmp"); // a link where the old temporary name was
-    writeBytes("s.mrx.tmp", {7, 7});              // someone's file of that name
-    fs::create_directory("u.bmp.tmp");            // a folder of that name
+    writeBytes("s.mrx.tmp", {7, 7});             // someone's file of that name
+    fs::create_directory("u.bmp.tmp");           // a folder of that name
     ASSERT_TRUE(replace("t.k7"));
     ASSERT_TRUE(replace("s.mrx"));
     ASSERT_TRUE(replace("u.bmp"));

@@ -8,17 +8,17 @@
 #include <tuple>
 #include <vector>
 
-#include "emulator/media_slots.h"
 #include "devices/joystick.h"
 #include "devices/tape_deck.h"
+#include "emulator/frontend.h"
+#include "emulator/media_slots.h"
+#include "emulator/power_on.h"
 #include "emulator/settings.h"
 #include "tests/file_write_limit.h"
 #include "tests/host_recorder.h"
 #include "tests/machine_fixture.h"
 #include "tests/scoped_locale.h"
 #include "tests/temp_folder.h"
-#include "emulator/power_on.h"
-#include "emulator/frontend.h"
 
 namespace {
 
@@ -34,13 +34,22 @@ struct Stored {
 };
 
 Stored stored() {
-    const Settings &s = settings;
-    return {s.language,          s.machineType,   tapeDeck.tapeWriteProtected, s.diskWriteProtected,
-            s.stopOnInvalidOpcode, s.cpuSpeedKHz, joysticks.pcJoystick1Stick, s.zoomWidthPercent,
-            s.zoomHeightPercent, s.breakpointAddress, s.patchAddress, s.volume};
+    const Settings& s = settings;
+    return {s.language,
+            s.machineType,
+            tapeDeck.tapeWriteProtected,
+            s.diskWriteProtected,
+            s.stopOnInvalidOpcode,
+            s.cpuSpeedKHz,
+            joysticks.pcJoystick1Stick,
+            s.zoomWidthPercent,
+            s.zoomHeightPercent,
+            s.breakpointAddress,
+            s.patchAddress,
+            s.volume};
 }
 
-void store(const Stored &v) {
+void store(const Stored& v) {
     settings = Settings{.language = v.language,
                         .machineType = v.machineType,
                         .diskWriteProtected = v.diskWriteProtected,
@@ -55,34 +64,34 @@ void store(const Stored &v) {
     joysticks.pcJoystick1Stick = v.pcJoystick1Stick;
 }
 
-auto fieldsOf(const Stored &s) {
+auto fieldsOf(const Stored& s) {
     return std::tuple(s.language, s.machineType, s.tapeWriteProtected, s.diskWriteProtected[0],
                       s.diskWriteProtected[1], s.stopOnInvalidOpcode, s.cpuSpeedKHz, s.pcJoystick1Stick,
                       s.zoomWidthPercent, s.zoomHeightPercent, s.breakpointAddress, s.patchAddress, s.volume);
 }
 
 const Stored defaults = {.language = 0,
-                           .machineType = 3,
-                           .tapeWriteProtected = 1,
-                           .diskWriteProtected = {1, 1},
-                           .stopOnInvalidOpcode = 0,
-                           .cpuSpeedKHz = 890,
-                           .pcJoystick1Stick = 0,
-                           .zoomWidthPercent = 200,
-                           .zoomHeightPercent = 200,
-                           .breakpointAddress = 0x0000,
-                           .patchAddress = 0xF000,
-                           .volume = 4};
+                         .machineType = 3,
+                         .tapeWriteProtected = 1,
+                         .diskWriteProtected = {1, 1},
+                         .stopOnInvalidOpcode = 0,
+                         .cpuSpeedKHz = 890,
+                         .pcJoystick1Stick = 0,
+                         .zoomWidthPercent = 200,
+                         .zoomHeightPercent = 200,
+                         .breakpointAddress = 0x0000,
+                         .patchAddress = 0xF000,
+                         .volume = 4};
 
 // The 16-byte header of the default settings.
 const Bytes defaultHeader = {4, 0, 3, 0x07, 0x03, 0x7A, 0, 0x00, 0xC8, 0x00, 0xC8, 0x00, 0x00, 0xF0, 0x00, 4};
 
-Bytes operator+(Bytes bytes, const std::string &text) {
+Bytes operator+(Bytes bytes, const std::string& text) {
     bytes.insert(bytes.end(), text.begin(), text.end());
     return bytes;
 }
 // A stored path: its characters and the zero byte.
-std::string zeroEnded(const std::string &path) {
+std::string zeroEnded(const std::string& path) {
     return path + '\0';
 }
 
@@ -97,18 +106,19 @@ class SettingsTest : public ::testing::Test {
     }
     int aboutCalls() const { return hostRecorder.showAboutDialogCalls - aboutCallsBefore; }
     int languageCalls() const { return hostRecorder.applyLanguageCalls - languageCallsBefore; }
-    static void writeSettingsFile(const Bytes &bytes) { writeBytes(settingsFileName, bytes); }
+    static void writeSettingsFile(const Bytes& bytes) { writeBytes(settingsFileName, bytes); }
     static Bytes settingsFile() { return readBytes(settingsFileName); }
     // Starts as the program does, on a settings file holding `bytes`.
-    static void startWith(const Bytes &bytes) {
+    static void startWith(const Bytes& bytes) {
         writeSettingsFile(bytes);
         initSettings();
     }
-    void expectSlot(FileKind kind, const std::string &folder, const std::string &fileName) const {
-        const std::string *actualFolder =
+    void expectSlot(FileKind kind, const std::string& folder, const std::string& fileName) const {
+        const std::string* actualFolder =
             kind == FileKind::tape ? &mediaSlots.tapeFolder : &mediaSlots.diskFolder[kind == FileKind::disk1];
-        const std::string *actualName =
-            kind == FileKind::tape ? &mediaSlots.tapeFileName : &mediaSlots.diskFileName[kind == FileKind::disk1];
+        const std::string* actualName = kind == FileKind::tape
+                                            ? &mediaSlots.tapeFileName
+                                            : &mediaSlots.diskFileName[kind == FileKind::disk1];
         EXPECT_EQ(*actualFolder, folder) << "slot " << static_cast<int>(kind);
         EXPECT_EQ(*actualName, fileName) << "slot " << static_cast<int>(kind);
     }
@@ -148,11 +158,11 @@ TEST(SystemLanguage, FollowsTheFirstLocaleVariableSet) {
         {"", "", "fr_CH", 0}, // set but empty counts as unset
         {"", "en_US", "fr_FR", 1},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         ScopedLocale locale(c.lcAll, c.lcMessages, c.lang);
-        EXPECT_EQ(systemLanguage(), c.language) << (c.lcAll ? c.lcAll : "-") << " / "
-                                                << (c.lcMessages ? c.lcMessages : "-") << " / "
-                                                << (c.lang ? c.lang : "-");
+        EXPECT_EQ(systemLanguage(), c.language)
+            << (c.lcAll ? c.lcAll : "-") << " / " << (c.lcMessages ? c.lcMessages : "-") << " / "
+            << (c.lang ? c.lang : "-");
     }
 }
 
@@ -162,9 +172,9 @@ TEST_F(SettingsTest, FirstRunStartsTheMachineWhoseRomIsThereInTheLocalesLanguage
     const std::filesystem::path mc10 = testRomFolder() / "mc10.rom";
     if (!std::filesystem::exists(mc10)) GTEST_SKIP() << "no MC-10 ROM at " << mc10;
     const struct {
-        const char *name;
-        const char *lang;
-        const char *mc10Folder; // where mc10.rom goes, relative to the program folder; null: none
+        const char* name;
+        const char* lang;
+        const char* mc10Folder; // where mc10.rom goes, relative to the program folder; null: none
         int aliceSize;          // 0: no alice.rom
         int language, machineType;
     } cases[] = {
@@ -175,7 +185,7 @@ TEST_F(SettingsTest, FirstRunStartsTheMachineWhoseRomIsThereInTheLocalesLanguage
         {"alice.rom of the wrong size", "fr_FR.UTF-8", ".", 100, 0, 2},
         {"no ROM at all", "en_US.UTF-8", nullptr, 0, 1, 3},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TempFolder caseFolder;
         ScopedLocale locale(c.lang);
@@ -189,7 +199,7 @@ TEST_F(SettingsTest, FirstRunStartsTheMachineWhoseRomIsThereInTheLocalesLanguage
         EXPECT_EQ(settings.language, c.language);
         EXPECT_EQ(settings.machineType, c.machineType);
         EXPECT_EQ(aboutCalls() - aboutBefore, 1); // About still opens a first run
-        Stored expected = defaults;              // nothing else moves
+        Stored expected = defaults;               // nothing else moves
         expected.language = c.language;
         expected.machineType = c.machineType;
         EXPECT_EQ(fieldsOf(stored()), fieldsOf(expected));
@@ -216,17 +226,17 @@ TEST_F(SettingsTest, FirstRunSavesAHeaderAndThreeEmptyPaths) {
 TEST_F(SettingsTest, SaveThenLoadGivesEverythingBack) {
     initSettings();
     store({.language = 1,
-                .machineType = 6,
-                .tapeWriteProtected = 0,
-                .diskWriteProtected = {1, 0},
-                .stopOnInvalidOpcode = 1,
-                .cpuSpeedKHz = 1234,
-                .pcJoystick1Stick = 1,
-                .zoomWidthPercent = 300,
-                .zoomHeightPercent = 150,
-                .breakpointAddress = 0x1234,
-                .patchAddress = 0x8000,
-                .volume = 9});
+           .machineType = 6,
+           .tapeWriteProtected = 0,
+           .diskWriteProtected = {1, 0},
+           .stopOnInvalidOpcode = 1,
+           .cpuSpeedKHz = 1234,
+           .pcJoystick1Stick = 1,
+           .zoomWidthPercent = 300,
+           .zoomHeightPercent = 150,
+           .breakpointAddress = 0x1234,
+           .patchAddress = 0x8000,
+           .volume = 9});
     const Stored saved = stored();
     splitChosenPath(FileKind::tape, "/k7/game.k7");
     splitChosenPath(FileKind::disk0, "/fd/");
@@ -248,7 +258,7 @@ TEST_F(SettingsTest, SaveThenLoadGivesEverythingBack) {
 
 // One header byte pair patched into the default header, and the field it should give.
 struct HeaderCase {
-    const char *name;
+    const char* name;
     int offset;
     Bytes bytes;
     int Stored::*field;
@@ -284,7 +294,7 @@ TEST_F(SettingsTest, EachHeaderFieldIsTakenOnlyInItsRange) {
         {"volume 10", 15, {10}, &Stored::volume, 4},
         {"volume $FF", 15, {0xFF}, &Stored::volume, 4},
     };
-    for (const HeaderCase &c : cases) {
+    for (const HeaderCase& c : cases) {
         Bytes header = defaultHeader;
         std::copy(c.bytes.begin(), c.bytes.end(), header.begin() + c.offset);
         startWith(header);
@@ -357,13 +367,13 @@ TEST_F(SettingsTest, AnUnusableFileGivesTheDefaultsAndShowsAbout) {
     foreign[0] = 3;
     Bytes wrongVolume = defaultHeader;
     wrongVolume[15] = 7; // would be taken from a good file
-    const std::pair<const char *, Bytes> cases[] = {
+    const std::pair<const char*, Bytes> cases[] = {
         {"empty", {}},
         {"15 bytes", Bytes(wrongVolume.begin(), wrongVolume.end() - 1)},
         {"format mark 3", foreign},
         {"format mark 0", Bytes(16, 0)},
     };
-    for (const auto &[name, bytes] : cases) {
+    for (const auto& [name, bytes] : cases) {
         mediaSlots = MediaSlots{};
         const int aboutBefore = aboutCalls();
         startWith(bytes);
@@ -437,12 +447,12 @@ TEST_F(SettingsTest, AnUnloadedTapeKeepsItsFolderOnly) {
 TEST_F(SettingsTest, AnUncreatableFileWritesNothing) {
     initSettings();
     writeBytes("plain-file", {1, 2, 3});
-    for (const std::string &unwritable : {folderPath + "plain-file/", folderPath + "missing/"}) {
+    for (const std::string& unwritable : {folderPath + "plain-file/", folderPath + "missing/"}) {
         emulator.programFolder = unwritable;
         saveSettings();
     }
     std::vector<std::string> names;
-    for (const auto &entry : std::filesystem::directory_iterator(folder.path()))
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
         names.push_back(entry.path().filename().string());
     EXPECT_EQ(names, std::vector<std::string>{"plain-file"});
 }
@@ -454,7 +464,7 @@ TEST_F(SettingsTest, ASavedFileReplacesTheOldOneAndLeavesNothingElse) {
     saveSettings();
     EXPECT_EQ(settingsFile(), defaultHeader + std::string(3, '\0'));
     std::vector<std::string> names;
-    for (const auto &entry : std::filesystem::directory_iterator(folder.path()))
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
         names.push_back(entry.path().filename().string());
     EXPECT_EQ(names, std::vector<std::string>{settingsFileName});
 }
@@ -488,13 +498,15 @@ TEST(MediaSlotsTest, SplitChosenPathCutsAtTheLastSeparator) {
         {FileKind::disk1, "D:\\disks/b.fd", "D:\\disks/", "b.fd"},
         {FileKind::disk1, "/", "/", ""},
     };
-    for (const SplitCase &c : cases) {
+    for (const SplitCase& c : cases) {
         mediaSlots = MediaSlots{};
         splitChosenPath(c.kind, c.path);
-        const std::string &folder =
-            c.kind == FileKind::tape ? mediaSlots.tapeFolder : mediaSlots.diskFolder[c.kind == FileKind::disk1];
-        const std::string &fileName =
-            c.kind == FileKind::tape ? mediaSlots.tapeFileName : mediaSlots.diskFileName[c.kind == FileKind::disk1];
+        const std::string& folder = c.kind == FileKind::tape
+                                        ? mediaSlots.tapeFolder
+                                        : mediaSlots.diskFolder[c.kind == FileKind::disk1];
+        const std::string& fileName = c.kind == FileKind::tape
+                                          ? mediaSlots.tapeFileName
+                                          : mediaSlots.diskFileName[c.kind == FileKind::disk1];
         EXPECT_EQ(folder, c.folder) << '"' << c.path << '"';
         EXPECT_EQ(fileName, c.fileName) << '"' << c.path << '"';
         EXPECT_EQ(slotPath(c.kind), c.folder + c.fileName) << '"' << c.path << '"';
@@ -509,8 +521,8 @@ TEST(MediaSlotsTest, SplitChosenPathCutsAtTheLastSeparator) {
 TEST(MediaSlotsTest, OtherKindsDoNothing) {
     emulator.programFolder = "/prog/";
     mediaSlots = MediaSlots{};
-    const FileKind otherKinds[] = {FileKind::screenshot, FileKind::snapshot, FileKind::simulationText,
-                                   FileKind::binary, static_cast<FileKind>(0), static_cast<FileKind>(99)};
+    const FileKind otherKinds[] = {FileKind::screenshot, FileKind::snapshot,       FileKind::simulationText,
+                                   FileKind::binary,     static_cast<FileKind>(0), static_cast<FileKind>(99)};
     for (FileKind kind : otherKinds) {
         splitChosenPath(kind, "/x/y.k7");
         EXPECT_EQ(slotPath(kind), "") << kind;

@@ -1,18 +1,18 @@
 // The tape's last write-back as the program ends: a tape that cannot be written may be saved
 // under another name, and a deliberate No to a restored path is not asked about again.
-#include <gtest/gtest.h>
-#include <filesystem>
-#include "emulator/media_slots.h"
-#include "emulator/settings.h"
-#include "emulator/shut_down.h"
 #include "core/cpu6803.h"
 #include "devices/tape_deck.h"
+#include "emulator/frontend.h"
+#include "emulator/media_slots.h"
+#include "emulator/power_on.h"
+#include "emulator/settings.h"
+#include "emulator/shut_down.h"
+#include "emulator/tape_files.h"
 #include "tests/host_recorder.h"
 #include "tests/machine_fixture.h"
 #include "tests/temp_folder.h"
-#include "emulator/power_on.h"
-#include "emulator/tape_files.h"
-#include "emulator/frontend.h"
+#include <filesystem>
+#include <gtest/gtest.h>
 
 namespace fs = std::filesystem;
 
@@ -56,7 +56,8 @@ TEST(ShutDown, ATapeThatCannotBeWrittenIsSavedUnderAnotherName) {
     hostRecorder.saveElsewhereAnswers = {true};
     hostRecorder.nextChosenPath = emulator.programFolder + "missing/x.k7";
     writeBackTapeAtExit();
-    EXPECT_EQ(hostRecorder.saveElsewhereQuestions, (std::vector<std::string>{lost, hostRecorder.nextChosenPath}));
+    EXPECT_EQ(hostRecorder.saveElsewhereQuestions,
+              (std::vector<std::string>{lost, hostRecorder.nextChosenPath}));
 
     hostRecorder.saveElsewhereQuestions.clear();
     hostRecorder.saveElsewhereAnswers = {true};
@@ -67,7 +68,8 @@ TEST(ShutDown, ATapeThatCannotBeWrittenIsSavedUnderAnotherName) {
     EXPECT_EQ(mediaSlots.tapeFileName, "copy.k7"); // the next run mounts the copy
     EXPECT_FALSE(tapeDeck.tapeModified);
     EXPECT_TRUE(hostRecorder.warnings.empty()); // no "written again later" at the end
-    EXPECT_EQ(hostRecorder.chosenKinds, (std::vector<FileKind>{FileKind::tape, FileKind::tape, FileKind::tape}));
+    EXPECT_EQ(hostRecorder.chosenKinds,
+              (std::vector<FileKind>{FileKind::tape, FileKind::tape, FileKind::tape}));
 }
 
 TEST(ShutDown, NoQuitsWithoutTheTapeAndWithoutAWarning) {

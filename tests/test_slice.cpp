@@ -1,17 +1,17 @@
 // The emulation slice (budget, traps, bands and frames, undefined opcodes) and the hard
 // reset (ROM choice and patches, stack on the disk types, pause kept, missing ROMs told).
-#include <gtest/gtest.h>
-#include <cstring>
-#include "emulator/settings.h"
 #include "core/cpu6803.h"
 #include "core/executor.h"
 #include "core/interrupts.h"
-#include "emulator/rom_files.h"
 #include "core/run_control.h"
 #include "core/slice.h"
+#include "emulator/power_on.h"
+#include "emulator/rom_files.h"
+#include "emulator/settings.h"
 #include "tests/host_recorder.h"
 #include "tests/machine_fixture.h"
-#include "emulator/power_on.h"
+#include <cstring>
+#include <gtest/gtest.h>
 
 namespace {
 // A BRA to itself at $1000: 3 cycles an instruction, forever.
@@ -157,13 +157,16 @@ struct MachineState {
 };
 
 MachineState captureState() {
-    return {cpu, timer, slice.bandCycles, slice.bandCounter, hostRecorder.presentFrameCalls, memory.memoryImage};
+    return {
+        cpu, timer, slice.bandCycles, slice.bandCounter, hostRecorder.presentFrameCalls, memory.memoryImage};
 }
 
 void put(std::uint16_t address, std::initializer_list<std::uint8_t> bytes) {
     for (std::uint8_t byte : bytes) {
-        if (address >= 0xE000) memory.basicRom[address - 0xE000] = byte;
-        else memory.memoryImage[address] = byte;
+        if (address >= 0xE000)
+            memory.basicRom[address - 0xE000] = byte;
+        else
+            memory.memoryImage[address] = byte;
         ++address;
     }
 }
@@ -172,22 +175,22 @@ void put(std::uint16_t address, std::initializer_list<std::uint8_t> bytes) {
 // periodic, compare and overflow interrupts (the periodic handler presets the counter).
 void loadTimerProgram() {
     resetMachine(2);
-    put(0x1000, {0x0E,                    // CLI
-                 0x86, 0x0C, 0x97, 0x08,  // LDAA #$0C, STAA $08: compare and overflow enabled
-                 0xCE, 0x20, 0x00,        // LDX #$2000
-                 0x96, 0x09, 0xD6, 0x0A,  // $1008: LDAA $09, LDAB $0A
-                 0xED, 0x00, 0x08, 0x08,  // STD 0,X; INX; INX
-                 0x8C, 0x30, 0x00,        // CPX #$3000
-                 0x26, 0x03,              // BNE $1018
-                 0xCE, 0x20, 0x00,        // LDX #$2000
-                 0xDC, 0x09,              // $1018: LDD $09
-                 0xC3, 0x00, 0x20,        // ADDD #$0020
-                 0xDD, 0x0B,              // STD $0B
-                 0x7C, 0x01, 0x00,        // INC $0100
-                 0x20, 0xE4});            // BRA $1008
-    put(0x1100, {0x97, 0x09, 0x7C, 0x01, 0x01, 0x3B});       // periodic: STAA $09, INC $0101, RTI
-    put(0x1110, {0x96, 0x08, 0x7C, 0x01, 0x02, 0x3B});       // compare: LDAA $08, INC $0102, RTI
-    put(0x1120, {0x96, 0x08, 0x7C, 0x01, 0x03, 0x3B});       // overflow: LDAA $08, INC $0103, RTI
+    put(0x1000, {0x0E,                                 // CLI
+                 0x86, 0x0C, 0x97, 0x08,               // LDAA #$0C, STAA $08: compare and overflow enabled
+                 0xCE, 0x20, 0x00,                     // LDX #$2000
+                 0x96, 0x09, 0xD6, 0x0A,               // $1008: LDAA $09, LDAB $0A
+                 0xED, 0x00, 0x08, 0x08,               // STD 0,X; INX; INX
+                 0x8C, 0x30, 0x00,                     // CPX #$3000
+                 0x26, 0x03,                           // BNE $1018
+                 0xCE, 0x20, 0x00,                     // LDX #$2000
+                 0xDC, 0x09,                           // $1018: LDD $09
+                 0xC3, 0x00, 0x20,                     // ADDD #$0020
+                 0xDD, 0x0B,                           // STD $0B
+                 0x7C, 0x01, 0x00,                     // INC $0100
+                 0x20, 0xE4});                         // BRA $1008
+    put(0x1100, {0x97, 0x09, 0x7C, 0x01, 0x01, 0x3B}); // periodic: STAA $09, INC $0101, RTI
+    put(0x1110, {0x96, 0x08, 0x7C, 0x01, 0x02, 0x3B}); // compare: LDAA $08, INC $0102, RTI
+    put(0x1120, {0x96, 0x08, 0x7C, 0x01, 0x03, 0x3B}); // overflow: LDAA $08, INC $0103, RTI
     put(0xFFF8, {0x11, 0x00});
     put(0xFFF4, {0x11, 0x10});
     put(0xFFF2, {0x11, 0x20});

@@ -10,29 +10,29 @@
 #include <string>
 #include <vector>
 
-#include "emulator/display_output.h"
-#include "emulator/keyboard_simulation.h"
-#include "emulator/media_slots.h"
-#include "emulator/settings.h"
-#include "emulator/quick_saves.h"
-#include "emulator/snapshot.h"
-#include "emulator/texts.h"
 #include "core/cpu6803.h"
 #include "core/interrupts.h"
 #include "core/memory.h"
-#include "emulator/rom_files.h"
 #include "core/run_control.h"
 #include "core/slice.h"
 #include "devices/keyboard.h"
 #include "devices/tape_deck.h"
+#include "emulator/display_output.h"
+#include "emulator/frontend.h"
+#include "emulator/keyboard_simulation.h"
+#include "emulator/media_slots.h"
+#include "emulator/power_on.h"
+#include "emulator/quick_saves.h"
+#include "emulator/rom_files.h"
+#include "emulator/settings.h"
+#include "emulator/snapshot.h"
+#include "emulator/tape_files.h"
+#include "emulator/texts.h"
 #include "tests/file_write_limit.h"
 #include "tests/host_recorder.h"
 #include "tests/machine_fixture.h"
 #include "tests/temp_folder.h"
 #include "video/renderer.h"
-#include "emulator/power_on.h"
-#include "emulator/tape_files.h"
-#include "emulator/frontend.h"
 
 namespace fs = std::filesystem;
 
@@ -675,7 +675,8 @@ TEST_F(SnapshotTape, ARestoreNeverDropsRecordingsThatCouldNotBeWritten) {
     writeBytes("t/tape.k7", {});
     tapeDeck.tapeWriteProtected = 0;
     mountChosen("t/tape.k7");
-    for (std::uint8_t n = 0; n < 50; ++n) writeByTrap(n);
+    for (std::uint8_t n = 0; n < 50; ++n)
+        writeByTrap(n);
     fs::remove_all("t");
     writeBytes("t", {1});
     const MachineState before = captureMachine();

@@ -1,26 +1,30 @@
 // The sound tick: sample values, the ring of 8 buffers, the paused machine, the speed
 // setting and its exact average, and undefined opcodes.
-#include <gtest/gtest.h>
-#include "emulator/settings.h"
 #include "core/cpu6803.h"
 #include "core/run_control.h"
 #include "core/slice.h"
 #include "devices/sound.h"
+#include "emulator/emulation_tick.h"
+#include "emulator/settings.h"
 #include "tests/host_recorder.h"
 #include "tests/machine_fixture.h"
-#include "emulator/emulation_tick.h"
+#include <gtest/gtest.h>
 
 namespace {
 // A program at $1000 that holds the latch at `latch` forever.
 void holdLatch(std::uint8_t latch) {
     const std::uint8_t program[] = {0x86, latch, 0xB7, 0xBF, 0xFF, 0x20, 0xFE}; // LDAA, STAA $BFFF, BRA *
-    for (int n = 0; n < 7; ++n) memory.memoryImage[0x1000 + n] = program[n];
+    for (int n = 0; n < 7; ++n)
+        memory.memoryImage[0x1000 + n] = program[n];
     cpu.pc = 0x1000;
 }
 } // namespace
 
 TEST(SoundTick, SampleValuesByVolume) {
-    const struct { int volume; std::uint8_t on; } cases[] = {{0, 128}, {4, 188}, {8, 248}, {9, 7}};
+    const struct {
+        int volume;
+        std::uint8_t on;
+    } cases[] = {{0, 128}, {4, 188}, {8, 248}, {9, 7}};
     for (const auto& c : cases) {
         resetMachine(2);
         settings.volume = c.volume;
@@ -39,7 +43,8 @@ TEST(SoundTick, SampleValuesByVolume) {
 TEST(SoundTick, EightBuffersInFlightThenWaitForThePlayer) {
     resetMachine(2);
     holdLatch(0x00);
-    for (int n = 0; n < 8; ++n) timerTick();
+    for (int n = 0; n < 8; ++n)
+        timerTick();
     EXPECT_EQ(sound.freeBuffers, 0);
     const std::uint64_t cycles = slice.cyclesExecuted;
     EXPECT_GE(cycles, 8u * 512 * 40);
@@ -84,7 +89,8 @@ TEST(SoundTick, PausedMachineQueuesSilenceAndRefreshesEvery11thTick) {
     EXPECT_EQ(slice.cyclesExecuted, 0u);
     EXPECT_EQ(hostRecorder.presentFrameCalls, 3); // ticks 1, 12 and 23
     for (const auto& buffer : hostRecorder.soundBuffers)
-        for (std::uint8_t sample : buffer) ASSERT_EQ(sample, 128);
+        for (std::uint8_t sample : buffer)
+            ASSERT_EQ(sample, 128);
 }
 
 TEST(SoundTick, UndefinedOpcodeStopsTheMachineOnlyWhenAsked) {
@@ -118,13 +124,14 @@ TEST(SoundTick, UndefinedOpcodeStopsTheMachineOnlyWhenAsked) {
 TEST(SoundTick, ABufferEqualsItsSamplesRunOneByOne) {
     // A program that toggles the sound bit and takes the periodic interrupt.
     const std::uint8_t program[] = {0x0E,                         // CLI
-                                    0x86, 0x80, 0xB7, 0xBF, 0xFF,  // LDAA #$80, STAA $BFFF
-                                    0x86, 0x00, 0xB7, 0xBF, 0xFF,  // LDAA #$00, STAA $BFFF
-                                    0x7C, 0x50, 0x00,              // INC $5000
-                                    0x20, 0xF1};                   // BRA $1001
+                                    0x86, 0x80, 0xB7, 0xBF, 0xFF, // LDAA #$80, STAA $BFFF
+                                    0x86, 0x00, 0xB7, 0xBF, 0xFF, // LDAA #$00, STAA $BFFF
+                                    0x7C, 0x50, 0x00,             // INC $5000
+                                    0x20, 0xF1};                  // BRA $1001
     auto load = [&] {
         resetMachine(2);
-        for (std::size_t n = 0; n < sizeof program; ++n) memory.memoryImage[0x1000 + n] = program[n];
+        for (std::size_t n = 0; n < sizeof program; ++n)
+            memory.memoryImage[0x1000 + n] = program[n];
         memory.memoryImage[0x1100] = 0x3B; // RTI
         memory.basicRom[0x1FF8] = 0x11;
         memory.basicRom[0x1FF9] = 0x00;
@@ -147,9 +154,11 @@ TEST(SoundTick, ABufferEqualsItsSamplesRunOneByOne) {
     const auto expectedMemory = memory.memoryImage;
     load();
     hostRecorder.playSoundAtOnce = true;
-    for (int tick = 0; tick < 3; ++tick) timerTick();
+    for (int tick = 0; tick < 3; ++tick)
+        timerTick();
     std::vector<std::uint8_t> actual;
-    for (const auto& buffer : hostRecorder.soundBuffers) actual.insert(actual.end(), buffer.begin(), buffer.end());
+    for (const auto& buffer : hostRecorder.soundBuffers)
+        actual.insert(actual.end(), buffer.begin(), buffer.end());
     EXPECT_EQ(actual, expected);
     EXPECT_EQ(cpu.pc, expectedCpu.pc);
     EXPECT_EQ(cpu.s, expectedCpu.s);
@@ -161,7 +170,8 @@ namespace {
 // instruction running over: NOP, MUL, LDX $5000, INC $5000, PSHA, PULA, BRA $1000.
 void mixedLoopAt1000() {
     const std::uint8_t program[] = {0x01, 0x3D, 0xFE, 0x50, 0x00, 0x7C, 0x50, 0x00, 0x36, 0x32, 0x20, 0xF4};
-    for (std::size_t n = 0; n < sizeof program; ++n) memory.memoryImage[0x1000 + n] = program[n];
+    for (std::size_t n = 0; n < sizeof program; ++n)
+        memory.memoryImage[0x1000 + n] = program[n];
     cpu.pc = 0x1000;
     cpu.s = 0x4FFF;
 }
@@ -196,7 +206,8 @@ TEST(SoundTick, TicksCarryTheExcessAndTheFractionFromBufferToBuffer) {
     const struct { int kHz, buffers; } runs[] = {{890, 100}, {1780, 37}, {100, 3}, {890, 1}};
     for (const auto& r : runs) {
         settings.cpuSpeedKHz = r.kHz;
-        for (int n = 0; n < r.buffers; ++n) timerTick();
+        for (int n = 0; n < r.buffers; ++n)
+            timerTick();
         expected += static_cast<std::int64_t>(r.buffers) * 512 * r.kHz * 1000;
         SCOPED_TRACE(r.kHz);
         const std::int64_t run = static_cast<std::int64_t>(slice.cyclesExecuted);

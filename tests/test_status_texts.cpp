@@ -1,17 +1,18 @@
 // The status bar's texts: the machine name, the tape counter in 512-byte units with the
 // protection and name, and the disk parts.
-#include <gtest/gtest.h>
+#include "devices/tape_deck.h"
 #include "emulator/media_slots.h"
 #include "emulator/settings.h"
 #include "emulator/status_texts.h"
-#include "devices/tape_deck.h"
 #include "tests/machine_fixture.h"
+#include <gtest/gtest.h>
 
 TEST(StatusTexts, TapeCounterAndProtection) {
     resetMachine(6);
     std::array<std::string, 5> parts = statusBarTexts();
     EXPECT_EQ(parts[0], "MC10+32K+Disk");
-    for (int part = 1; part < 5; ++part) EXPECT_EQ(parts[part], "") << part;
+    for (int part = 1; part < 5; ++part)
+        EXPECT_EQ(parts[part], "") << part;
     mediaSlots.tapeFileName = "game.k7";
     tapeDeck.tapeLength = 2048;
     tapeDeck.tapePosition = 700;

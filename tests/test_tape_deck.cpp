@@ -1,20 +1,20 @@
 // The cassette deck: mounting, the two byte traps, positioning, writing back, and bad tape
 // files, on a machine that runs no ROM code (the traps are called as the slice calls them).
-#include <gtest/gtest.h>
-#include <filesystem>
-#include <fstream>
-#include "emulator/media_slots.h"
-#include "emulator/settings.h"
-#include "emulator/texts.h"
 #include "core/cpu6803.h"
 #include "core/slice.h"
 #include "devices/tape_deck.h"
+#include "emulator/frontend.h"
+#include "emulator/media_slots.h"
+#include "emulator/power_on.h"
+#include "emulator/settings.h"
+#include "emulator/tape_files.h"
+#include "emulator/texts.h"
 #include "tests/host_recorder.h"
 #include "tests/machine_fixture.h"
 #include "tests/temp_folder.h"
-#include "emulator/power_on.h"
-#include "emulator/tape_files.h"
-#include "emulator/frontend.h"
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
 
 namespace fs = std::filesystem;
 
@@ -49,13 +49,15 @@ TEST(TapeDeck, WriteThenReadBackAfterARewind) {
     ASSERT_TRUE(tapeDeck.tapeLoaded);
     EXPECT_TRUE(fs::exists("new.k7"));
     EXPECT_EQ(mediaSlots.tapeFileName, "new.k7");
-    for (int n = 0; n < 5000; ++n) writeByTrap(static_cast<std::uint8_t>(n * 7)); // past 4096: grows
+    for (int n = 0; n < 5000; ++n)
+        writeByTrap(static_cast<std::uint8_t>(n * 7)); // past 4096: grows
     EXPECT_EQ(cpu.pc, 0xFD28);
     EXPECT_EQ(tapeDeck.tapeLength, 5000);
     EXPECT_TRUE(tapeDeck.tapeModified);
     seekTape(-512);
     EXPECT_EQ(tapeDeck.tapePosition, 0);
-    for (int n = 0; n < 5000; ++n) ASSERT_EQ(readByTrap(), static_cast<std::uint8_t>(n * 7)) << n;
+    for (int n = 0; n < 5000; ++n)
+        ASSERT_EQ(readByTrap(), static_cast<std::uint8_t>(n * 7)) << n;
     EXPECT_EQ(readByTrap(), -1); // the end: warned once, the ROM runs
     EXPECT_EQ(readByTrap(), -1);
     EXPECT_EQ(tapeDeck.tapePosition, 5001);
@@ -204,11 +206,13 @@ TEST(TapeDeck, ARecordingReachesItsFileWhenTheMachineHasFinishedWritingIt) {
     const std::uint64_t second = 890000;
     slice.cyclesExecuted = 1000;
     // A name block: the file is not finished, nothing is written yet.
-    for (std::uint8_t byte : {0x55, 0x55, 0x3C, 0x00, 0x02, 0x41, 0x42, 0x83, 0x55}) writeByTrap(byte);
+    for (std::uint8_t byte : {0x55, 0x55, 0x3C, 0x00, 0x02, 0x41, 0x42, 0x83, 0x55})
+        writeByTrap(byte);
     writeBackFinishedRecording();
     EXPECT_TRUE(readBytes("rec.k7").empty());
     // Then the end-of-file block ($FF, no data, its checksum, the closing $55).
-    for (std::uint8_t byte : {0x55, 0x55, 0x3C, 0xFF, 0x00, 0xFF}) writeByTrap(byte);
+    for (std::uint8_t byte : {0x55, 0x55, 0x3C, 0xFF, 0x00, 0xFF})
+        writeByTrap(byte);
     writeBackFinishedRecording();
     EXPECT_TRUE(readBytes("rec.k7").empty()); // its closing byte may still come
     writeByTrap(0x55);

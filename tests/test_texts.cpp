@@ -348,7 +348,8 @@ TEST(AllTexts, HoldOnlyThePlaceholdersTheirUsersFillIn) {
             if (row == textRow::mainTitle || row == textRow::aboutVersion) expected = {"%s"};
             if (row == textRow::romMissing || row == textRow::romUnreadable) expected = {"%s", "%s"};
             if (row == textRow::romWrongSize) expected = {"%s", "%s", "%s"};
-            if (row == textRow::screenshotWriteFailed || row == textRow::confirmRestoredWriteBack) expected = {"%s"};
+            if (row == textRow::screenshotWriteFailed || row == textRow::confirmRestoredWriteBack)
+                expected = {"%s"};
             if (row == textRow::snapshotWriteFailed || row == textRow::snapshotRefused) expected = {"%s"};
             if (row >= textRow::textFileMissing && row <= textRow::saveTapeElsewhere) expected = {"%s"};
             EXPECT_EQ(conversionsOf(uiTextIn(row, language)), expected)

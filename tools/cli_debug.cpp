@@ -4,10 +4,6 @@
 // same way, only slower. The keyboard feeder runs its own instructions (up to the point
 // where the ROM reads the keyboard) and is neither traced nor stopped.
 #include "tools/cli_debug.h"
-#include "emulator/emulation_tick.h"
-#include "emulator/keyboard_simulation.h"
-#include "emulator/settings.h"
-#include "emulator/tape_files.h"
 #include "core/cpu6803.h"
 #include "core/host.h"
 #include "core/memory.h"
@@ -16,6 +12,10 @@
 #include "debug/disassembler.h"
 #include "devices/sound.h"
 #include "devices/tape_deck.h"
+#include "emulator/emulation_tick.h"
+#include "emulator/keyboard_simulation.h"
+#include "emulator/settings.h"
+#include "emulator/tape_files.h"
 #include <cctype>
 #include <cerrno>
 #include <cstdio>

@@ -1,13 +1,13 @@
 // The command-line runner's host: no window, no sound device. Reports go to standard
 // error, and every sound buffer counts as played at once, so the machine runs unpaced.
-#include <cstdio>
-#include "emulator/texts.h"
-#include <optional>
 #include "core/host.h"
-#include "emulator/frontend.h"
-#include "emulator/warnings.h"
 #include "core/memory.h"
 #include "devices/sound.h"
+#include "emulator/frontend.h"
+#include "emulator/texts.h"
+#include "emulator/warnings.h"
+#include <cstdio>
+#include <optional>
 
 void presentFrame() {}
 void updateStatusBar() {}
@@ -31,12 +31,15 @@ void reportRomProblem(const RomReport& report) {
         std::fprintf(stderr, "quodlin-cli: %s cannot be read; using Quodlin's free firmware instead\n",
                      report.foundPath.c_str());
     else if (report.foundWithWrongSize)
-        std::fprintf(stderr, "quodlin-cli: %s has %ju bytes instead of 8192; using Quodlin's free firmware instead\n",
+        std::fprintf(stderr,
+                     "quodlin-cli: %s has %ju bytes instead of 8192; using Quodlin's free firmware instead\n",
                      report.foundPath.c_str(), report.foundSize);
     else
-        std::fprintf(stderr, "quodlin-cli: %s not found; using Quodlin's free firmware instead\n", report.fileName.c_str());
+        std::fprintf(stderr, "quodlin-cli: %s not found; using Quodlin's free firmware instead\n",
+                     report.fileName.c_str());
     std::fprintf(stderr, "quodlin-cli: folders searched:");
-    for (const std::string& folder : report.searchedFolders) std::fprintf(stderr, " %s", folder.c_str());
+    for (const std::string& folder : report.searchedFolders)
+        std::fprintf(stderr, " %s", folder.c_str());
     std::fprintf(stderr, "\n");
 }
 
@@ -45,15 +48,25 @@ void reportIllegalOpcode(std::uint8_t code, std::uint16_t address) {
 }
 
 void updateMediaMenu() {}
-std::optional<std::string> chooseFile(FileKind) { return std::nullopt; }
+std::optional<std::string> chooseFile(FileKind) {
+    return std::nullopt;
+}
 
 void showNotice(const std::string& caption, const std::string& text) {
     std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
 }
 // The runner never writes a restored image to a file it was not given.
-bool confirmWriteBack(const std::string&) { return false; }
+bool confirmWriteBack(const std::string&) {
+    return false;
+}
 // Nor does it drop recorded bytes to restore a snapshot, nor ask for another file at the end.
-bool confirmDiscardTapeChanges(const std::string&) { return false; }
-bool askSaveTapeElsewhere(const std::string&) { return false; }
+bool confirmDiscardTapeChanges(const std::string&) {
+    return false;
+}
+bool askSaveTapeElsewhere(const std::string&) {
+    return false;
+}
 
-void queueSoundBuffer(const std::uint8_t*, int) { soundBufferPlayed(); }
+void queueSoundBuffer(const std::uint8_t*, int) {
+    soundBufferPlayed();
+}

@@ -2,6 +2,25 @@
 // on the same tick as the desktop program. It starts from the default settings and its
 // options, never reads or writes the settings file, and uses the current folder as its
 // program folder.
+#include "core/memory.h"
+#include "core/run_control.h"
+#include "core/slice.h"
+#include "devices/printer.h"
+#include "devices/sound.h"
+#include "devices/tape_deck.h"
+#include "emulator/emulation_tick.h"
+#include "emulator/frontend.h"
+#include "emulator/keyboard_simulation.h"
+#include "emulator/media_slots.h"
+#include "emulator/power_on.h"
+#include "emulator/rom_files.h"
+#include "emulator/safe_file.h"
+#include "emulator/screenshot.h"
+#include "emulator/settings.h"
+#include "emulator/snapshot.h"
+#include "emulator/tape_files.h"
+#include "tools/cli_debug.h"
+#include "video/screen_text.h"
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -11,25 +30,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-#include "emulator/emulation_tick.h"
-#include "emulator/keyboard_simulation.h"
-#include "emulator/screenshot.h"
-#include "emulator/snapshot.h"
-#include "emulator/settings.h"
-#include "core/memory.h"
-#include "emulator/rom_files.h"
-#include "core/run_control.h"
-#include "emulator/safe_file.h"
-#include "core/slice.h"
-#include "devices/sound.h"
-#include "devices/printer.h"
-#include "devices/tape_deck.h"
-#include "emulator/media_slots.h"
-#include "emulator/power_on.h"
-#include "emulator/tape_files.h"
-#include "video/screen_text.h"
-#include "emulator/frontend.h"
-#include "tools/cli_debug.h"
 
 namespace {
 
@@ -89,7 +89,8 @@ long parseInteger(const std::string& option, const std::string& value, long low,
     char* end = nullptr;
     const long number = std::strtol(value.c_str(), &end, 10);
     if (value.empty() || *end != '\0' || number < low || number > high)
-        usageError(option + " needs a whole number from " + std::to_string(low) + " to " + std::to_string(high));
+        usageError(option + " needs a whole number from " + std::to_string(low) + " to " +
+                   std::to_string(high));
     return number;
 }
 
@@ -125,12 +126,18 @@ Options parseOptions(int argc, char** argv) {
             if (n + 1 >= argc) usageError(option + " needs a value");
             return argv[++n];
         };
-        if (option == "--machine") options.machine = static_cast<int>(parseInteger(option, value(), 0, 7));
-        else if (option == "--rom-dir") options.romFolders.emplace_back(value());
-        else if (option == "--speed") options.speed = static_cast<int>(parseInteger(option, value(), 100, 9999));
-        else if (option == "--seconds") options.seconds = parseSeconds(option, value());
-        else if (option == "--boot-seconds") options.bootSeconds = parseSeconds(option, value());
-        else if (option == "--type-gap") options.typeGapSeconds = parseSeconds(option, value());
+        if (option == "--machine")
+            options.machine = static_cast<int>(parseInteger(option, value(), 0, 7));
+        else if (option == "--rom-dir")
+            options.romFolders.emplace_back(value());
+        else if (option == "--speed")
+            options.speed = static_cast<int>(parseInteger(option, value(), 100, 9999));
+        else if (option == "--seconds")
+            options.seconds = parseSeconds(option, value());
+        else if (option == "--boot-seconds")
+            options.bootSeconds = parseSeconds(option, value());
+        else if (option == "--type-gap")
+            options.typeGapSeconds = parseSeconds(option, value());
         else if (option == "--type") {
             options.texts.push_back(typedText(value()));
         } else if (option == "--type-file") {
@@ -146,23 +153,29 @@ Options parseOptions(int argc, char** argv) {
             const long count = parseInteger(option, value(), 1, 256);
             if (count != 1 && count != 256) usageError("--chars-per-tick takes 1 or 256");
             options.charsPerTick = static_cast<int>(count);
-        } else if (option == "--screen") options.screen = true;
-        else if (option == "--dump-memory") options.dumpMemory = value();
-        else if (option == "--screenshot") options.screenshot = value();
-        else if (option == "--bench") options.bench = true;
-        else if (option == "--restore-snapshot") options.restoreSnapshot = value();
-        else if (option == "--save-snapshot") options.saveSnapshot = value();
+        } else if (option == "--screen")
+            options.screen = true;
+        else if (option == "--dump-memory")
+            options.dumpMemory = value();
+        else if (option == "--screenshot")
+            options.screenshot = value();
+        else if (option == "--bench")
+            options.bench = true;
+        else if (option == "--restore-snapshot")
+            options.restoreSnapshot = value();
+        else if (option == "--save-snapshot")
+            options.saveSnapshot = value();
         else if (option == "--tape" || option == "--tape-readonly") {
             if (!options.tape.empty()) usageError("only one tape may be mounted");
             options.tape = value();
             options.tapeReadOnly = option == "--tape-readonly";
-        }
-        else if (std::string problem; parseDebugOption(option, value, problem)) {
+        } else if (std::string problem; parseDebugOption(option, value, problem)) {
             if (!problem.empty()) usageError(problem);
         } else if (option == "--help" || option == "-h") {
             std::fputs(usageText, stdout);
             std::exit(0);
-        } else usageError("unknown option " + option);
+        } else
+            usageError("unknown option " + option);
     }
     return options;
 }
@@ -180,13 +193,15 @@ int main(int argc, char** argv) {
     std::filesystem::path tape;
     if (!options.tape.empty()) {
         tape = std::filesystem::absolute(options.tape, error);
-        if (!options.tapeReadOnly && !std::filesystem::exists(tape, error)) std::ofstream(tape, std::ios::binary);
+        if (!options.tapeReadOnly && !std::filesystem::exists(tape, error))
+            std::ofstream(tape, std::ios::binary);
         if (!std::filesystem::is_regular_file(tape, error))
             usageError("cannot use " + options.tape + " as a tape");
     }
 
     // The current folder is the program folder; no settings file is read or written.
-    startEmulator({.extraRomFolders = options.romFolders, .machineType = options.machine, .readSettings = false});
+    startEmulator(
+        {.extraRomFolders = options.romFolders, .machineType = options.machine, .readSettings = false});
     if (options.speed > 0) settings.cpuSpeedKHz = options.speed;
     keyboardSimulation.charsPerTick = options.charsPerTick;
     if (!tape.empty()) {
@@ -197,7 +212,8 @@ int main(int argc, char** argv) {
     if (!options.tape.empty() && !tapeDeck.tapeLoaded) {
         // The deck refused the file (unreadable, or larger than it takes): running on without
         // the tape asked for would answer for a run that was not made.
-        std::fprintf(stderr, "quodlin-cli: cannot mount %s as a tape: it cannot be read or is larger than %d MiB\n",
+        std::fprintf(stderr,
+                     "quodlin-cli: cannot mount %s as a tape: it cannot be read or is larger than %d MiB\n",
                      options.tape.c_str(), maxTapeSize / (1024 * 1024));
         return 1;
     }
@@ -205,11 +221,13 @@ int main(int argc, char** argv) {
         const SnapshotResult result = restoreSnapshot(options.restoreSnapshot);
         if (result == SnapshotResult::cannotOpen) usageError("cannot read " + options.restoreSnapshot);
         if (result == SnapshotResult::refused) {
-            std::fprintf(stderr, "quodlin-cli: %s is not a valid snapshot\n", options.restoreSnapshot.c_str());
+            std::fprintf(stderr, "quodlin-cli: %s is not a valid snapshot\n",
+                         options.restoreSnapshot.c_str());
             return 1;
         }
         if (result == SnapshotResult::cancelled) {
-            std::fprintf(stderr, "quodlin-cli: the tape's recordings could not be written back; %s not restored\n",
+            std::fprintf(stderr,
+                         "quodlin-cli: the tape's recordings could not be written back; %s not restored\n",
                          options.restoreSnapshot.c_str());
             return 1;
         }
@@ -236,7 +254,8 @@ int main(int argc, char** argv) {
             break;
         }
         const bool feeding = keyboardSimulation.simulationState != 0;
-        if (!feeding && textsStarted > 0 && nextTextAt == 0) nextTextAt = now + cyclesFor(options.typeGapSeconds);
+        if (!feeding && textsStarted > 0 && nextTextAt == 0)
+            nextTextAt = now + cyclesFor(options.typeGapSeconds);
         if (!feeding && textsStarted < options.texts.size() && nextTextAt != 0 && now >= nextTextAt) {
             startSimulationText(options.texts[textsStarted++]);
             nextTextAt = 0; // set again when this text has been typed
@@ -246,7 +265,9 @@ int main(int argc, char** argv) {
         const std::uint64_t stopAt = typedAt > endCycles ? typedAt + settleCycles : endCycles;
         if (!typing && now >= stopAt) break;
         if (now >= typingLimit) {
-            std::fprintf(stderr, "quodlin-cli: the text was not typed to its end: the program does not read the keyboard\n");
+            std::fprintf(
+                stderr,
+                "quodlin-cli: the text was not typed to its end: the program does not read the keyboard\n");
             status = 1;
             break;
         }
@@ -257,10 +278,12 @@ int main(int argc, char** argv) {
         status = 1;
     }
     closePrinterFile();
-    const double hostSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - hostStart).count();
+    const double hostSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - hostStart).count();
 
     if (options.screen)
-        for (const std::string& line : screenLines()) std::printf("%s\n", line.c_str());
+        for (const std::string& line : screenLines())
+            std::printf("%s\n", line.c_str());
     if (!options.dumpMemory.empty()) {
         if (!replaceFileSafely(options.dumpMemory, memory.memoryImage.data(), memoryImageSize)) {
             std::fprintf(stderr, "quodlin-cli: cannot write %s\n", options.dumpMemory.c_str());
@@ -277,7 +300,8 @@ int main(int argc, char** argv) {
     }
     status = finishDebugRun(status);
     if (options.bench) {
-        const double emulatedSeconds = static_cast<double>(slice.cyclesExecuted) / (settings.cpuSpeedKHz * 1000.0);
+        const double emulatedSeconds =
+            static_cast<double>(slice.cyclesExecuted) / (settings.cpuSpeedKHz * 1000.0);
         std::printf("cycles %llu\n", static_cast<unsigned long long>(slice.cyclesExecuted));
         std::printf("host seconds %.3f\n", hostSeconds);
         std::printf("ratio %.0f\n", hostSeconds > 0 ? emulatedSeconds / hostSeconds : 0.0);

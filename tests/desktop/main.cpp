@@ -5,15 +5,16 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <string>
 #include <system_error>
 #include <unistd.h>
-#include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
-    const std::filesystem::path screenFile =
-        std::filesystem::temp_directory_path() / ("quodlin-test-screen-" + std::to_string(getpid()) + ".json");
-    std::ofstream(screenFile) << R"({"screens": [{"name": "screen", "x": 0, "y": 0, "width": 1920, "height": 1080,
+    const std::filesystem::path screenFile = std::filesystem::temp_directory_path() /
+                                             ("quodlin-test-screen-" + std::to_string(getpid()) + ".json");
+    std::ofstream(screenFile)
+        << R"({"screens": [{"name": "screen", "x": 0, "y": 0, "width": 1920, "height": 1080,
         "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})";
     setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + screenFile.string()).c_str(), 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);

@@ -1,6 +1,8 @@
 // The About dialog under the offscreen platform: its texts in French and in English, and
 // the three ways to end it (OK, Escape, the close box), each of which returns from it.
-#include <gtest/gtest.h>
+#include "app/about_dialog.h"
+#include "emulator/settings.h"
+#include "emulator/texts.h"
 #include <QApplication>
 #include <QDialog>
 #include <QGroupBox>
@@ -9,9 +11,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <functional>
-#include "app/about_dialog.h"
-#include "emulator/settings.h"
-#include "emulator/texts.h"
+#include <gtest/gtest.h>
 
 namespace {
 

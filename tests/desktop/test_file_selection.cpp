@@ -2,7 +2,13 @@
 // dialogs for the saving kinds and open dialogs for the others, the path a chosen file
 // gives (the slots are the caller's), cancelling, the question asked before a missing file is
 // accepted for loading but not for saving, and the one before a saved file replaces another.
-#include <gtest/gtest.h>
+#include "app/file_selection.h"
+#include "emulator/frontend.h"
+#include "emulator/keyboard_simulation.h"
+#include "emulator/media_slots.h"
+#include "emulator/power_on.h"
+#include "emulator/settings.h"
+#include "tests/temp_folder.h"
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -13,16 +19,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <gtest/gtest.h>
 #include <optional>
 #include <string>
 #include <vector>
-#include "app/file_selection.h"
-#include "emulator/keyboard_simulation.h"
-#include "emulator/media_slots.h"
-#include "emulator/settings.h"
-#include "tests/temp_folder.h"
-#include "emulator/power_on.h"
-#include "emulator/frontend.h"
 
 namespace {
 
@@ -68,8 +68,10 @@ QString pressAccept(QFileDialog* dialog, QMessageBox::StandardButton answer) {
     QPushButton* accept = nullptr;
     if (buttons) accept = buttons->button(QDialogButtonBox::Open);
     if (buttons && !accept) accept = buttons->button(QDialogButtonBox::Save);
-    if (accept) accept->click();
-    else ADD_FAILURE() << "no Open or Save button";
+    if (accept)
+        accept->click();
+    else
+        ADD_FAILURE() << "no Open or Save button";
     return question;
 }
 
@@ -95,7 +97,8 @@ class FileSelectionTest : public testing::Test {
     std::string folderWith(const std::string& name, const Strings& names) {
         const auto path = folder.path() / name;
         std::filesystem::create_directories(path);
-        for (const std::string& file : names) std::ofstream(path / file).put('\n');
+        for (const std::string& file : names)
+            std::ofstream(path / file).put('\n');
         return path.string() + "/";
     }
     static QString q(const std::string& text) { return QString::fromStdString(text); }
@@ -119,8 +122,18 @@ TEST_F(FileSelectionTest, SetUpOfEachKind) {
         {FileKind::disk0, {"Disk images (*.fd)", "All Files (*.*)"}, "fd", "/disks/a/", "", false},
         {FileKind::disk1, {"Disk images (*.fd)", "All Files (*.*)"}, "fd", "/disks/b/", "", false},
         {FileKind::screenshot, {"Bitmap Files (*.bmp)"}, "bmp", "/quodlin/", "quodlin.bmp", true},
-        {FileKind::snapshot, {"Quodlin Save File (*.mrx)", "All Files (*.*)"}, "mrx", "/quodlin/", "quodlin.mrx", true},
-        {FileKind::simulationText, {"Listings (*.txt)", "All Files (*.*)"}, "txt", "", "/texts/listing.txt", false},
+        {FileKind::snapshot,
+         {"Quodlin Save File (*.mrx)", "All Files (*.*)"},
+         "mrx",
+         "/quodlin/",
+         "quodlin.mrx",
+         true},
+        {FileKind::simulationText,
+         {"Listings (*.txt)", "All Files (*.*)"},
+         "txt",
+         "",
+         "/texts/listing.txt",
+         false},
         {FileKind::binary, {"Binary files (*.bin)", "All Files (*.*)"}, "bin", "", "", false},
     };
     for (const Case& c : cases) {
@@ -139,7 +152,10 @@ TEST_F(FileSelectionTest, SetUpOfEachKind) {
 TEST_F(FileSelectionTest, UnknownKindsOpenNoDialog) {
     for (int kind : {0, 8, -1, 100}) {
         bool seen = true;
-        EXPECT_EQ(chooseWith(static_cast<FileKind>(kind), [](QFileDialog*) {}, &seen), std::nullopt) << kind;
+        EXPECT_EQ(chooseWith(
+                      static_cast<FileKind>(kind), [](QFileDialog*) {}, &seen),
+                  std::nullopt)
+            << kind;
         EXPECT_FALSE(seen) << kind;
     }
 }
@@ -154,12 +170,24 @@ TEST_F(FileSelectionTest, AChosenMediaFileIsReturnedAndTheSlotIsLeftToTheCaller)
         const char* suffix;
     };
     const Case cases[] = {
-        {FileKind::tape, &mediaSlots.tapeFolder, &mediaSlots.tapeFileName, "game.k7",
-         {"K7 Files (*.k7)", "All Files (*)"}, "k7"},
-        {FileKind::disk0, &mediaSlots.diskFolder[0], &mediaSlots.diskFileName[0], "system.fd",
-         {"Disk images (*.fd)", "All Files (*)"}, "fd"},
-        {FileKind::disk1, &mediaSlots.diskFolder[1], &mediaSlots.diskFileName[1], "work.fd",
-         {"Disk images (*.fd)", "All Files (*)"}, "fd"},
+        {FileKind::tape,
+         &mediaSlots.tapeFolder,
+         &mediaSlots.tapeFileName,
+         "game.k7",
+         {"K7 Files (*.k7)", "All Files (*)"},
+         "k7"},
+        {FileKind::disk0,
+         &mediaSlots.diskFolder[0],
+         &mediaSlots.diskFileName[0],
+         "system.fd",
+         {"Disk images (*.fd)", "All Files (*)"},
+         "fd"},
+        {FileKind::disk1,
+         &mediaSlots.diskFolder[1],
+         &mediaSlots.diskFileName[1],
+         "work.fd",
+         {"Disk images (*.fd)", "All Files (*)"},
+         "fd"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.kind));
@@ -187,10 +215,12 @@ TEST_F(FileSelectionTest, CancellingChangesNeitherThePathNorTheSlots) {
     mediaSlots.tapeFileName = "old.k7";
     mediaSlots.diskFileName = {"old0.fd", "old1.fd"};
     keyboardSimulation.simulationFilePath = "/texts/old.txt";
-    for (FileKind kind : {FileKind::tape, FileKind::disk0, FileKind::disk1, FileKind::simulationText,
-                          FileKind::binary}) {
+    for (FileKind kind :
+         {FileKind::tape, FileKind::disk0, FileKind::disk1, FileKind::simulationText, FileKind::binary}) {
         bool seen = false;
-        EXPECT_EQ(chooseWith(kind, [](QFileDialog* dialog) { dialog->reject(); }, &seen), std::nullopt)
+        EXPECT_EQ(chooseWith(
+                      kind, [](QFileDialog* dialog) { dialog->reject(); }, &seen),
+                  std::nullopt)
             << static_cast<int>(kind);
         EXPECT_TRUE(seen) << static_cast<int>(kind);
     }
@@ -215,7 +245,8 @@ TEST_F(FileSelectionTest, SavingProposesItsNameAndTakesANewOneWithoutAQuestion) 
         SCOPED_TRACE(static_cast<int>(c.kind));
         QString question = "not pressed";
         const std::optional<std::string> result = chooseWith(c.kind, [&](QFileDialog* dialog) {
-            EXPECT_EQ(QDir(dialog->directory()).absolutePath(), QDir(q(emulator.programFolder)).absolutePath());
+            EXPECT_EQ(QDir(dialog->directory()).absolutePath(),
+                      QDir(q(emulator.programFolder)).absolutePath());
             ASSERT_FALSE(dialog->selectedFiles().isEmpty());
             EXPECT_EQ(dialog->selectedFiles().front(), q(emulator.programFolder + c.proposed));
             dialog->selectFile(QString::fromLatin1(c.typed));
@@ -246,13 +277,16 @@ TEST_F(FileSelectionTest, SavingKindsOpenASaveDialogAndTheOthersAnOpenDialog) {
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.kind));
         bool seen = false;
-        chooseWith(c.kind, [&](QFileDialog* dialog) {
-            EXPECT_EQ(dialog->acceptMode(), c.mode);
-            EXPECT_EQ(dialog->windowTitle(), QString::fromLatin1(c.title));
-            EXPECT_EQ(acceptButtons(dialog), QStringList{QString::fromLatin1(c.button)});
-            EXPECT_EQ(dialog->fileMode(), QFileDialog::AnyFile); // a new name can be typed in every kind
-            EXPECT_FALSE(dialog->testOption(QFileDialog::DontConfirmOverwrite));
-        }, &seen);
+        chooseWith(
+            c.kind,
+            [&](QFileDialog* dialog) {
+                EXPECT_EQ(dialog->acceptMode(), c.mode);
+                EXPECT_EQ(dialog->windowTitle(), QString::fromLatin1(c.title));
+                EXPECT_EQ(acceptButtons(dialog), QStringList{QString::fromLatin1(c.button)});
+                EXPECT_EQ(dialog->fileMode(), QFileDialog::AnyFile); // a new name can be typed in every kind
+                EXPECT_FALSE(dialog->testOption(QFileDialog::DontConfirmOverwrite));
+            },
+            &seen);
         EXPECT_TRUE(seen);
     }
 }

@@ -1,28 +1,29 @@
 // A first run of the desktop program in a folder that holds only the MC-10 ROM, in an
 // English locale: About in English, then the MC-10's BASIC on the screen of an English
 // window, with no warning about a missing ROM image.
-#include <gtest/gtest.h>
+#include "app/desktop_startup.h"
+#include "app/main_window.h"
+#include "emulator/rom_files.h"
+#include "emulator/settings.h"
+#include "emulator/texts.h"
+#include "tests/scoped_locale.h"
+#include "tests/temp_folder.h"
+#include "video/screen_text.h"
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDialog>
 #include <QMessageBox>
 #include <QTimer>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <string>
-#include "app/desktop_startup.h"
-#include "app/main_window.h"
-#include "emulator/settings.h"
-#include "emulator/texts.h"
-#include "emulator/rom_files.h"
-#include "tests/scoped_locale.h"
-#include "tests/temp_folder.h"
-#include "video/screen_text.h"
 
 namespace {
 
 std::string screenText() {
     std::string text;
-    for (const std::string& line : screenLines()) text += line + '\n';
+    for (const std::string& line : screenLines())
+        text += line + '\n';
     return text;
 }
 
@@ -58,8 +59,8 @@ TEST(DesktopFirstRun, StartsTheMc10InTheLocalesLanguageWhenOnlyItsRomIsThere) {
     EXPECT_EQ(settings.language, 1);
     EXPECT_EQ(settings.machineType, 2); // MC10+16K
     EXPECT_TRUE(roms.fromFile[mc10BasicRomId]);
-    EXPECT_EQ(window->windowTitle(),
-              QStringLiteral(" Quodlin %1 - MC10 and Alice 4K emulator").arg(QString::fromStdString(versionString)));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral(" Quodlin %1 - MC10 and Alice 4K emulator")
+                                         .arg(QString::fromStdString(versionString)));
 
     // The machine runs on the window's timer, paced by the audio device; its BASIC comes up
     // within a second of emulated time. The deadline only keeps a fault from hanging here.

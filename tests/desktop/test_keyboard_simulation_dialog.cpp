@@ -1,7 +1,19 @@
 // The keyboard simulation dialog under the offscreen platform: the commands it greys while
 // open, one dialog at a time, its texts in both languages, the refresh choice, sending a
 // text file or the clipboard, the file dialog behind "Browse...", and closing during a feed.
-#include <gtest/gtest.h>
+#include "app/keyboard_simulation_dialog.h"
+#include "app/main_window.h"
+#include "core/run_control.h"
+#include "core/slice.h"
+#include "emulator/emulation_tick.h"
+#include "emulator/frontend.h"
+#include "emulator/keyboard_simulation.h"
+#include "emulator/media_slots.h"
+#include "emulator/power_on.h"
+#include "emulator/rom_files.h"
+#include "emulator/settings.h"
+#include "emulator/texts.h"
+#include "tests/temp_folder.h"
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -20,21 +32,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
-#include "emulator/emulation_tick.h"
-#include "emulator/keyboard_simulation.h"
-#include "app/keyboard_simulation_dialog.h"
-#include "app/main_window.h"
-#include "emulator/media_slots.h"
-#include "emulator/settings.h"
-#include "emulator/texts.h"
-#include "emulator/rom_files.h"
-#include "core/run_control.h"
-#include "core/slice.h"
-#include "tests/temp_folder.h"
-#include "emulator/power_on.h"
-#include "emulator/frontend.h"
 
 namespace {
 
@@ -73,7 +73,9 @@ struct SimulationDialogTest : testing::Test {
         QGuiApplication::clipboard()->clear();
     }
 
-    QDialog* dialog() const { return window->findChild<QDialog*>(QStringLiteral("keyboardSimulationDialog")); }
+    QDialog* dialog() const {
+        return window->findChild<QDialog*>(QStringLiteral("keyboardSimulationDialog"));
+    }
     template <typename Widget> Widget* control(const char* name) const {
         QDialog* open = dialog();
         Widget* widget = open ? open->findChild<Widget*>(QString::fromLatin1(name)) : nullptr;
@@ -111,7 +113,8 @@ TEST_F(SimulationDialogTest, GreysSettingsAndKeyboardWhileOpenHowEverItCloses) {
         std::function<void(QDialog*)> close;
     } ways[] = {
         {"quit button", [](QDialog* open) { open->findChild<QPushButton*>("simulationQuit2")->click(); }},
-        {"escape in the path", [](QDialog* open) { sendKey(open->findChild<QLineEdit*>("simulationPath752"), Qt::Key_Escape); }},
+        {"escape in the path",
+         [](QDialog* open) { sendKey(open->findChild<QLineEdit*>("simulationPath752"), Qt::Key_Escape); }},
         {"close box", [](QDialog* open) { open->close(); }},
     };
     for (const auto& way : ways) {
@@ -159,14 +162,17 @@ TEST_F(SimulationDialogTest, TextsInTheCurrentLanguage) {
     };
     const Texts cases[] = {
         {0, " Quodlin - Simulation du clavier", "Fichier texte à envoyer", "Parcourir...",
-         "Deux méthodes de simulation du clavier sont possibles :\n- Copier un texte dans le presse-papier et "
+         "Deux méthodes de simulation du clavier sont possibles :\n- Copier un texte dans le presse-papier "
+         "et "
          "cliquer sur \"Simuler avec le presse-papier\".\n- Sélectionner un fichier texte dans le cadre "
          "ci-dessus et cliquer sur \"Simuler avec le fichier texte\".",
-         "Rafraîchissement de l'écran après chaque caractère", "Après chaque ligne (plus rapide)", "Abandonner",
-         "Simuler avec le presse-papier", "Simuler avec le fichier texte"},
+         "Rafraîchissement de l'écran après chaque caractère", "Après chaque ligne (plus rapide)",
+         "Abandonner", "Simuler avec le presse-papier", "Simuler avec le fichier texte"},
         {1, " Quodlin - Keyboard simulation", "Text file to send", "Browse...",
-         "Two keyboard simulation ways are available :\n- Copy some text to the clipboard and click 'Simulate "
-         "with the clipboard'.\n- Select a text file in the box above and click 'Simulate with the text file'.",
+         "Two keyboard simulation ways are available :\n- Copy some text to the clipboard and click "
+         "'Simulate "
+         "with the clipboard'.\n- Select a text file in the box above and click 'Simulate with the text "
+         "file'.",
          "Refresh display after every keystroke", "After every new line (faster)", "Quit",
          "Simulate with the clipboard", "Simulate with the text file"},
     };

@@ -3,39 +3,39 @@
 // whatever Num Lock says, keys after a menu closes, the pause in the title, the picture area
 // at start-up and after a zoom change, full screen with the picture's proportions, and a
 // first run that shows About before the emulation starts.
-#include <gtest/gtest.h>
+#include "app/desktop_startup.h"
+#include "app/display_widget.h"
+#include "app/main_window.h"
+#include "app/messages.h"
+#include "core/cpu6803.h"
+#include "core/machine_type.h"
+#include "core/memory.h"
+#include "core/run_control.h"
+#include "core/slice.h"
+#include "devices/keyboard.h"
+#include "emulator/display_output.h"
+#include "emulator/frontend.h"
+#include "emulator/media_slots.h"
+#include "emulator/power_on.h"
+#include "emulator/rom_files.h"
+#include "emulator/settings.h"
+#include "emulator/texts.h"
+#include "tests/scoped_locale.h"
+#include "tests/temp_folder.h"
+#include "video/frame_buffer.h"
 #include <QApplication>
 #include <QDialog>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QStatusBar>
 #include <QScreen>
-#include <QWindow>
+#include <QStatusBar>
 #include <QTimer>
+#include <QWindow>
 #include <filesystem>
 #include <fstream>
-#include "app/desktop_startup.h"
-#include "emulator/display_output.h"
-#include "app/display_widget.h"
-#include "app/main_window.h"
-#include "emulator/media_slots.h"
-#include "app/messages.h"
-#include "emulator/settings.h"
-#include "emulator/texts.h"
-#include "core/cpu6803.h"
-#include "core/memory.h"
-#include "core/machine_type.h"
-#include "emulator/rom_files.h"
-#include "core/run_control.h"
-#include "core/slice.h"
-#include "devices/keyboard.h"
-#include "tests/scoped_locale.h"
-#include "video/frame_buffer.h"
-#include "tests/temp_folder.h"
-#include "emulator/power_on.h"
-#include "emulator/frontend.h"
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -119,8 +119,15 @@ TEST_F(WindowFixture, StatusBarReadsTheMachineAndTheMedia) {
 }
 
 TEST_F(WindowFixture, MenuAndTitleInBothLanguages) {
-    const struct { int language; const char* file; const char* reset; const char* disk1; const char* titleEnd; } cases[] = {
-        {0, "&Fichier", "Initialisation prog.      Echap", "Charger disquette 1...", "Emulateur MC10 et Alice 4K"},
+    const struct {
+        int language;
+        const char* file;
+        const char* reset;
+        const char* disk1;
+        const char* titleEnd;
+    } cases[] = {
+        {0, "&Fichier", "Initialisation prog.      Echap", "Charger disquette 1...",
+         "Emulateur MC10 et Alice 4K"},
         {1, "&File", "Reset program           Esc", "Load disk 1...", "MC10 and Alice 4K emulator"},
     };
     for (const auto& c : cases) {
@@ -129,7 +136,8 @@ TEST_F(WindowFixture, MenuAndTitleInBothLanguages) {
         EXPECT_EQ(window->popup(0)->title(), QString::fromUtf8(c.file));
         EXPECT_EQ(window->action(resetProgramCommand)->text(), QString::fromUtf8(c.reset));
         EXPECT_EQ(window->action(loadDisk1Command)->text(), QString::fromUtf8(c.disk1));
-        EXPECT_TRUE(window->windowTitle().endsWith(QString::fromUtf8(c.titleEnd))) << window->windowTitle().toStdString();
+        EXPECT_TRUE(window->windowTitle().endsWith(QString::fromUtf8(c.titleEnd)))
+            << window->windowTitle().toStdString();
         EXPECT_TRUE(window->windowTitle().contains(QString::fromStdString(versionString)));
     }
 }
@@ -179,7 +187,7 @@ TEST_F(WindowFixture, MessageBoxKindsAndAnswers) {
 TEST_F(WindowFixture, KeysReachTheMatrixByScanCode) {
     constexpr int evdevA = 30, evdevRightShift = 54, evdevUp = 103;
     sendKey(window, QEvent::KeyPress, Qt::Key_A, evdevA);
-    EXPECT_EQ(keyboard.keyMatrix[0], 0xFD); // row 0, column 1
+    EXPECT_EQ(keyboard.keyMatrix[0], 0xFD);                       // row 0, column 1
     sendKey(window, QEvent::KeyRelease, Qt::Key_A, evdevA, true); // auto-repeat release: ignored
     EXPECT_EQ(keyboard.keyMatrix[0], 0xFD);
     sendKey(window, QEvent::KeyRelease, Qt::Key_A, evdevA);
@@ -191,7 +199,8 @@ TEST_F(WindowFixture, KeysReachTheMatrixByScanCode) {
     sendKey(window, QEvent::KeyRelease, Qt::Key_Up, evdevUp);
     EXPECT_EQ(keyboard.keyMatrix[6], 0xFF);
     sendKey(window, QEvent::KeyPress, 0, 0); // a key without a scan code changes nothing
-    for (std::uint8_t row : keyboard.keyMatrix) EXPECT_EQ(row, 0xFF);
+    for (std::uint8_t row : keyboard.keyMatrix)
+        EXPECT_EQ(row, 0xFF);
 }
 
 TEST_F(WindowFixture, PauseEscapeAndResume) {
@@ -210,8 +219,9 @@ TEST_F(WindowFixture, PauseEscapeAndResume) {
 }
 
 TEST_F(WindowFixture, ZoomSizesThePicture) {
-    const struct { int width, height, pictureWidth, pictureHeight; } cases[] = {
-        {200, 200, 544, 432}, {150, 150, 408, 324}, {1, 1, 3, 2}, {999, 100, 2717, 216}};
+    const struct {
+        int width, height, pictureWidth, pictureHeight;
+    } cases[] = {{200, 200, 544, 432}, {150, 150, 408, 324}, {1, 1, 3, 2}, {999, 100, 2717, 216}};
     for (const auto& c : cases) {
         const PictureSize size = zoomedPictureSize(c.width, c.height);
         EXPECT_EQ(size.width, c.pictureWidth);
@@ -253,7 +263,8 @@ TEST(DesktopStartup, FirstRunShowsAboutBeforeTheEmulationStarts) {
     EXPECT_EQ(cyclesWhenShown, 0u);
     EXPECT_EQ(settings.machineType, 3);
     // The warnings about the missing ROM images come next; answer them.
-    for (int n = 0; n < 3; ++n) answerNextBox(QMessageBox::Ok, [] { QApplication::processEvents(); });
+    for (int n = 0; n < 3; ++n)
+        answerNextBox(QMessageBox::Ok, [] { QApplication::processEvents(); });
     window->close();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(mainWindow, nullptr);
@@ -265,7 +276,8 @@ TEST_F(WindowFixture, QuickScreenshotAndSnapshotKeys) {
     emulator.programFolder = std::filesystem::current_path().string() + "/";
     settings.language = 1;
     constexpr int evdevF8 = 66, evdevF11 = 87, evdevF12 = 88;
-    QString seen = answerNextBox(QMessageBox::Ok, [&] { sendKey(window, QEvent::KeyPress, Qt::Key_F12, evdevF12); });
+    QString seen =
+        answerNextBox(QMessageBox::Ok, [&] { sendKey(window, QEvent::KeyPress, Qt::Key_F12, evdevF12); });
     EXPECT_EQ(seen.toStdString(), "New screenshot saved|" + emulator.programFolder + "quodlin01.bmp");
     EXPECT_EQ(std::filesystem::file_size("quodlin01.bmp"), 235062u);
 
@@ -274,18 +286,24 @@ TEST_F(WindowFixture, QuickScreenshotAndSnapshotKeys) {
     EXPECT_EQ(seen.toStdString(), "New snapshot saved|" + emulator.programFolder + "quodlin01.mrx");
     memory.memoryImage[0x5000] = 0x00;
     keyboard.keyMatrix[0] = 0x00;
-    EXPECT_TRUE(answerNextBox(QMessageBox::Ok, [&] { sendKey(window, QEvent::KeyPress, Qt::Key_F8, evdevF8); }).isEmpty());
+    EXPECT_TRUE(answerNextBox(QMessageBox::Ok, [&] {
+                    sendKey(window, QEvent::KeyPress, Qt::Key_F8, evdevF8);
+                }).isEmpty());
     EXPECT_EQ(memory.memoryImage[0x5000], 0x42); // back to the saved moment
     EXPECT_EQ(keyboard.keyMatrix[0], 0xFF);      // with every key released
 
     window->setFullScreen(1); // in full screen a quick save says nothing
-    EXPECT_TRUE(answerNextBox(QMessageBox::Ok, [&] { sendKey(window, QEvent::KeyPress, Qt::Key_F12, evdevF12); }).isEmpty());
+    EXPECT_TRUE(answerNextBox(QMessageBox::Ok, [&] {
+                    sendKey(window, QEvent::KeyPress, Qt::Key_F12, evdevF12);
+                }).isEmpty());
     EXPECT_TRUE(std::filesystem::exists("quodlin02.bmp"));
     window->setFullScreen(0);
 }
 
 TEST(DesktopStartup, ThePictureHasItsZoomSizeFromTheFirstFrame) {
-    const struct { int percent, width, height; } cases[] = {{200, 544, 432}, {100, 272, 216}, {150, 408, 324}};
+    const struct {
+        int percent, width, height;
+    } cases[] = {{200, 544, 432}, {100, 272, 216}, {150, 408, 324}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.percent);
         TempFolder folder;
@@ -294,7 +312,8 @@ TEST(DesktopStartup, ThePictureHasItsZoomSizeFromTheFirstFrame) {
         // No event processed since start-up: this is the size of the first frame's picture.
         EXPECT_EQ(window->display()->size(), QSize(c.width, c.height));
         EXPECT_EQ(window->display()->drawnRect(), QRect(0, 0, c.width, c.height));
-        for (int n = 0; n < 3; ++n) answerNextBox(QMessageBox::Ok, [] { QApplication::processEvents(); });
+        for (int n = 0; n < 3; ++n)
+            answerNextBox(QMessageBox::Ok, [] { QApplication::processEvents(); });
         EXPECT_EQ(window->display()->size(), QSize(c.width, c.height)); // and it stays so
         window->close();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -302,8 +321,13 @@ TEST(DesktopStartup, ThePictureHasItsZoomSizeFromTheFirstFrame) {
 }
 
 TEST_F(WindowFixture, AZoomChangeSizesThePictureAreaAtOnce) {
-    const struct { int widthPercent, heightPercent, width, height; } cases[] = {
-        {200, 200, 544, 432}, {100, 100, 272, 216}, {300, 250, 816, 540}, {50, 50, 136, 108}, {200, 200, 544, 432}};
+    const struct {
+        int widthPercent, heightPercent, width, height;
+    } cases[] = {{200, 200, 544, 432},
+                 {100, 100, 272, 216},
+                 {300, 250, 816, 540},
+                 {50, 50, 136, 108},
+                 {200, 200, 544, 432}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.widthPercent);
         settings.zoomWidthPercent = c.widthPercent;
@@ -317,7 +341,10 @@ TEST_F(WindowFixture, AZoomChangeSizesThePictureAreaAtOnce) {
 
 TEST_F(WindowFixture, FullScreenKeepsThePictureProportions) {
     ASSERT_EQ(window->screen()->geometry(), QRect(0, 0, 1920, 1080));
-    const struct { int widthPercent, heightPercent; QRect drawn; } cases[] = {
+    const struct {
+        int widthPercent, heightPercent;
+        QRect drawn;
+    } cases[] = {
         {200, 200, {280, 0, 1360, 1080}}, // 272 x 216 on 16:9: bars left and right
         {150, 100, {0, 32, 1920, 1016}},  // a picture wider than the screen: bars above and below
     };
@@ -362,13 +389,16 @@ TEST_F(WindowFixture, FullScreenKeepsThePictureProportions) {
 }
 
 TEST(FittedRect, TheLargestRectangleOfThePicturesShapeCentred) {
-    const struct { QSize area, picture; QRect fitted; } cases[] = {
+    const struct {
+        QSize area, picture;
+        QRect fitted;
+    } cases[] = {
         {{1920, 1080}, {272, 216}, {280, 0, 1360, 1080}},
         {{1280, 1024}, {272, 216}, {0, 4, 1280, 1016}}, // 1016.47 rows, rounded
         {{544, 432}, {272, 216}, {0, 0, 544, 432}},     // the same shape: no bars
         {{1000, 1000}, {3, 2}, {0, 166, 1000, 667}},
         {{0, 0}, {272, 216}, {0, 0, 0, 0}},
-        {{800, 600}, {0, 0}, {0, 0, 800, 600}},         // no shape to keep: the whole area
+        {{800, 600}, {0, 0}, {0, 0, 800, 600}}, // no shape to keep: the whole area
     };
     for (const auto& c : cases)
         EXPECT_EQ(fittedRect(c.area, c.picture), c.fitted) << c.area.width() << "x" << c.area.height();
@@ -376,10 +406,15 @@ TEST(FittedRect, TheLargestRectangleOfThePicturesShapeCentred) {
 
 TEST_F(WindowFixture, KeypadNineAndThreeAreJoystickKeysWhateverNumLock) {
     constexpr int evdevKp9 = 73, evdevKp3 = 81, evdevPageUp = 104, evdevPageDown = 109;
-    const struct { const char* name; int qtKey; int evdevCode; int row; } cases[] = {
-        {"keypad 9, Num Lock on", Qt::Key_9, evdevKp9, 10},         // stick 1 right
+    const struct {
+        const char* name;
+        int qtKey;
+        int evdevCode;
+        int row;
+    } cases[] = {
+        {"keypad 9, Num Lock on", Qt::Key_9, evdevKp9, 10}, // stick 1 right
         {"keypad 9, Num Lock off", Qt::Key_PageUp, evdevKp9, 10},
-        {"keypad 3, Num Lock on", Qt::Key_3, evdevKp3, 8},          // stick 0 right
+        {"keypad 3, Num Lock on", Qt::Key_3, evdevKp3, 8}, // stick 0 right
         {"keypad 3, Num Lock off", Qt::Key_PageDown, evdevKp3, 8},
     };
     for (const auto& c : cases) {
@@ -394,7 +429,8 @@ TEST_F(WindowFixture, KeypadNineAndThreeAreJoystickKeysWhateverNumLock) {
     EXPECT_EQ(displayState.fullScreen, 1);
     sendKey(window, QEvent::KeyPress, Qt::Key_PageDown, evdevPageDown);
     EXPECT_EQ(displayState.fullScreen, 0);
-    for (std::uint8_t row : keyboard.keyMatrix) EXPECT_EQ(row, 0xFF);
+    for (std::uint8_t row : keyboard.keyMatrix)
+        EXPECT_EQ(row, 0xFF);
 }
 
 TEST_F(WindowFixture, AfterAMenuIsClosedWithEscapeKeysGoToTheMachine) {
@@ -402,7 +438,10 @@ TEST_F(WindowFixture, AfterAMenuIsClosedWithEscapeKeysGoToTheMachine) {
     window->activateWindow();
     QApplication::processEvents();
     ASSERT_EQ(QApplication::focusWidget(), window);
-    const struct { const char* how; std::function<void()> open; } ways[] = {
+    const struct {
+        const char* how;
+        std::function<void()> open;
+    } ways[] = {
         {"F10", [&] { typeKey(window, QEvent::KeyPress, Qt::Key_F10, evdevF10); }},
         {"the menu bar", [&] { window->menuBar()->setActiveAction(window->popup(0)->menuAction()); }},
     };
@@ -415,7 +454,8 @@ TEST_F(WindowFixture, AfterAMenuIsClosedWithEscapeKeysGoToTheMachine) {
         EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
         EXPECT_EQ(cpu.pc, 0x1234); // the Escape closed the menu; it reset nothing
         EXPECT_EQ(QApplication::focusWidget(), window);
-        for (std::uint8_t row : keyboard.keyMatrix) EXPECT_EQ(row, 0xFF);
+        for (std::uint8_t row : keyboard.keyMatrix)
+            EXPECT_EQ(row, 0xFF);
 
         // F (and O) open the File (Options) menu only with Alt; alone they are the machine's.
         typeKey(window, QEvent::KeyPress, Qt::Key_F, evdevF, "f");
@@ -426,7 +466,8 @@ TEST_F(WindowFixture, AfterAMenuIsClosedWithEscapeKeysGoToTheMachine) {
         EXPECT_EQ(keyboard.keyMatrix[1], 0x7F); // O: row 1, column 7
         typeKey(window, QEvent::KeyRelease, Qt::Key_F, evdevF, "f");
         typeKey(window, QEvent::KeyRelease, Qt::Key_O, evdevO, "o");
-        for (std::uint8_t row : keyboard.keyMatrix) EXPECT_EQ(row, 0xFF);
+        for (std::uint8_t row : keyboard.keyMatrix)
+            EXPECT_EQ(row, 0xFF);
     }
 }
 

@@ -1,11 +1,11 @@
 // The texts of the ROM reports as the desktop shows them: which file, what was wrong with it
 // (missing, wrong size, unreadable) and the folders searched, in both languages.
-#include <gtest/gtest.h>
-#include <string>
 #include "app/messages.h"
-#include "emulator/settings.h"
 #include "core/memory.h"
 #include "emulator/frontend.h"
+#include "emulator/settings.h"
+#include <gtest/gtest.h>
+#include <string>
 
 namespace {
 

@@ -1,7 +1,17 @@
 // Typing through the window's keyboard simulation on the real MC-10 ROM: one pasted text
 // that saves a program, and one that loads it, runs it and goes on typing, at both rates.
 // The window's own timer and audio pacing drive the machine, as for a user.
-#include <gtest/gtest.h>
+#include "app/desktop_startup.h"
+#include "app/keyboard_simulation_dialog.h"
+#include "app/main_window.h"
+#include "devices/tape_deck.h"
+#include "emulator/frontend.h"
+#include "emulator/keyboard_simulation.h"
+#include "emulator/media_slots.h"
+#include "emulator/settings.h"
+#include "tests/scoped_locale.h"
+#include "tests/temp_folder.h"
+#include "video/screen_text.h"
 #include <QApplication>
 #include <QClipboard>
 #include <QDeadlineTimer>
@@ -11,24 +21,15 @@
 #include <QPushButton>
 #include <QTimer>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <string>
-#include "app/desktop_startup.h"
-#include "emulator/keyboard_simulation.h"
-#include "app/keyboard_simulation_dialog.h"
-#include "app/main_window.h"
-#include "emulator/media_slots.h"
-#include "emulator/settings.h"
-#include "devices/tape_deck.h"
-#include "tests/scoped_locale.h"
-#include "tests/temp_folder.h"
-#include "video/screen_text.h"
-#include "emulator/frontend.h"
 
 namespace {
 
 std::string screenText() {
     std::string text;
-    for (const std::string& line : screenLines()) text += line + '\n';
+    for (const std::string& line : screenLines())
+        text += line + '\n';
     return text;
 }
 
@@ -36,7 +37,8 @@ std::string screenText() {
 // hanging the test.
 template <typename Done> bool runUntil(Done done, int milliseconds = 30000) {
     const QDeadlineTimer deadline(milliseconds);
-    while (!done() && !deadline.hasExpired()) QApplication::processEvents(QEventLoop::AllEvents, 10);
+    while (!done() && !deadline.hasExpired())
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
     return done();
 }
 
