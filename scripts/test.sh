@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
-# Installs what the build needs, builds Quodlin and runs the whole test suite twice: once
-# optimised, once with AddressSanitizer and UndefinedBehaviorSanitizer.
+# Installs what the build needs, checks the includes against the layers and the formatting,
+# builds Quodlin and runs the whole test suite twice: once optimised, once with
+# AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
 jobs=$(nproc)
+
+# The sources follow the layers and the committed formatting.
+bash scripts/check-layers.sh
+bash scripts/check-format.sh
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build build -j "$jobs"
