@@ -4,7 +4,7 @@
 #pragma once
 #include <string>
 
-constexpr int textTableRows = 180;
+constexpr int textTableRows = 240;
 
 // Row `id` of the text table in the current language (settings.language); "?" for a row
 // without text or out of range.
