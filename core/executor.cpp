@@ -27,7 +27,7 @@ inline std::uint16_t fetchWord(Cpu6803& cpu) {
     cpu.pc = static_cast<std::uint16_t>(cpu.pc + 2);
     return value;
 }
-inline std::uint16_t direct(Cpu6803& cpu) {
+inline std::uint8_t direct(Cpu6803& cpu) {
     return fetchByte(cpu);
 }
 inline std::uint16_t indexed(Cpu6803& cpu) {
@@ -41,6 +41,20 @@ inline std::uint16_t extended(Cpu6803& cpu) {
 inline void writeWord(std::uint16_t address, std::uint16_t value) {
     writeByte(address, static_cast<std::uint8_t>(value >> 8));
     writeByte(static_cast<std::uint16_t>(address + 1), static_cast<std::uint8_t>(value));
+}
+
+// The same on page 0 for the direct mode; the second byte of $FF is $0100.
+inline std::uint16_t readLowPageWord(std::uint8_t address) {
+    const std::uint8_t high = readLowPageByte(address);
+    const std::uint8_t low = address == 0xFF ? readByte(0x100) : readLowPageByte(static_cast<std::uint8_t>(address + 1));
+    return static_cast<std::uint16_t>(high << 8 | low);
+}
+inline void writeLowPageWord(std::uint8_t address, std::uint16_t value) {
+    writeLowPageByte(address, static_cast<std::uint8_t>(value >> 8));
+    if (address == 0xFF)
+        writeByte(0x100, static_cast<std::uint8_t>(value));
+    else
+        writeLowPageByte(static_cast<std::uint8_t>(address + 1), static_cast<std::uint8_t>(value));
 }
 
 // Read-modify-write of one memory byte.
@@ -324,22 +338,22 @@ const std::array<OpcodeInfo, 256> opcodeTable = {{
     case 0x8F: return undefined;
 
     // direct
-    case 0x90: cpu.a = opSub(cpu, cpu.a, readByte(direct(cpu))); return 3;
-    case 0x91: opCmp(cpu, cpu.a, readByte(direct(cpu))); return 3;
-    case 0x92: cpu.a = opSbc(cpu, cpu.a, readByte(direct(cpu))); return 3;
-    case 0x93: opSubd(cpu, readWord(direct(cpu))); return 5;
-    case 0x94: cpu.a = opAnd(cpu, cpu.a, readByte(direct(cpu))); return 3;
-    case 0x95: opBit(cpu, cpu.a, readByte(direct(cpu))); return 3;
-    case 0x96: cpu.a = opLoad(cpu, readByte(direct(cpu))); return 3;
-    case 0x97: writeByte(direct(cpu), opLoad(cpu, cpu.a)); return 3;
-    case 0x98: cpu.a = opEor(cpu, cpu.a, readByte(direct(cpu))); return 3;
-    case 0x99: cpu.a = opAdc(cpu, cpu.a, readByte(direct(cpu))); return 3;
-    case 0x9A: cpu.a = opOra(cpu, cpu.a, readByte(direct(cpu))); return 3;
-    case 0x9B: cpu.a = opAdd(cpu, cpu.a, readByte(direct(cpu))); return 3;
-    case 0x9C: opCpx(cpu, readWord(direct(cpu))); return 5;
+    case 0x90: cpu.a = opSub(cpu, cpu.a, readLowPageByte(direct(cpu))); return 3;
+    case 0x91: opCmp(cpu, cpu.a, readLowPageByte(direct(cpu))); return 3;
+    case 0x92: cpu.a = opSbc(cpu, cpu.a, readLowPageByte(direct(cpu))); return 3;
+    case 0x93: opSubd(cpu, readLowPageWord(direct(cpu))); return 5;
+    case 0x94: cpu.a = opAnd(cpu, cpu.a, readLowPageByte(direct(cpu))); return 3;
+    case 0x95: opBit(cpu, cpu.a, readLowPageByte(direct(cpu))); return 3;
+    case 0x96: cpu.a = opLoad(cpu, readLowPageByte(direct(cpu))); return 3;
+    case 0x97: writeLowPageByte(direct(cpu), opLoad(cpu, cpu.a)); return 3;
+    case 0x98: cpu.a = opEor(cpu, cpu.a, readLowPageByte(direct(cpu))); return 3;
+    case 0x99: cpu.a = opAdc(cpu, cpu.a, readLowPageByte(direct(cpu))); return 3;
+    case 0x9A: cpu.a = opOra(cpu, cpu.a, readLowPageByte(direct(cpu))); return 3;
+    case 0x9B: cpu.a = opAdd(cpu, cpu.a, readLowPageByte(direct(cpu))); return 3;
+    case 0x9C: opCpx(cpu, readLowPageWord(direct(cpu))); return 5;
     case 0x9D: subroutineCall(cpu, direct(cpu)); return 5;
-    case 0x9E: cpu.s = opLoad16(cpu, readWord(direct(cpu))); return 4;
-    case 0x9F: writeWord(direct(cpu), opLoad16(cpu, cpu.s)); return 4;
+    case 0x9E: cpu.s = opLoad16(cpu, readLowPageWord(direct(cpu))); return 4;
+    case 0x9F: writeLowPageWord(direct(cpu), opLoad16(cpu, cpu.s)); return 4;
 
     // indexed
     case 0xA0: cpu.a = opSub(cpu, cpu.a, readByte(indexed(cpu))); return 4;
@@ -396,22 +410,22 @@ const std::array<OpcodeInfo, 256> opcodeTable = {{
     case 0xCF: return undefined;
 
     // direct
-    case 0xD0: cpu.b = opSub(cpu, cpu.b, readByte(direct(cpu))); return 3;
-    case 0xD1: opCmp(cpu, cpu.b, readByte(direct(cpu))); return 3;
-    case 0xD2: cpu.b = opSbc(cpu, cpu.b, readByte(direct(cpu))); return 3;
-    case 0xD3: opAddd(cpu, readWord(direct(cpu))); return 5;
-    case 0xD4: cpu.b = opAnd(cpu, cpu.b, readByte(direct(cpu))); return 3;
-    case 0xD5: opBit(cpu, cpu.b, readByte(direct(cpu))); return 3;
-    case 0xD6: cpu.b = opLoad(cpu, readByte(direct(cpu))); return 3;
-    case 0xD7: writeByte(direct(cpu), opLoad(cpu, cpu.b)); return 3;
-    case 0xD8: cpu.b = opEor(cpu, cpu.b, readByte(direct(cpu))); return 3;
-    case 0xD9: cpu.b = opAdc(cpu, cpu.b, readByte(direct(cpu))); return 3;
-    case 0xDA: cpu.b = opOra(cpu, cpu.b, readByte(direct(cpu))); return 3;
-    case 0xDB: cpu.b = opAdd(cpu, cpu.b, readByte(direct(cpu))); return 3;
-    case 0xDC: setRegisterD(cpu, opLoad16(cpu, readWord(direct(cpu)))); return 4;
-    case 0xDD: writeWord(direct(cpu), opLoad16(cpu, registerD(cpu))); return 4;
-    case 0xDE: cpu.x = opLoad16(cpu, readWord(direct(cpu))); return 4;
-    case 0xDF: writeWord(direct(cpu), opLoad16(cpu, cpu.x)); return 4;
+    case 0xD0: cpu.b = opSub(cpu, cpu.b, readLowPageByte(direct(cpu))); return 3;
+    case 0xD1: opCmp(cpu, cpu.b, readLowPageByte(direct(cpu))); return 3;
+    case 0xD2: cpu.b = opSbc(cpu, cpu.b, readLowPageByte(direct(cpu))); return 3;
+    case 0xD3: opAddd(cpu, readLowPageWord(direct(cpu))); return 5;
+    case 0xD4: cpu.b = opAnd(cpu, cpu.b, readLowPageByte(direct(cpu))); return 3;
+    case 0xD5: opBit(cpu, cpu.b, readLowPageByte(direct(cpu))); return 3;
+    case 0xD6: cpu.b = opLoad(cpu, readLowPageByte(direct(cpu))); return 3;
+    case 0xD7: writeLowPageByte(direct(cpu), opLoad(cpu, cpu.b)); return 3;
+    case 0xD8: cpu.b = opEor(cpu, cpu.b, readLowPageByte(direct(cpu))); return 3;
+    case 0xD9: cpu.b = opAdc(cpu, cpu.b, readLowPageByte(direct(cpu))); return 3;
+    case 0xDA: cpu.b = opOra(cpu, cpu.b, readLowPageByte(direct(cpu))); return 3;
+    case 0xDB: cpu.b = opAdd(cpu, cpu.b, readLowPageByte(direct(cpu))); return 3;
+    case 0xDC: setRegisterD(cpu, opLoad16(cpu, readLowPageWord(direct(cpu)))); return 4;
+    case 0xDD: writeLowPageWord(direct(cpu), opLoad16(cpu, registerD(cpu))); return 4;
+    case 0xDE: cpu.x = opLoad16(cpu, readLowPageWord(direct(cpu))); return 4;
+    case 0xDF: writeLowPageWord(direct(cpu), opLoad16(cpu, cpu.x)); return 4;
 
     // indexed
     case 0xE0: cpu.b = opSub(cpu, cpu.b, readByte(indexed(cpu))); return 4;

@@ -111,6 +111,9 @@ void initMemory(int machineType) {
     memory.ramTop = ramTopFor(machineType);
     memory.diskType = isDiskType(machineType);
     memory.ramBase = memory.diskType ? 0x2000 : 0x0100;
+    // Below these, readLowPage and writeByteDecoded give some address a meaning of its own.
+    memory.plainReadsFrom = memory.diskType ? memory.ramBase : 0x10;
+    memory.plainWritesFrom = memory.diskType ? memory.ramBase : 0x14;
     for (int n = 0; n < memoryImageSize; ++n) memory.memoryImage[n] = static_cast<std::uint8_t>(n);
     for (int n = 0x4000; n < 0x4200; ++n) memory.memoryImage[n] = 0;
     memory.memoryImage[0x0D] = 0xF1;

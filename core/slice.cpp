@@ -77,9 +77,33 @@ void catchUp(int cycles) {
     slice.bandCycles += cycles;
 }
 
+// Points the countdown at the nearer of the next event, `toEvent` cycles from now, and the
+// end of the budget, `toBudgetEnd` cycles from now; the cycles run since the last catch-up
+// (eventDistance less eventCountdown) stay as they were.
+void armCountdown(int toEvent, int toBudgetEnd) {
+    const int stop = std::min(toEvent, toBudgetEnd);
+    slice.eventDistance += stop - slice.eventCountdown;
+    slice.eventCountdown = stop;
+    slice.eventBeyondStop = toEvent - stop;
+    slice.budgetBeyondStop = toBudgetEnd - stop;
+}
+
+// Cycles from now to the next event and to the end of the budget (negative once passed).
+int cyclesToArmedEvent() { return slice.eventCountdown + slice.eventBeyondStop; }
+int cyclesToBudgetEnd() { return slice.eventCountdown + slice.budgetBeyondStop; }
+
+// A slice starts with everything caught up: the countdown runs to the next event until
+// runInstructions adds its budget.
+void startCountdown() {
+    slice.eventDistance = slice.eventCountdown = cyclesToNextEvent();
+    slice.eventBeyondStop = slice.budgetBeyondStop = 0;
+}
+
 // The instruction of `c` cycles that just ran reached an event: catch up to its start, then
-// apply it exactly: periodic interrupt, timer cycle by cycle, video band.
+// apply it exactly: periodic interrupt, timer cycle by cycle, video band. The countdown is
+// then armed for the next event and the rest of the budget.
 [[gnu::noinline]] void handleEvent(int c) {
+    const int toBudgetEnd = cyclesToBudgetEnd();
     catchUp(slice.eventDistance - slice.eventCountdown - c);
     slice.eventDistance = slice.eventCountdown = 0; // nothing waits while the event is handled
     advanceTimers(c);
@@ -93,7 +117,7 @@ void catchUp(int cycles) {
             updateStatusBar();
         }
     }
-    slice.eventDistance = slice.eventCountdown = cyclesToNextEvent();
+    armCountdown(cyclesToNextEvent(), toBudgetEnd);
 }
 
 } // namespace
@@ -116,38 +140,46 @@ void watchKeyboardRoutine(bool on) {
 
 void rescheduleSliceEvents() {
     if (!slice.running) return;
-    slice.eventDistance = slice.eventCountdown = cyclesToNextEvent();
+    armCountdown(cyclesToNextEvent(), cyclesToBudgetEnd());
 }
 
 namespace {
 
 // Whole instructions on `registers` until `budget` cycles are spent; returns the cycles
-// spent, or -1 after an undefined opcode. The caller has set slice.running and the event
+// spent, or -1 after an undefined opcode. The caller has set slice.running and started the
 // countdown. The global `cpu` is brought up to date before a trap handler or an event runs,
 // since those read and change it, and read back after.
+//
+// Per instruction the loop pays the trap-page test, the instruction and one countdown
+// step; the budget's end is one of the countdown's stops, so it needs no test of its own.
 inline int runInstructions(Cpu6803& registers, int budget) {
-    int spent = 0;
-    do {
-        if (trapPages[registers.pc >> 8]) {
+    armCountdown(cyclesToArmedEvent(), budget);
+    for (;;) {
+        if (trapPages[registers.pc >> 8]) [[unlikely]] {
             cpu = registers;
             applyRomTrap();
             registers = cpu;
         }
         const std::uint16_t instructionAddress = registers.pc;
         const int c = executeOn(registers);
-        if (c < 0) {
+        if (c < 0) [[unlikely]] {
             slice.illegalOpcodeAddress = instructionAddress;
+            const int spent = budget - cyclesToBudgetEnd();
             slice.cyclesExecuted += static_cast<unsigned>(spent);
             return -1;
         }
-        spent += c;
         slice.eventCountdown -= c;
-        if (slice.eventCountdown <= 0) {
-            cpu = registers;
-            handleEvent(c);
-            registers = cpu;
+        if (slice.eventCountdown <= 0) [[unlikely]] {
+            // The stop: the next event, the end of the budget, or both.
+            if (cyclesToArmedEvent() <= 0) {
+                cpu = registers;
+                handleEvent(c);
+                registers = cpu;
+            }
+            if (cyclesToBudgetEnd() <= 0) break;
         }
-    } while (spent < budget);
+    }
+    const int spent = budget - cyclesToBudgetEnd();
     slice.cyclesExecuted += static_cast<unsigned>(spent);
     return spent;
 }
@@ -160,7 +192,7 @@ inline int runInstructions(Cpu6803& registers, int budget) {
 [[gnu::flatten]] int runSlice(int budget) {
     if (budget <= 0) return 0;
     slice.running = true;
-    slice.eventDistance = slice.eventCountdown = cyclesToNextEvent();
+    startCountdown();
     Cpu6803 registers = cpu;
     const int result = runInstructions(registers, budget) < 0 ? illegalOpcodeResult : 0;
     cpu = registers;
@@ -180,7 +212,7 @@ inline int runInstructions(Cpu6803& registers, int budget) {
     const int fraction = cyclesPerSecond % samplesPerSecond;
     if (slice.sampleFraction < 0 || slice.sampleFraction >= samplesPerSecond) slice.sampleFraction = 0;
     slice.running = true;
-    slice.eventDistance = slice.eventCountdown = cyclesToNextEvent();
+    startCountdown();
     Cpu6803 registers = cpu;
     int filled = 0;
     for (; filled < count; ++filled) {

@@ -22,10 +22,15 @@ struct Slice {
     bool keyboardRoutineReached;        // PC met keyboardRoutineAddress while watched
     // Inside a slice the timer, the periodic accumulator and bandCycles are advanced only
     // when an event falls due (a band, an interrupt request, a compare match or a wrap) or
-    // when the program touches the counter; in between the cycles wait here.
-    bool running;       // a slice is running instructions
-    int eventDistance;  // cycles from the last catch-up to the next event
-    int eventCountdown; // eventDistance less the cycles run since then
+    // when the program touches the counter; in between the cycles wait here. One countdown
+    // runs to the "stop", the nearer of the next event and the end of the budget, so that
+    // each instruction pays one subtraction and one test; the two "beyond" fields say how
+    // far each of them lies past the stop (one of them is 0).
+    bool running;         // a slice is running instructions
+    int eventDistance;    // cycles from the last catch-up to the stop
+    int eventCountdown;   // eventDistance less the cycles run since then
+    int eventBeyondStop;  // cycles from the stop to the next event
+    int budgetBeyondStop; // cycles from the stop to the end of the budget
     // The sound tick's pacing, carried from one sample to the next by runSamples.
     int sampleFraction;  // the part of a cycle owed to the next sample, in 1/samplesPerSecond
     int sampleOvershoot; // cycles by which the last sample's last instruction ran over
