@@ -171,10 +171,9 @@ const std::array<OpcodeInfo, 256> opcodeTable = {{
 // flatten: inline every helper, operation and readByte/writeByte fast path into the switch
 // (the function is too large for the compiler's own inlining limits); only the decoded
 // memory paths stay calls. About 1.6x faster than without.
-[[gnu::flatten]] int executeOn(Cpu6803& cpu) {
+[[gnu::flatten]] int executeOpcode(Cpu6803& cpu, std::uint8_t opcode) {
     using namespace ccBit;
     constexpr int undefined = -1;
-    const std::uint8_t opcode = fetchByte(cpu);
     // clang-format off
     switch (opcode) {
     // (a) inherent, transfer, stack and branch opcodes
@@ -465,6 +464,11 @@ const std::array<OpcodeInfo, 256> opcodeTable = {{
     }
     // clang-format on
     return undefined; // not reached: every opcode has its case
+}
+
+[[gnu::flatten]] int executeOn(Cpu6803& cpu) {
+    const std::uint8_t opcode = fetchByte(cpu);
+    return executeOpcode(cpu, opcode);
 }
 
 int executeInstruction() { return executeOn(::cpu); }

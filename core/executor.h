@@ -2,6 +2,7 @@
 // mode) that the disassembler and the tests read.
 #pragma once
 #include <array>
+#include <cstdint>
 
 // Executes the instruction at PC and returns its cycles (2 to 12), or a negative value for
 // an undefined opcode, after which PC stands past the opcode (and its address byte(s) for
@@ -10,6 +11,8 @@ int executeInstruction();
 struct Cpu6803;
 // The same on a register set of the caller's (the slice keeps its own copy in registers).
 int executeOn(Cpu6803& cpu);
+// The same for an opcode the caller has fetched, with PC already past it.
+int executeOpcode(Cpu6803& cpu, std::uint8_t opcode);
 
 // How an opcode's operand bytes are read (the addressing mode).
 enum class OperandMode : unsigned char {

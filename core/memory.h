@@ -58,6 +58,15 @@ inline void writeByte(std::uint16_t address, std::uint8_t value) {
     writeByteDecoded(address, value);
 }
 
+// The 256 bytes of the page whose addresses start at `page` << 8 when every read of it is
+// plain (RAM or the BASIC ROM, no side effect), else nullptr.
+inline const std::uint8_t* plainReadPage(int page) {
+    const unsigned first = static_cast<unsigned>(page) << 8;
+    if (first >= 0xC000) return &memory.basicRom[first & 0x1FFF];
+    if (first >= memory.plainReadsFrom && first + 0xFF <= memory.ramTop) return &memory.memoryImage[first];
+    return nullptr;
+}
+
 // The same for an address of page 0 ($00-$FF), the direct addressing mode's, which never
 // lies above ramTop: its plain part (the internal RAM at $80-$FF above all) needs one test.
 inline std::uint8_t readLowPageByte(std::uint8_t address) {

@@ -29,6 +29,18 @@ constexpr std::array<bool, 256> romTrapPages = [] {
 std::array<bool, 256> trapPages = romTrapPages;
 bool watchingKeyboardRoutine = false;
 
+// Where the instruction loop fetches opcodes: for each page, its bytes when every read of
+// the page is plain and the page holds no trap address, else nullptr. One look-up thus both
+// passes the trap test and fetches the opcode; a null page takes the full path (traps, then
+// readByte). Mapped again at the start of every slice and whenever trapPages changes, so
+// a hard reset (another ramTop) between slices is seen.
+std::array<const std::uint8_t*, 256> fetchPages{};
+
+void mapFetchPages() {
+    for (int page = 0; page < 256; ++page)
+        fetchPages[page] = trapPages[page] ? nullptr : plainReadPage(page);
+}
+
 // ROM routines that the host does instead of the emulated code, for a PC in a trap page;
 // a handler that acts leaves PC at the instruction to run next.
 inline void applyRomTrap() {
@@ -130,6 +142,7 @@ void watchKeyboardRoutine(bool on) {
     watchingKeyboardRoutine = on;
     slice.keyboardRoutineReached = false;
     trapPages[keyboardRoutineAddress >> 8] = on || romTrapPages[keyboardRoutineAddress >> 8];
+    mapFetchPages();
 }
 
 [[gnu::noinline]] void syncSliceClock() {
@@ -155,13 +168,22 @@ namespace {
 inline int runInstructions(Cpu6803& registers, int budget) {
     armCountdown(cyclesToArmedEvent(), budget);
     for (;;) {
-        if (trapPages[registers.pc >> 8]) [[unlikely]] {
-            cpu = registers;
-            applyRomTrap();
-            registers = cpu;
+        std::uint16_t instructionAddress = registers.pc;
+        const std::uint8_t* page = fetchPages[instructionAddress >> 8];
+        std::uint8_t opcode;
+        if (page) [[likely]] {
+            opcode = page[instructionAddress & 0xFF];
+        } else {
+            if (trapPages[instructionAddress >> 8]) {
+                cpu = registers;
+                applyRomTrap();
+                registers = cpu;
+                instructionAddress = registers.pc;
+            }
+            opcode = readByte(instructionAddress);
         }
-        const std::uint16_t instructionAddress = registers.pc;
-        const int c = executeOn(registers);
+        registers.pc = static_cast<std::uint16_t>(instructionAddress + 1);
+        const int c = executeOpcode(registers, opcode);
         if (c < 0) [[unlikely]] {
             slice.illegalOpcodeAddress = instructionAddress;
             const int spent = budget - cyclesToBudgetEnd();
@@ -192,6 +214,7 @@ inline int runInstructions(Cpu6803& registers, int budget) {
 [[gnu::flatten]] int runSlice(int budget) {
     if (budget <= 0) return 0;
     slice.running = true;
+    mapFetchPages();
     startCountdown();
     Cpu6803 registers = cpu;
     const int result = runInstructions(registers, budget) < 0 ? illegalOpcodeResult : 0;
@@ -212,6 +235,7 @@ inline int runInstructions(Cpu6803& registers, int budget) {
     const int fraction = cyclesPerSecond % samplesPerSecond;
     if (slice.sampleFraction < 0 || slice.sampleFraction >= samplesPerSecond) slice.sampleFraction = 0;
     slice.running = true;
+    mapFetchPages();
     startCountdown();
     Cpu6803 registers = cpu;
     int filled = 0;
