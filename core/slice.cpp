@@ -29,16 +29,21 @@ constexpr std::array<bool, 256> romTrapPages = [] {
 std::array<bool, 256> trapPages = romTrapPages;
 bool watchingKeyboardRoutine = false;
 
-// Where the instruction loop fetches opcodes: for each page, its bytes when every read of
-// the page is plain and the page holds no trap address, else nullptr. One look-up thus both
-// passes the trap test and fetches the opcode; a null page takes the full path (traps, then
-// readByte). Mapped again at the start of every slice and whenever trapPages changes, so
-// a hard reset (another ramTop) between slices is seen.
+// Where the instruction loop fetches instructions: for each page, its bytes when every read
+// of the page and of the next one is plain, the next page's bytes are stored right after
+// (so that an instruction at the end of the page reads on into it) and the page holds no
+// trap address; else nullptr. One look-up thus both passes the trap test and gives the
+// instruction's bytes; a null page takes the full path (traps, then readByte). Mapped
+// again at the start of every slice and whenever trapPages changes, so that a hard reset
+// (another ramTop) between slices is seen.
 std::array<const std::uint8_t*, 256> fetchPages{};
 
 void mapFetchPages() {
-    for (int page = 0; page < 256; ++page)
-        fetchPages[page] = trapPages[page] ? nullptr : plainReadPage(page);
+    for (int page = 0; page < 256; ++page) {
+        const std::uint8_t* bytes = plainReadPage(page);
+        const bool nextFollows = page < 255 && bytes && plainReadPage(page + 1) == bytes + 256;
+        fetchPages[page] = nextFollows && !trapPages[page] ? bytes : nullptr;
+    }
 }
 
 // ROM routines that the host does instead of the emulated code, for a PC in a trap page;
@@ -59,6 +64,17 @@ inline void applyRomTrap() {
         break;
     default: break;
     }
+}
+
+// The full path for an instruction outside the fetch pages, on the global cpu: the traps,
+// then the executor reading through readByte. Out of line, so that the loop inlines only
+// the executor of the fetch pages.
+[[gnu::noinline]] int applyTrapsAndExecute() {
+    if (trapPages[cpu.pc >> 8]) applyRomTrap();
+    const std::uint16_t instructionAddress = cpu.pc;
+    const int c = executeInstruction();
+    if (c < 0) slice.illegalOpcodeAddress = instructionAddress;
+    return c;
 }
 
 // Bytes of the ROM images that the hard reset changes so that the traps see whole bytes.
@@ -168,24 +184,18 @@ namespace {
 inline int runInstructions(Cpu6803& registers, int budget) {
     armCountdown(cyclesToArmedEvent(), budget);
     for (;;) {
-        std::uint16_t instructionAddress = registers.pc;
+        const std::uint16_t instructionAddress = registers.pc;
         const std::uint8_t* page = fetchPages[instructionAddress >> 8];
-        std::uint8_t opcode;
+        int c;
         if (page) [[likely]] {
-            opcode = page[instructionAddress & 0xFF];
+            c = executeFromPage(registers, page + (instructionAddress & 0xFF));
+            if (c < 0) slice.illegalOpcodeAddress = instructionAddress;
         } else {
-            if (trapPages[instructionAddress >> 8]) {
-                cpu = registers;
-                applyRomTrap();
-                registers = cpu;
-                instructionAddress = registers.pc;
-            }
-            opcode = readByte(instructionAddress);
+            cpu = registers;
+            c = applyTrapsAndExecute();
+            registers = cpu;
         }
-        registers.pc = static_cast<std::uint16_t>(instructionAddress + 1);
-        const int c = executeOpcode(registers, opcode);
         if (c < 0) [[unlikely]] {
-            slice.illegalOpcodeAddress = instructionAddress;
             const int spent = budget - cyclesToBudgetEnd();
             slice.cyclesExecuted += static_cast<unsigned>(spent);
             return -1;
