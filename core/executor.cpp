@@ -1,6 +1,7 @@
 // The 6803 instruction executor: one switch over the 256 opcodes. Each case forms its
 // operand by its addressing mode, calls the inline operation of cpu6803.h and returns
-// the instruction's cycles.
+// the instruction's cycles. The switch is a template over where the operand bytes come
+// from (readByte, or the slice's fetch page; see BusOperands), so it is written once.
 //
 // The operand address by high nibble ($6/$A/$E indexed, $7/$B/$F extended, $9/$D direct,
 // formed for every opcode of those columns, defined or not) is formed inside each case

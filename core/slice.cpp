@@ -179,8 +179,9 @@ namespace {
 // countdown. The global `cpu` is brought up to date before a trap handler or an event runs,
 // since those read and change it, and read back after.
 //
-// Per instruction the loop pays the trap-page test, the instruction and one countdown
-// step; the budget's end is one of the countdown's stops, so it needs no test of its own.
+// Per instruction the loop pays one fetch-page look-up (which stands for the trap test),
+// the instruction and one countdown step; the budget's end is one of the countdown's
+// stops, so it needs no test of its own.
 inline int runInstructions(Cpu6803& registers, int budget) {
     armCountdown(cyclesToArmedEvent(), budget);
     for (;;) {
