@@ -99,6 +99,7 @@ std::uint8_t readLowPage(std::uint16_t address) {
         }
     }
     if (address == videoLatchAddress) {
+        noteVideoLatchWrite();
         memory.memoryImage[address] = value;
         memory.soundLevel = (value & 0x80) ? 0 : 1;
         return;

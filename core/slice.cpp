@@ -167,22 +167,43 @@ void watchKeyboardRoutine(bool on) {
     slice.eventDistance = slice.eventCountdown;
 }
 
+namespace {
+// Makes the loop stop after the current instruction: the countdown ends now, the event and
+// the budget's end stay where they were.
+void stopAfterThisInstruction() {
+    slice.eventBeyondStop += slice.eventCountdown;
+    slice.budgetBeyondStop += slice.eventCountdown;
+    slice.eventDistance -= slice.eventCountdown;
+    slice.eventCountdown = 0;
+}
+} // namespace
+
 void rescheduleSliceEvents() {
     if (!slice.running) return;
     armCountdown(cyclesToNextEvent(), cyclesToBudgetEnd());
+    if (slice.watchingLatch && slice.latchWritten) stopAfterThisInstruction();
+}
+
+void noteVideoLatchWrite() {
+    if (!slice.running || !slice.watchingLatch || slice.latchWritten) return;
+    slice.latchWritten = true;
+    slice.levelBeforeLatchWrite = memory.soundLevel;
+    slice.latchWriteToBudgetEnd = cyclesToBudgetEnd();
+    stopAfterThisInstruction();
 }
 
 namespace {
 
-// Whole instructions on `registers` until `budget` cycles are spent; returns the cycles
-// spent, or -1 after an undefined opcode. The caller has set slice.running and started the
-// countdown. The global `cpu` is brought up to date before a trap handler or an event runs,
+// Whole instructions on `registers` until `budget` cycles are spent, an undefined opcode
+// (`illegal` set, the opcode not counted) or, in runSamples, a write of the video latch;
+// returns the cycles spent. The caller has set slice.running and started the countdown. The global `cpu` is brought up to date before a trap handler or an event runs,
 // since those read and change it, and read back after.
 //
 // Per instruction the loop pays one fetch-page look-up (which stands for the trap test),
 // the instruction and one countdown step; the budget's end is one of the countdown's
 // stops, so it needs no test of its own.
-inline int runInstructions(Cpu6803& registers, int budget) {
+inline int runInstructions(Cpu6803& registers, int budget, bool& illegal) {
+    illegal = false;
     armCountdown(cyclesToArmedEvent(), budget);
     for (;;) {
         const std::uint16_t instructionAddress = registers.pc;
@@ -197,9 +218,8 @@ inline int runInstructions(Cpu6803& registers, int budget) {
             registers = cpu;
         }
         if (c < 0) [[unlikely]] {
-            const int spent = budget - cyclesToBudgetEnd();
-            slice.cyclesExecuted += static_cast<unsigned>(spent);
-            return -1;
+            illegal = true;
+            break;
         }
         slice.eventCountdown -= c;
         if (slice.eventCountdown <= 0) [[unlikely]] {
@@ -209,7 +229,7 @@ inline int runInstructions(Cpu6803& registers, int budget) {
                 handleEvent(c);
                 registers = cpu;
             }
-            if (cyclesToBudgetEnd() <= 0) break;
+            if (cyclesToBudgetEnd() <= 0 || slice.latchWritten) break;
         }
     }
     const int spent = budget - cyclesToBudgetEnd();
@@ -227,8 +247,11 @@ inline int runInstructions(Cpu6803& registers, int budget) {
     slice.running = true;
     mapFetchPages();
     startCountdown();
+    slice.watchingLatch = false;
     Cpu6803 registers = cpu;
-    const int result = runInstructions(registers, budget) < 0 ? illegalOpcodeResult : 0;
+    bool illegal;
+    runInstructions(registers, budget, illegal);
+    const int result = illegal ? illegalOpcodeResult : 0;
     cpu = registers;
     syncSliceClock();
     slice.running = false;
@@ -245,32 +268,75 @@ inline int runInstructions(Cpu6803& registers, int budget) {
     const int whole = cyclesPerSecond / samplesPerSecond;
     const int fraction = cyclesPerSecond % samplesPerSecond;
     if (slice.sampleFraction < 0 || slice.sampleFraction >= samplesPerSecond) slice.sampleFraction = 0;
+    auto nextShare = [&](int& fractionSum) {
+        fractionSum += fraction;
+        if (fractionSum < samplesPerSecond) return whole;
+        fractionSum -= samplesPerSecond;
+        return whole + 1;
+    };
+    if (count <= 0) return 0;
     slice.running = true;
     mapFetchPages();
     startCountdown();
     Cpu6803 registers = cpu;
-    int filled = 0;
-    for (; filled < count; ++filled) {
-        int share = whole;
-        slice.sampleFraction += fraction;
-        if (slice.sampleFraction >= samplesPerSecond) {
-            slice.sampleFraction -= samplesPerSecond;
-            ++share;
+
+    // Times count cycles from this call's start. Sample n ends at its boundary: the sum of
+    // the shares up to n, less the overshoot carried in; it takes the sound level after the
+    // instruction that reached or passed that boundary (nothing runs for a boundary already
+    // passed). So the instructions run in stretches to the last sample's boundary, and the
+    // samples whose boundaries a stretch passed are filled after it: with the level before
+    // the stretch's latch write up to that write's instruction, with the level now after.
+    std::int64_t now = 0;
+    int next = 0; // the first sample not filled
+    std::int64_t boundary = nextShare(slice.sampleFraction) - slice.sampleOvershoot; // sample next's
+    auto lastBoundary = [&] {
+        int fractionSum = slice.sampleFraction;
+        std::int64_t last = boundary;
+        for (int n = next + 1; n < count; ++n) last += nextShare(fractionSum);
+        return last;
+    };
+    // Fills the samples up to time `until` with `level`; slice.sampleFraction follows them.
+    auto fillUntil = [&](std::int64_t until, std::uint8_t level) {
+        while (next < count && boundary <= until) {
+            samples[next++] = level;
+            if (next < count) boundary += nextShare(slice.sampleFraction);
         }
-        const int budget = share - slice.sampleOvershoot;
-        if (budget <= 0) {
-            slice.sampleOvershoot = -budget; // the sample before ran past this one too
-        } else {
-            const int spent = runInstructions(registers, budget);
-            slice.sampleOvershoot = spent < 0 ? 0 : spent - budget;
-            if (spent < 0 && stopOnIllegalOpcode) break;
+    };
+    std::int64_t last = lastBoundary();
+    slice.watchingLatch = true;
+    bool stopped = false;
+    while (next < count) {
+        const int budget = static_cast<int>(std::min<std::int64_t>(last - now, 1 << 30));
+        int spent = 0;
+        bool illegal = false;
+        slice.latchWritten = false;
+        if (budget > 0) spent = runInstructions(registers, budget, illegal);
+        const std::int64_t before = now;
+        now += spent;
+        if (slice.latchWritten)
+            fillUntil(before + budget - slice.latchWriteToBudgetEnd, slice.levelBeforeLatchWrite ? soundOn : 128);
+        const std::uint8_t level = memory.soundLevel ? soundOn : 128;
+        fillUntil(now, level);
+        if (illegal) {
+            // The sample under way ends here, with nothing carried to the next one.
+            if (stopOnIllegalOpcode) {
+                stopped = true;
+                break;
+            }
+            samples[next++] = level;
+            boundary = now;
+            if (next < count) {
+                boundary += nextShare(slice.sampleFraction);
+                last = lastBoundary();
+            }
         }
-        samples[filled] = memory.soundLevel ? soundOn : 128;
     }
+    slice.watchingLatch = false;
+    slice.sampleOvershoot = stopped ? 0 : static_cast<int>(now - boundary);
     cpu = registers;
     syncSliceClock();
     slice.running = false;
-    return filled;
+    return next;
 }
 
 void hardReset() {

@@ -34,6 +34,13 @@ struct Slice {
     // The sound tick's pacing, carried from one sample to the next by runSamples.
     int sampleFraction;  // the part of a cycle owed to the next sample, in 1/samplesPerSecond
     int sampleOvershoot; // cycles by which the last sample's last instruction ran over
+    // runSamples runs many samples in one stretch and gives each the sound level after the
+    // instruction that reached its end; the level changes only when the video latch is
+    // written, so such a write ends the stretch after its instruction.
+    bool watchingLatch;         // runSamples is running a stretch
+    bool latchWritten;          // the latch was written in this stretch
+    std::uint8_t levelBeforeLatchWrite; // soundLevel before that write
+    int latchWriteToBudgetEnd;  // cycles from the writing instruction's start to the stretch's end
 };
 extern Slice slice;
 
@@ -51,6 +58,9 @@ void watchKeyboardRoutine(bool on);
 void syncSliceClock();
 // Inside a running slice, recomputes the next event after the timer registers changed.
 void rescheduleSliceEvents();
+// Called before a write of the video latch changes soundLevel: inside runSamples, ends the
+// stretch after the current instruction (the first such write of a stretch is noted).
+void noteVideoLatchWrite();
 // Runs `count` audio samples of the machine clocked at `cyclesPerSecond` for
 // `samplesPerSecond` samples a second, one slice each, with the sound level after each
 // written to `samples` (soundOn when the sound bit is 1, 128 when 0). A sample's budget is
