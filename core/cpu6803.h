@@ -9,6 +9,7 @@
 // the new values, computed from the carry/borrow vector (a XOR m XOR result) without branches.
 #pragma once
 #include "core/memory.h"
+#include <array>
 #include <cstdint>
 
 struct Cpu6803 {
@@ -68,9 +69,16 @@ inline void stackState(Cpu6803& cpu) {
 
 namespace cpuFlags {
 using namespace ccBit;
+// N and Z of every byte value: one load instead of a shift, a test and a set per instruction.
+constexpr auto nzOfByte = [] {
+    std::array<std::uint8_t, 256> table{};
+    for (unsigned r = 0; r < 256; ++r)
+        table[r] = static_cast<std::uint8_t>(((r >> 4) & n) | (static_cast<unsigned>(r == 0) << 2));
+    return table;
+}();
 // N from bit 7, Z from r = 0.
 inline unsigned nz8(unsigned r) {
-    return ((r >> 4) & n) | (static_cast<unsigned>((r & 0xFF) == 0) << 2);
+    return nzOfByte[r & 0xFF];
 }
 // N from bit 15, Z from R = 0.
 inline unsigned nz16(unsigned r) {

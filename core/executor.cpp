@@ -1,6 +1,7 @@
 // The 6803 instruction executor: one switch over the 256 opcodes. Each case forms its
 // operand by its addressing mode, calls the inline operation of cpu6803.h and returns
-// the instruction's cycles.
+// the instruction's cycles. The switch is a template over where the operand bytes come
+// from (readByte, or the slice's fetch page; see BusOperands), so it is written once.
 //
 // The operand address by high nibble ($6/$A/$E indexed, $7/$B/$F extended, $9/$D direct,
 // formed for every opcode of those columns, defined or not) is formed inside each case
@@ -18,30 +19,62 @@ constexpr M inh = M::inherent, im8 = M::immediate8, im16 = M::immediate16, dir =
             ext = M::extended, rel = M::relative;
 constexpr OpcodeInfo und{"????", 1, 0, inh};
 
-inline std::uint8_t fetchByte(Cpu6803& cpu) {
-    const std::uint8_t value = readByte(cpu.pc);
-    cpu.pc = static_cast<std::uint16_t>(cpu.pc + 1);
-    return value;
+// Where the bytes after the opcode come from. BusOperands reads them through readByte, as
+// every other read; PageOperands takes them straight from the bytes of a plain page (the
+// slice's fetch pages, whose following page is plain and stored right after, so that an
+// instruction at the end of the page reads on into it). Both advance PC the same way, so
+// the executor's cases are written once for both.
+struct BusOperands {
+    std::uint8_t next(Cpu6803& cpu) {
+        const std::uint8_t value = readByte(cpu.pc);
+        cpu.pc = static_cast<std::uint16_t>(cpu.pc + 1);
+        return value;
+    }
+};
+struct PageOperands {
+    const std::uint8_t* bytes; // the byte at PC
+    std::uint8_t next(Cpu6803& cpu) {
+        cpu.pc = static_cast<std::uint16_t>(cpu.pc + 1);
+        return *bytes++;
+    }
+};
+
+template <class In> inline std::uint8_t fetchByte(Cpu6803& cpu, In& in) {
+    return in.next(cpu);
 }
-inline std::uint16_t fetchWord(Cpu6803& cpu) {
-    const std::uint16_t value = readWord(cpu.pc);
-    cpu.pc = static_cast<std::uint16_t>(cpu.pc + 2);
-    return value;
+template <class In> inline std::uint16_t fetchWord(Cpu6803& cpu, In& in) {
+    const std::uint8_t high = in.next(cpu);
+    return static_cast<std::uint16_t>(high << 8 | in.next(cpu));
 }
-inline std::uint16_t direct(Cpu6803& cpu) {
-    return fetchByte(cpu);
+template <class In> inline std::uint8_t direct(Cpu6803& cpu, In& in) {
+    return fetchByte(cpu, in);
 }
-inline std::uint16_t indexed(Cpu6803& cpu) {
-    return static_cast<std::uint16_t>(fetchByte(cpu) + cpu.x);
+template <class In> inline std::uint16_t indexed(Cpu6803& cpu, In& in) {
+    return static_cast<std::uint16_t>(fetchByte(cpu, in) + cpu.x);
 }
-inline std::uint16_t extended(Cpu6803& cpu) {
-    return fetchWord(cpu);
+template <class In> inline std::uint16_t extended(Cpu6803& cpu, In& in) {
+    return fetchWord(cpu, in);
 }
 
 // A 16-bit memory result: high byte at the address, low byte at the address + 1.
 inline void writeWord(std::uint16_t address, std::uint16_t value) {
     writeByte(address, static_cast<std::uint8_t>(value >> 8));
     writeByte(static_cast<std::uint16_t>(address + 1), static_cast<std::uint8_t>(value));
+}
+
+// The same on page 0 for the direct mode; the second byte of $FF is $0100.
+inline std::uint16_t readLowPageWord(std::uint8_t address) {
+    const std::uint8_t high = readLowPageByte(address);
+    const std::uint8_t low =
+        address == 0xFF ? readByte(0x100) : readLowPageByte(static_cast<std::uint8_t>(address + 1));
+    return static_cast<std::uint16_t>(high << 8 | low);
+}
+inline void writeLowPageWord(std::uint8_t address, std::uint16_t value) {
+    writeLowPageByte(address, static_cast<std::uint8_t>(value >> 8));
+    if (address == 0xFF)
+        writeByte(0x100, static_cast<std::uint8_t>(value));
+    else
+        writeLowPageByte(static_cast<std::uint8_t>(address + 1), static_cast<std::uint8_t>(value));
 }
 
 // Read-modify-write of one memory byte.
@@ -51,9 +84,9 @@ inline void modify(Cpu6803& cpu, std::uint16_t address) {
 }
 
 // Relative branch: the offset byte is always consumed; the offset is added only if taken.
-inline void branchIf(Cpu6803& cpu, bool taken) {
-    const int offset = readSignedByte(cpu.pc);
-    cpu.pc = static_cast<std::uint16_t>(cpu.pc + 1 + (taken ? offset : 0));
+template <class In> inline void branchIf(Cpu6803& cpu, In& in, bool taken) {
+    const int offset = static_cast<std::int8_t>(fetchByte(cpu, in));
+    cpu.pc = static_cast<std::uint16_t>(cpu.pc + (taken ? offset : 0));
 }
 inline unsigned flagC(Cpu6803& cpu) {
     return cpu.cc & ccBit::c;
@@ -159,10 +192,9 @@ const std::array<OpcodeInfo, 256> opcodeTable = {{
 // flatten: inline every helper, operation and readByte/writeByte fast path into the switch
 // (the function is too large for the compiler's own inlining limits); only the decoded
 // memory paths stay calls. About 1.6x faster than without.
-[[gnu::flatten]] int executeOn(Cpu6803& cpu) {
+template <class In> int executeWith(Cpu6803& cpu, std::uint8_t opcode, In& in) {
     using namespace ccBit;
     constexpr int undefined = -1;
-    const std::uint8_t opcode = fetchByte(cpu);
     // clang-format off
     switch (opcode) {
     // (a) inherent, transfer, stack and branch opcodes
@@ -193,22 +225,22 @@ const std::array<OpcodeInfo, 256> opcodeTable = {{
     case 0x1B: cpu.a = opAdd(cpu, cpu.a, cpu.b); return 2;              // ABA
     case 0x1C: case 0x1D: case 0x1E: case 0x1F: return undefined;
 
-    case 0x20: branchIf(cpu, true); return 3;                           // BRA
-    case 0x21: branchIf(cpu, false); return 3;                          // BRN
-    case 0x22: branchIf(cpu, (flagC(cpu) | flagZ(cpu)) == 0); return 3;       // BHI
-    case 0x23: branchIf(cpu, (flagC(cpu) | flagZ(cpu)) != 0); return 3;       // BLS
-    case 0x24: branchIf(cpu, flagC(cpu) == 0); return 3;                   // BCC
-    case 0x25: branchIf(cpu, flagC(cpu) != 0); return 3;                   // BCS
-    case 0x26: branchIf(cpu, flagZ(cpu) == 0); return 3;                   // BNE
-    case 0x27: branchIf(cpu, flagZ(cpu) != 0); return 3;                   // BEQ
-    case 0x28: branchIf(cpu, flagV(cpu) == 0); return 3;                   // BVC
-    case 0x29: branchIf(cpu, flagV(cpu) != 0); return 3;                   // BVS
-    case 0x2A: branchIf(cpu, flagN(cpu) == 0); return 3;                   // BPL
-    case 0x2B: branchIf(cpu, flagN(cpu) != 0); return 3;                   // BMI
-    case 0x2C: branchIf(cpu, nXorV(cpu) == 0); return 3;                   // BGE
-    case 0x2D: branchIf(cpu, nXorV(cpu) != 0); return 3;                   // BLT
-    case 0x2E: branchIf(cpu, (flagZ(cpu) | nXorV(cpu)) == 0); return 3;       // BGT
-    case 0x2F: branchIf(cpu, (flagZ(cpu) | nXorV(cpu)) != 0); return 3;       // BLE
+    case 0x20: branchIf(cpu, in, true); return 3;                           // BRA
+    case 0x21: branchIf(cpu, in, false); return 3;                          // BRN
+    case 0x22: branchIf(cpu, in, (flagC(cpu) | flagZ(cpu)) == 0); return 3;       // BHI
+    case 0x23: branchIf(cpu, in, (flagC(cpu) | flagZ(cpu)) != 0); return 3;       // BLS
+    case 0x24: branchIf(cpu, in, flagC(cpu) == 0); return 3;                   // BCC
+    case 0x25: branchIf(cpu, in, flagC(cpu) != 0); return 3;                   // BCS
+    case 0x26: branchIf(cpu, in, flagZ(cpu) == 0); return 3;                   // BNE
+    case 0x27: branchIf(cpu, in, flagZ(cpu) != 0); return 3;                   // BEQ
+    case 0x28: branchIf(cpu, in, flagV(cpu) == 0); return 3;                   // BVC
+    case 0x29: branchIf(cpu, in, flagV(cpu) != 0); return 3;                   // BVS
+    case 0x2A: branchIf(cpu, in, flagN(cpu) == 0); return 3;                   // BPL
+    case 0x2B: branchIf(cpu, in, flagN(cpu) != 0); return 3;                   // BMI
+    case 0x2C: branchIf(cpu, in, nXorV(cpu) == 0); return 3;                   // BGE
+    case 0x2D: branchIf(cpu, in, nXorV(cpu) != 0); return 3;                   // BLT
+    case 0x2E: branchIf(cpu, in, (flagZ(cpu) | nXorV(cpu)) == 0); return 3;       // BGT
+    case 0x2F: branchIf(cpu, in, (flagZ(cpu) | nXorV(cpu)) != 0); return 3;       // BLE
 
     case 0x30: cpu.x = static_cast<std::uint16_t>(cpu.s + 1); return 3;   // TSX
     case 0x31: cpu.s = static_cast<std::uint16_t>(cpu.s + 1); return 3;   // INS
@@ -269,190 +301,201 @@ const std::array<OpcodeInfo, 256> opcodeTable = {{
     case 0x5E: return undefined;
     case 0x5F: cpu.b = opClr(cpu); return 2;
 
-    case 0x60: modify<opNeg>(cpu, indexed(cpu)); return 6;
-    case 0x61: case 0x62: indexed(cpu); return undefined;
-    case 0x63: modify<opCom>(cpu, indexed(cpu)); return 6;
-    case 0x64: modify<opLsr>(cpu, indexed(cpu)); return 6;
-    case 0x65: indexed(cpu); return undefined;
-    case 0x66: modify<opRor>(cpu, indexed(cpu)); return 6;
-    case 0x67: modify<opAsr>(cpu, indexed(cpu)); return 6;
-    case 0x68: modify<opAsl>(cpu, indexed(cpu)); return 6;
-    case 0x69: modify<opRol>(cpu, indexed(cpu)); return 6;
-    case 0x6A: modify<opDec>(cpu, indexed(cpu)); return 6;
-    case 0x6B: indexed(cpu); return undefined;
-    case 0x6C: modify<opInc>(cpu, indexed(cpu)); return 6;
-    case 0x6D: opTst(cpu, readByte(indexed(cpu))); return 6;
-    case 0x6E: cpu.pc = indexed(cpu); return 3;                       // JMP
-    case 0x6F: writeByte(indexed(cpu), opClr(cpu)); return 6;            // CLR: no read
+    case 0x60: modify<opNeg>(cpu, indexed(cpu, in)); return 6;
+    case 0x61: case 0x62: indexed(cpu, in); return undefined;
+    case 0x63: modify<opCom>(cpu, indexed(cpu, in)); return 6;
+    case 0x64: modify<opLsr>(cpu, indexed(cpu, in)); return 6;
+    case 0x65: indexed(cpu, in); return undefined;
+    case 0x66: modify<opRor>(cpu, indexed(cpu, in)); return 6;
+    case 0x67: modify<opAsr>(cpu, indexed(cpu, in)); return 6;
+    case 0x68: modify<opAsl>(cpu, indexed(cpu, in)); return 6;
+    case 0x69: modify<opRol>(cpu, indexed(cpu, in)); return 6;
+    case 0x6A: modify<opDec>(cpu, indexed(cpu, in)); return 6;
+    case 0x6B: indexed(cpu, in); return undefined;
+    case 0x6C: modify<opInc>(cpu, indexed(cpu, in)); return 6;
+    case 0x6D: opTst(cpu, readByte(indexed(cpu, in))); return 6;
+    case 0x6E: cpu.pc = indexed(cpu, in); return 3;                       // JMP
+    case 0x6F: writeByte(indexed(cpu, in), opClr(cpu)); return 6;            // CLR: no read
 
-    case 0x70: modify<opNeg>(cpu, extended(cpu)); return 6;
-    case 0x71: case 0x72: extended(cpu); return undefined;
-    case 0x73: modify<opCom>(cpu, extended(cpu)); return 6;
-    case 0x74: modify<opLsr>(cpu, extended(cpu)); return 6;
-    case 0x75: extended(cpu); return undefined;
-    case 0x76: modify<opRor>(cpu, extended(cpu)); return 6;
-    case 0x77: modify<opAsr>(cpu, extended(cpu)); return 6;
-    case 0x78: modify<opAsl>(cpu, extended(cpu)); return 6;
-    case 0x79: modify<opRol>(cpu, extended(cpu)); return 6;
-    case 0x7A: modify<opDec>(cpu, extended(cpu)); return 6;
-    case 0x7B: extended(cpu); return undefined;
-    case 0x7C: modify<opInc>(cpu, extended(cpu)); return 6;
-    case 0x7D: opTst(cpu, readByte(extended(cpu))); return 6;
-    case 0x7E: cpu.pc = extended(cpu); return 3;                      // JMP
-    case 0x7F: writeByte(extended(cpu), opClr(cpu)); return 6;           // CLR: no read
+    case 0x70: modify<opNeg>(cpu, extended(cpu, in)); return 6;
+    case 0x71: case 0x72: extended(cpu, in); return undefined;
+    case 0x73: modify<opCom>(cpu, extended(cpu, in)); return 6;
+    case 0x74: modify<opLsr>(cpu, extended(cpu, in)); return 6;
+    case 0x75: extended(cpu, in); return undefined;
+    case 0x76: modify<opRor>(cpu, extended(cpu, in)); return 6;
+    case 0x77: modify<opAsr>(cpu, extended(cpu, in)); return 6;
+    case 0x78: modify<opAsl>(cpu, extended(cpu, in)); return 6;
+    case 0x79: modify<opRol>(cpu, extended(cpu, in)); return 6;
+    case 0x7A: modify<opDec>(cpu, extended(cpu, in)); return 6;
+    case 0x7B: extended(cpu, in); return undefined;
+    case 0x7C: modify<opInc>(cpu, extended(cpu, in)); return 6;
+    case 0x7D: opTst(cpu, readByte(extended(cpu, in))); return 6;
+    case 0x7E: cpu.pc = extended(cpu, in); return 3;                      // JMP
+    case 0x7F: writeByte(extended(cpu, in), opClr(cpu)); return 6;           // CLR: no read
 
     // (c), (d) accumulator A and the 16-bit group: immediate
-    case 0x80: cpu.a = opSub(cpu, cpu.a, fetchByte(cpu)); return 2;
-    case 0x81: opCmp(cpu, cpu.a, fetchByte(cpu)); return 2;
-    case 0x82: cpu.a = opSbc(cpu, cpu.a, fetchByte(cpu)); return 2;
-    case 0x83: opSubd(cpu, fetchWord(cpu)); return 4;
-    case 0x84: cpu.a = opAnd(cpu, cpu.a, fetchByte(cpu)); return 2;
-    case 0x85: opBit(cpu, cpu.a, fetchByte(cpu)); return 2;
-    case 0x86: cpu.a = opLoad(cpu, fetchByte(cpu)); return 2;
+    case 0x80: cpu.a = opSub(cpu, cpu.a, fetchByte(cpu, in)); return 2;
+    case 0x81: opCmp(cpu, cpu.a, fetchByte(cpu, in)); return 2;
+    case 0x82: cpu.a = opSbc(cpu, cpu.a, fetchByte(cpu, in)); return 2;
+    case 0x83: opSubd(cpu, fetchWord(cpu, in)); return 4;
+    case 0x84: cpu.a = opAnd(cpu, cpu.a, fetchByte(cpu, in)); return 2;
+    case 0x85: opBit(cpu, cpu.a, fetchByte(cpu, in)); return 2;
+    case 0x86: cpu.a = opLoad(cpu, fetchByte(cpu, in)); return 2;
     case 0x87: return undefined;
-    case 0x88: cpu.a = opEor(cpu, cpu.a, fetchByte(cpu)); return 2;
-    case 0x89: cpu.a = opAdc(cpu, cpu.a, fetchByte(cpu)); return 2;
-    case 0x8A: cpu.a = opOra(cpu, cpu.a, fetchByte(cpu)); return 2;
-    case 0x8B: cpu.a = opAdd(cpu, cpu.a, fetchByte(cpu)); return 2;
-    case 0x8C: opCpx(cpu, fetchWord(cpu)); return 4;
+    case 0x88: cpu.a = opEor(cpu, cpu.a, fetchByte(cpu, in)); return 2;
+    case 0x89: cpu.a = opAdc(cpu, cpu.a, fetchByte(cpu, in)); return 2;
+    case 0x8A: cpu.a = opOra(cpu, cpu.a, fetchByte(cpu, in)); return 2;
+    case 0x8B: cpu.a = opAdd(cpu, cpu.a, fetchByte(cpu, in)); return 2;
+    case 0x8C: opCpx(cpu, fetchWord(cpu, in)); return 4;
     case 0x8D: {                                                   // BSR
-        const int offset = readSignedByte(cpu.pc);
-        cpu.pc = static_cast<std::uint16_t>(cpu.pc + 1);
+        const int offset = static_cast<std::int8_t>(fetchByte(cpu, in));
         pushWord(cpu, cpu.pc);
         cpu.pc = static_cast<std::uint16_t>(cpu.pc + offset);
         return 6;
     }
-    case 0x8E: cpu.s = opLoad16(cpu, fetchWord(cpu)); return 3;
+    case 0x8E: cpu.s = opLoad16(cpu, fetchWord(cpu, in)); return 3;
     case 0x8F: return undefined;
 
     // direct
-    case 0x90: cpu.a = opSub(cpu, cpu.a, readByte(direct(cpu))); return 3;
-    case 0x91: opCmp(cpu, cpu.a, readByte(direct(cpu))); return 3;
-    case 0x92: cpu.a = opSbc(cpu, cpu.a, readByte(direct(cpu))); return 3;
-    case 0x93: opSubd(cpu, readWord(direct(cpu))); return 5;
-    case 0x94: cpu.a = opAnd(cpu, cpu.a, readByte(direct(cpu))); return 3;
-    case 0x95: opBit(cpu, cpu.a, readByte(direct(cpu))); return 3;
-    case 0x96: cpu.a = opLoad(cpu, readByte(direct(cpu))); return 3;
-    case 0x97: writeByte(direct(cpu), opLoad(cpu, cpu.a)); return 3;
-    case 0x98: cpu.a = opEor(cpu, cpu.a, readByte(direct(cpu))); return 3;
-    case 0x99: cpu.a = opAdc(cpu, cpu.a, readByte(direct(cpu))); return 3;
-    case 0x9A: cpu.a = opOra(cpu, cpu.a, readByte(direct(cpu))); return 3;
-    case 0x9B: cpu.a = opAdd(cpu, cpu.a, readByte(direct(cpu))); return 3;
-    case 0x9C: opCpx(cpu, readWord(direct(cpu))); return 5;
-    case 0x9D: subroutineCall(cpu, direct(cpu)); return 5;
-    case 0x9E: cpu.s = opLoad16(cpu, readWord(direct(cpu))); return 4;
-    case 0x9F: writeWord(direct(cpu), opLoad16(cpu, cpu.s)); return 4;
+    case 0x90: cpu.a = opSub(cpu, cpu.a, readLowPageByte(direct(cpu, in))); return 3;
+    case 0x91: opCmp(cpu, cpu.a, readLowPageByte(direct(cpu, in))); return 3;
+    case 0x92: cpu.a = opSbc(cpu, cpu.a, readLowPageByte(direct(cpu, in))); return 3;
+    case 0x93: opSubd(cpu, readLowPageWord(direct(cpu, in))); return 5;
+    case 0x94: cpu.a = opAnd(cpu, cpu.a, readLowPageByte(direct(cpu, in))); return 3;
+    case 0x95: opBit(cpu, cpu.a, readLowPageByte(direct(cpu, in))); return 3;
+    case 0x96: cpu.a = opLoad(cpu, readLowPageByte(direct(cpu, in))); return 3;
+    case 0x97: writeLowPageByte(direct(cpu, in), opLoad(cpu, cpu.a)); return 3;
+    case 0x98: cpu.a = opEor(cpu, cpu.a, readLowPageByte(direct(cpu, in))); return 3;
+    case 0x99: cpu.a = opAdc(cpu, cpu.a, readLowPageByte(direct(cpu, in))); return 3;
+    case 0x9A: cpu.a = opOra(cpu, cpu.a, readLowPageByte(direct(cpu, in))); return 3;
+    case 0x9B: cpu.a = opAdd(cpu, cpu.a, readLowPageByte(direct(cpu, in))); return 3;
+    case 0x9C: opCpx(cpu, readLowPageWord(direct(cpu, in))); return 5;
+    case 0x9D: subroutineCall(cpu, direct(cpu, in)); return 5;
+    case 0x9E: cpu.s = opLoad16(cpu, readLowPageWord(direct(cpu, in))); return 4;
+    case 0x9F: writeLowPageWord(direct(cpu, in), opLoad16(cpu, cpu.s)); return 4;
 
     // indexed
-    case 0xA0: cpu.a = opSub(cpu, cpu.a, readByte(indexed(cpu))); return 4;
-    case 0xA1: opCmp(cpu, cpu.a, readByte(indexed(cpu))); return 4;
-    case 0xA2: cpu.a = opSbc(cpu, cpu.a, readByte(indexed(cpu))); return 4;
-    case 0xA3: opSubd(cpu, readWord(indexed(cpu))); return 6;
-    case 0xA4: cpu.a = opAnd(cpu, cpu.a, readByte(indexed(cpu))); return 4;
-    case 0xA5: opBit(cpu, cpu.a, readByte(indexed(cpu))); return 4;
-    case 0xA6: cpu.a = opLoad(cpu, readByte(indexed(cpu))); return 4;
-    case 0xA7: writeByte(indexed(cpu), opLoad(cpu, cpu.a)); return 4;
-    case 0xA8: cpu.a = opEor(cpu, cpu.a, readByte(indexed(cpu))); return 4;
-    case 0xA9: cpu.a = opAdc(cpu, cpu.a, readByte(indexed(cpu))); return 4;
-    case 0xAA: cpu.a = opOra(cpu, cpu.a, readByte(indexed(cpu))); return 4;
-    case 0xAB: cpu.a = opAdd(cpu, cpu.a, readByte(indexed(cpu))); return 4;
-    case 0xAC: opCpx(cpu, readWord(indexed(cpu))); return 6;
-    case 0xAD: subroutineCall(cpu, indexed(cpu)); return 6;
-    case 0xAE: cpu.s = opLoad16(cpu, readWord(indexed(cpu))); return 5;
-    case 0xAF: writeWord(indexed(cpu), opLoad16(cpu, cpu.s)); return 5;
+    case 0xA0: cpu.a = opSub(cpu, cpu.a, readByte(indexed(cpu, in))); return 4;
+    case 0xA1: opCmp(cpu, cpu.a, readByte(indexed(cpu, in))); return 4;
+    case 0xA2: cpu.a = opSbc(cpu, cpu.a, readByte(indexed(cpu, in))); return 4;
+    case 0xA3: opSubd(cpu, readWord(indexed(cpu, in))); return 6;
+    case 0xA4: cpu.a = opAnd(cpu, cpu.a, readByte(indexed(cpu, in))); return 4;
+    case 0xA5: opBit(cpu, cpu.a, readByte(indexed(cpu, in))); return 4;
+    case 0xA6: cpu.a = opLoad(cpu, readByte(indexed(cpu, in))); return 4;
+    case 0xA7: writeByte(indexed(cpu, in), opLoad(cpu, cpu.a)); return 4;
+    case 0xA8: cpu.a = opEor(cpu, cpu.a, readByte(indexed(cpu, in))); return 4;
+    case 0xA9: cpu.a = opAdc(cpu, cpu.a, readByte(indexed(cpu, in))); return 4;
+    case 0xAA: cpu.a = opOra(cpu, cpu.a, readByte(indexed(cpu, in))); return 4;
+    case 0xAB: cpu.a = opAdd(cpu, cpu.a, readByte(indexed(cpu, in))); return 4;
+    case 0xAC: opCpx(cpu, readWord(indexed(cpu, in))); return 6;
+    case 0xAD: subroutineCall(cpu, indexed(cpu, in)); return 6;
+    case 0xAE: cpu.s = opLoad16(cpu, readWord(indexed(cpu, in))); return 5;
+    case 0xAF: writeWord(indexed(cpu, in), opLoad16(cpu, cpu.s)); return 5;
 
     // extended
-    case 0xB0: cpu.a = opSub(cpu, cpu.a, readByte(extended(cpu))); return 4;
-    case 0xB1: opCmp(cpu, cpu.a, readByte(extended(cpu))); return 4;
-    case 0xB2: cpu.a = opSbc(cpu, cpu.a, readByte(extended(cpu))); return 4;
-    case 0xB3: opSubd(cpu, readWord(extended(cpu))); return 6;
-    case 0xB4: cpu.a = opAnd(cpu, cpu.a, readByte(extended(cpu))); return 4;
-    case 0xB5: opBit(cpu, cpu.a, readByte(extended(cpu))); return 4;
-    case 0xB6: cpu.a = opLoad(cpu, readByte(extended(cpu))); return 4;
-    case 0xB7: writeByte(extended(cpu), opLoad(cpu, cpu.a)); return 4;
-    case 0xB8: cpu.a = opEor(cpu, cpu.a, readByte(extended(cpu))); return 4;
-    case 0xB9: cpu.a = opAdc(cpu, cpu.a, readByte(extended(cpu))); return 4;
-    case 0xBA: cpu.a = opOra(cpu, cpu.a, readByte(extended(cpu))); return 4;
-    case 0xBB: cpu.a = opAdd(cpu, cpu.a, readByte(extended(cpu))); return 4;
-    case 0xBC: opCpx(cpu, readWord(extended(cpu))); return 6;
-    case 0xBD: subroutineCall(cpu, extended(cpu)); return 6;
-    case 0xBE: cpu.s = opLoad16(cpu, readWord(extended(cpu))); return 5;
-    case 0xBF: writeWord(extended(cpu), opLoad16(cpu, cpu.s)); return 5;
+    case 0xB0: cpu.a = opSub(cpu, cpu.a, readByte(extended(cpu, in))); return 4;
+    case 0xB1: opCmp(cpu, cpu.a, readByte(extended(cpu, in))); return 4;
+    case 0xB2: cpu.a = opSbc(cpu, cpu.a, readByte(extended(cpu, in))); return 4;
+    case 0xB3: opSubd(cpu, readWord(extended(cpu, in))); return 6;
+    case 0xB4: cpu.a = opAnd(cpu, cpu.a, readByte(extended(cpu, in))); return 4;
+    case 0xB5: opBit(cpu, cpu.a, readByte(extended(cpu, in))); return 4;
+    case 0xB6: cpu.a = opLoad(cpu, readByte(extended(cpu, in))); return 4;
+    case 0xB7: writeByte(extended(cpu, in), opLoad(cpu, cpu.a)); return 4;
+    case 0xB8: cpu.a = opEor(cpu, cpu.a, readByte(extended(cpu, in))); return 4;
+    case 0xB9: cpu.a = opAdc(cpu, cpu.a, readByte(extended(cpu, in))); return 4;
+    case 0xBA: cpu.a = opOra(cpu, cpu.a, readByte(extended(cpu, in))); return 4;
+    case 0xBB: cpu.a = opAdd(cpu, cpu.a, readByte(extended(cpu, in))); return 4;
+    case 0xBC: opCpx(cpu, readWord(extended(cpu, in))); return 6;
+    case 0xBD: subroutineCall(cpu, extended(cpu, in)); return 6;
+    case 0xBE: cpu.s = opLoad16(cpu, readWord(extended(cpu, in))); return 5;
+    case 0xBF: writeWord(extended(cpu, in), opLoad16(cpu, cpu.s)); return 5;
 
     // accumulator B and the 16-bit group: immediate
-    case 0xC0: cpu.b = opSub(cpu, cpu.b, fetchByte(cpu)); return 2;
-    case 0xC1: opCmp(cpu, cpu.b, fetchByte(cpu)); return 2;
-    case 0xC2: cpu.b = opSbc(cpu, cpu.b, fetchByte(cpu)); return 2;
-    case 0xC3: opAddd(cpu, fetchWord(cpu)); return 4;
-    case 0xC4: cpu.b = opAnd(cpu, cpu.b, fetchByte(cpu)); return 2;
-    case 0xC5: opBit(cpu, cpu.b, fetchByte(cpu)); return 2;
-    case 0xC6: cpu.b = opLoad(cpu, fetchByte(cpu)); return 2;
+    case 0xC0: cpu.b = opSub(cpu, cpu.b, fetchByte(cpu, in)); return 2;
+    case 0xC1: opCmp(cpu, cpu.b, fetchByte(cpu, in)); return 2;
+    case 0xC2: cpu.b = opSbc(cpu, cpu.b, fetchByte(cpu, in)); return 2;
+    case 0xC3: opAddd(cpu, fetchWord(cpu, in)); return 4;
+    case 0xC4: cpu.b = opAnd(cpu, cpu.b, fetchByte(cpu, in)); return 2;
+    case 0xC5: opBit(cpu, cpu.b, fetchByte(cpu, in)); return 2;
+    case 0xC6: cpu.b = opLoad(cpu, fetchByte(cpu, in)); return 2;
     case 0xC7: return undefined;
-    case 0xC8: cpu.b = opEor(cpu, cpu.b, fetchByte(cpu)); return 2;
-    case 0xC9: cpu.b = opAdc(cpu, cpu.b, fetchByte(cpu)); return 2;
-    case 0xCA: cpu.b = opOra(cpu, cpu.b, fetchByte(cpu)); return 2;
-    case 0xCB: cpu.b = opAdd(cpu, cpu.b, fetchByte(cpu)); return 2;
-    case 0xCC: setRegisterD(cpu, opLoad16(cpu, fetchWord(cpu))); return 3;
+    case 0xC8: cpu.b = opEor(cpu, cpu.b, fetchByte(cpu, in)); return 2;
+    case 0xC9: cpu.b = opAdc(cpu, cpu.b, fetchByte(cpu, in)); return 2;
+    case 0xCA: cpu.b = opOra(cpu, cpu.b, fetchByte(cpu, in)); return 2;
+    case 0xCB: cpu.b = opAdd(cpu, cpu.b, fetchByte(cpu, in)); return 2;
+    case 0xCC: setRegisterD(cpu, opLoad16(cpu, fetchWord(cpu, in))); return 3;
     case 0xCD: return undefined;
-    case 0xCE: cpu.x = opLoad16(cpu, fetchWord(cpu)); return 3;
+    case 0xCE: cpu.x = opLoad16(cpu, fetchWord(cpu, in)); return 3;
     case 0xCF: return undefined;
 
     // direct
-    case 0xD0: cpu.b = opSub(cpu, cpu.b, readByte(direct(cpu))); return 3;
-    case 0xD1: opCmp(cpu, cpu.b, readByte(direct(cpu))); return 3;
-    case 0xD2: cpu.b = opSbc(cpu, cpu.b, readByte(direct(cpu))); return 3;
-    case 0xD3: opAddd(cpu, readWord(direct(cpu))); return 5;
-    case 0xD4: cpu.b = opAnd(cpu, cpu.b, readByte(direct(cpu))); return 3;
-    case 0xD5: opBit(cpu, cpu.b, readByte(direct(cpu))); return 3;
-    case 0xD6: cpu.b = opLoad(cpu, readByte(direct(cpu))); return 3;
-    case 0xD7: writeByte(direct(cpu), opLoad(cpu, cpu.b)); return 3;
-    case 0xD8: cpu.b = opEor(cpu, cpu.b, readByte(direct(cpu))); return 3;
-    case 0xD9: cpu.b = opAdc(cpu, cpu.b, readByte(direct(cpu))); return 3;
-    case 0xDA: cpu.b = opOra(cpu, cpu.b, readByte(direct(cpu))); return 3;
-    case 0xDB: cpu.b = opAdd(cpu, cpu.b, readByte(direct(cpu))); return 3;
-    case 0xDC: setRegisterD(cpu, opLoad16(cpu, readWord(direct(cpu)))); return 4;
-    case 0xDD: writeWord(direct(cpu), opLoad16(cpu, registerD(cpu))); return 4;
-    case 0xDE: cpu.x = opLoad16(cpu, readWord(direct(cpu))); return 4;
-    case 0xDF: writeWord(direct(cpu), opLoad16(cpu, cpu.x)); return 4;
+    case 0xD0: cpu.b = opSub(cpu, cpu.b, readLowPageByte(direct(cpu, in))); return 3;
+    case 0xD1: opCmp(cpu, cpu.b, readLowPageByte(direct(cpu, in))); return 3;
+    case 0xD2: cpu.b = opSbc(cpu, cpu.b, readLowPageByte(direct(cpu, in))); return 3;
+    case 0xD3: opAddd(cpu, readLowPageWord(direct(cpu, in))); return 5;
+    case 0xD4: cpu.b = opAnd(cpu, cpu.b, readLowPageByte(direct(cpu, in))); return 3;
+    case 0xD5: opBit(cpu, cpu.b, readLowPageByte(direct(cpu, in))); return 3;
+    case 0xD6: cpu.b = opLoad(cpu, readLowPageByte(direct(cpu, in))); return 3;
+    case 0xD7: writeLowPageByte(direct(cpu, in), opLoad(cpu, cpu.b)); return 3;
+    case 0xD8: cpu.b = opEor(cpu, cpu.b, readLowPageByte(direct(cpu, in))); return 3;
+    case 0xD9: cpu.b = opAdc(cpu, cpu.b, readLowPageByte(direct(cpu, in))); return 3;
+    case 0xDA: cpu.b = opOra(cpu, cpu.b, readLowPageByte(direct(cpu, in))); return 3;
+    case 0xDB: cpu.b = opAdd(cpu, cpu.b, readLowPageByte(direct(cpu, in))); return 3;
+    case 0xDC: setRegisterD(cpu, opLoad16(cpu, readLowPageWord(direct(cpu, in)))); return 4;
+    case 0xDD: writeLowPageWord(direct(cpu, in), opLoad16(cpu, registerD(cpu))); return 4;
+    case 0xDE: cpu.x = opLoad16(cpu, readLowPageWord(direct(cpu, in))); return 4;
+    case 0xDF: writeLowPageWord(direct(cpu, in), opLoad16(cpu, cpu.x)); return 4;
 
     // indexed
-    case 0xE0: cpu.b = opSub(cpu, cpu.b, readByte(indexed(cpu))); return 4;
-    case 0xE1: opCmp(cpu, cpu.b, readByte(indexed(cpu))); return 4;
-    case 0xE2: cpu.b = opSbc(cpu, cpu.b, readByte(indexed(cpu))); return 4;
-    case 0xE3: opAddd(cpu, readWord(indexed(cpu))); return 6;
-    case 0xE4: cpu.b = opAnd(cpu, cpu.b, readByte(indexed(cpu))); return 4;
-    case 0xE5: opBit(cpu, cpu.b, readByte(indexed(cpu))); return 4;
-    case 0xE6: cpu.b = opLoad(cpu, readByte(indexed(cpu))); return 4;
-    case 0xE7: writeByte(indexed(cpu), opLoad(cpu, cpu.b)); return 4;
-    case 0xE8: cpu.b = opEor(cpu, cpu.b, readByte(indexed(cpu))); return 4;
-    case 0xE9: cpu.b = opAdc(cpu, cpu.b, readByte(indexed(cpu))); return 4;
-    case 0xEA: cpu.b = opOra(cpu, cpu.b, readByte(indexed(cpu))); return 4;
-    case 0xEB: cpu.b = opAdd(cpu, cpu.b, readByte(indexed(cpu))); return 4;
-    case 0xEC: setRegisterD(cpu, opLoad16(cpu, readWord(indexed(cpu)))); return 5;
-    case 0xED: writeWord(indexed(cpu), opLoad16(cpu, registerD(cpu))); return 5;
-    case 0xEE: cpu.x = opLoad16(cpu, readWord(indexed(cpu))); return 5;
-    case 0xEF: writeWord(indexed(cpu), opLoad16(cpu, cpu.x)); return 5;
+    case 0xE0: cpu.b = opSub(cpu, cpu.b, readByte(indexed(cpu, in))); return 4;
+    case 0xE1: opCmp(cpu, cpu.b, readByte(indexed(cpu, in))); return 4;
+    case 0xE2: cpu.b = opSbc(cpu, cpu.b, readByte(indexed(cpu, in))); return 4;
+    case 0xE3: opAddd(cpu, readWord(indexed(cpu, in))); return 6;
+    case 0xE4: cpu.b = opAnd(cpu, cpu.b, readByte(indexed(cpu, in))); return 4;
+    case 0xE5: opBit(cpu, cpu.b, readByte(indexed(cpu, in))); return 4;
+    case 0xE6: cpu.b = opLoad(cpu, readByte(indexed(cpu, in))); return 4;
+    case 0xE7: writeByte(indexed(cpu, in), opLoad(cpu, cpu.b)); return 4;
+    case 0xE8: cpu.b = opEor(cpu, cpu.b, readByte(indexed(cpu, in))); return 4;
+    case 0xE9: cpu.b = opAdc(cpu, cpu.b, readByte(indexed(cpu, in))); return 4;
+    case 0xEA: cpu.b = opOra(cpu, cpu.b, readByte(indexed(cpu, in))); return 4;
+    case 0xEB: cpu.b = opAdd(cpu, cpu.b, readByte(indexed(cpu, in))); return 4;
+    case 0xEC: setRegisterD(cpu, opLoad16(cpu, readWord(indexed(cpu, in)))); return 5;
+    case 0xED: writeWord(indexed(cpu, in), opLoad16(cpu, registerD(cpu))); return 5;
+    case 0xEE: cpu.x = opLoad16(cpu, readWord(indexed(cpu, in))); return 5;
+    case 0xEF: writeWord(indexed(cpu, in), opLoad16(cpu, cpu.x)); return 5;
 
     // extended
-    case 0xF0: cpu.b = opSub(cpu, cpu.b, readByte(extended(cpu))); return 4;
-    case 0xF1: opCmp(cpu, cpu.b, readByte(extended(cpu))); return 4;
-    case 0xF2: cpu.b = opSbc(cpu, cpu.b, readByte(extended(cpu))); return 4;
-    case 0xF3: opAddd(cpu, readWord(extended(cpu))); return 6;
-    case 0xF4: cpu.b = opAnd(cpu, cpu.b, readByte(extended(cpu))); return 4;
-    case 0xF5: opBit(cpu, cpu.b, readByte(extended(cpu))); return 4;
-    case 0xF6: cpu.b = opLoad(cpu, readByte(extended(cpu))); return 4;
-    case 0xF7: writeByte(extended(cpu), opLoad(cpu, cpu.b)); return 4;
-    case 0xF8: cpu.b = opEor(cpu, cpu.b, readByte(extended(cpu))); return 4;
-    case 0xF9: cpu.b = opAdc(cpu, cpu.b, readByte(extended(cpu))); return 4;
-    case 0xFA: cpu.b = opOra(cpu, cpu.b, readByte(extended(cpu))); return 4;
-    case 0xFB: cpu.b = opAdd(cpu, cpu.b, readByte(extended(cpu))); return 4;
-    case 0xFC: setRegisterD(cpu, opLoad16(cpu, readWord(extended(cpu)))); return 5;
-    case 0xFD: writeWord(extended(cpu), opLoad16(cpu, registerD(cpu))); return 5;
-    case 0xFE: cpu.x = opLoad16(cpu, readWord(extended(cpu))); return 5;
-    case 0xFF: writeWord(extended(cpu), opLoad16(cpu, cpu.x)); return 5;
+    case 0xF0: cpu.b = opSub(cpu, cpu.b, readByte(extended(cpu, in))); return 4;
+    case 0xF1: opCmp(cpu, cpu.b, readByte(extended(cpu, in))); return 4;
+    case 0xF2: cpu.b = opSbc(cpu, cpu.b, readByte(extended(cpu, in))); return 4;
+    case 0xF3: opAddd(cpu, readWord(extended(cpu, in))); return 6;
+    case 0xF4: cpu.b = opAnd(cpu, cpu.b, readByte(extended(cpu, in))); return 4;
+    case 0xF5: opBit(cpu, cpu.b, readByte(extended(cpu, in))); return 4;
+    case 0xF6: cpu.b = opLoad(cpu, readByte(extended(cpu, in))); return 4;
+    case 0xF7: writeByte(extended(cpu, in), opLoad(cpu, cpu.b)); return 4;
+    case 0xF8: cpu.b = opEor(cpu, cpu.b, readByte(extended(cpu, in))); return 4;
+    case 0xF9: cpu.b = opAdc(cpu, cpu.b, readByte(extended(cpu, in))); return 4;
+    case 0xFA: cpu.b = opOra(cpu, cpu.b, readByte(extended(cpu, in))); return 4;
+    case 0xFB: cpu.b = opAdd(cpu, cpu.b, readByte(extended(cpu, in))); return 4;
+    case 0xFC: setRegisterD(cpu, opLoad16(cpu, readWord(extended(cpu, in)))); return 5;
+    case 0xFD: writeWord(extended(cpu, in), opLoad16(cpu, registerD(cpu))); return 5;
+    case 0xFE: cpu.x = opLoad16(cpu, readWord(extended(cpu, in))); return 5;
+    case 0xFF: writeWord(extended(cpu, in), opLoad16(cpu, cpu.x)); return 5;
     }
     // clang-format on
     return undefined; // not reached: every opcode has its case
+}
+
+[[gnu::flatten]] int executeOn(Cpu6803& cpu) {
+    BusOperands in;
+    const std::uint8_t opcode = fetchByte(cpu, in);
+    return executeWith(cpu, opcode, in);
+}
+
+[[gnu::flatten]] int executeFromPage(Cpu6803& cpu, const std::uint8_t* code) {
+    cpu.pc = static_cast<std::uint16_t>(cpu.pc + 1);
+    PageOperands in{code + 1};
+    return executeWith(cpu, code[0], in);
 }
 
 int executeInstruction() {

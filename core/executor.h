@@ -2,6 +2,7 @@
 // mode) that the disassembler and the tests read.
 #pragma once
 #include <array>
+#include <cstdint>
 
 // Executes the instruction at PC and returns its cycles (2 to 12), or a negative value for
 // an undefined opcode, after which PC stands past the opcode (and its address byte(s) for
@@ -10,6 +11,10 @@ int executeInstruction();
 struct Cpu6803;
 // The same on a register set of the caller's (the slice keeps its own copy in registers).
 int executeOn(Cpu6803& cpu);
+// The same, the instruction's bytes read straight from `code`, the bytes at PC. The caller
+// guarantees that reading them through readByte would give the same bytes without side
+// effects (plain RAM or ROM, up to two bytes past code's page included).
+int executeFromPage(Cpu6803& cpu, const std::uint8_t* code);
 
 // How an opcode's operand bytes are read (the addressing mode).
 enum class OperandMode : unsigned char {

@@ -112,6 +112,7 @@ std::uint8_t readLowPage(std::uint16_t address) {
         }
     }
     if (address == videoLatchAddress) {
+        noteVideoLatchWrite();
         memory.memoryImage[address] = value;
         memory.soundLevel = (value & 0x80) ? 0 : 1;
         return;
@@ -124,6 +125,9 @@ void initMemory(int machineType) {
     memory.ramTop = ramTopFor(machineType);
     memory.diskType = isDiskType(machineType);
     memory.ramBase = memory.diskType ? 0x2000 : 0x0100;
+    // Below these, readLowPage and writeByteDecoded give some address a meaning of its own.
+    memory.plainReadsFrom = memory.diskType ? memory.ramBase : 0x10;
+    memory.plainWritesFrom = memory.diskType ? memory.ramBase : 0x14;
     for (int n = 0; n < memoryImageSize; ++n)
         memory.memoryImage[n] = static_cast<std::uint8_t>(n);
     for (int n = 0x4000; n < 0x4200; ++n)

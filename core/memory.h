@@ -21,6 +21,12 @@ struct Memory {
     std::uint16_t ramBase;   // lowest address that is plain RAM: $0100, or $2000 on the disk types
     bool diskType;           // types 6 and 7 decode the low ROM and ramControl
     std::uint8_t soundLevel; // 0 or 1, from bit 7 of the last byte written to $BFFF (inverted)
+    // From these addresses up to ramTop a read or a write is plain memoryImage: on types 0-5
+    // from $10 for reads and $14 for writes (only the port and timer bytes below have a
+    // meaning of their own), on the disk types from ramBase (the low ROM and the switchable
+    // internal RAM lie below). Before initMemory the plain range is empty.
+    std::uint16_t plainReadsFrom = 0x2000;
+    std::uint16_t plainWritesFrom = 0x2000;
 };
 extern Memory memory;
 
@@ -45,13 +51,36 @@ void writeByteDecoded(std::uint16_t address, std::uint8_t value);
 // Reads one byte of the address space; the only side effect is at $08 (timer flags).
 inline std::uint8_t readByte(std::uint16_t address) {
     if (address >= 0xC000) return memory.basicRom[address & 0x1FFF];
-    if (address <= memory.ramTop && address >= memory.ramBase) return memory.memoryImage[address];
+    if (address <= memory.ramTop && address >= memory.plainReadsFrom) return memory.memoryImage[address];
     return readByteDecoded(address);
 }
 
 // Writes one byte; writes to ROM and to unbacked addresses are dropped.
 inline void writeByte(std::uint16_t address, std::uint8_t value) {
-    if (address <= memory.ramTop && address >= memory.ramBase) {
+    if (address <= memory.ramTop && address >= memory.plainWritesFrom) {
+        memory.memoryImage[address] = value;
+        return;
+    }
+    writeByteDecoded(address, value);
+}
+
+// The 256 bytes of the page whose addresses start at `page` << 8 when every read of it is
+// plain (RAM or the BASIC ROM, no side effect), else nullptr.
+inline const std::uint8_t* plainReadPage(int page) {
+    const unsigned first = static_cast<unsigned>(page) << 8;
+    if (first >= 0xC000) return &memory.basicRom[first & 0x1FFF];
+    if (first >= memory.plainReadsFrom && first + 0xFF <= memory.ramTop) return &memory.memoryImage[first];
+    return nullptr;
+}
+
+// The same for an address of page 0 ($00-$FF), the direct addressing mode's, which never
+// lies above ramTop: its plain part (the internal RAM at $80-$FF above all) needs one test.
+inline std::uint8_t readLowPageByte(std::uint8_t address) {
+    if (address >= memory.plainReadsFrom) return memory.memoryImage[address];
+    return readByteDecoded(address);
+}
+inline void writeLowPageByte(std::uint8_t address, std::uint8_t value) {
+    if (address >= memory.plainWritesFrom) {
         memory.memoryImage[address] = value;
         return;
     }

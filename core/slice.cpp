@@ -14,6 +14,22 @@ Slice slice;
 
 namespace {
 
+// Where the instruction loop fetches instructions: for each page, its bytes when every read
+// of the page and of the next one is plain, the next page's bytes are stored right after
+// (so that an instruction at the end of the page reads on into it) and the page holds no
+// trap address; else nullptr. One look-up thus both passes the trap test and gives the
+// instruction's bytes; a null page takes the full path (traps, then readByte). Mapped
+// again at the start of every slice and whenever trapPages changes, so that a hard reset
+// (another ramTop) between slices is seen. The table is slice.fetchPages.
+
+void mapFetchPages() {
+    for (int page = 0; page < 256; ++page) {
+        const std::uint8_t* bytes = plainReadPage(page);
+        const bool nextFollows = page < 255 && bytes && plainReadPage(page + 1) == bytes + 256;
+        slice.fetchPages[page] = nextFollows && !slice.trapPages[page] ? bytes : nullptr;
+    }
+}
+
 // ROM routines that the host does instead of the emulated code, for a PC in a trap page;
 // a handler that acts leaves PC at the instruction to run next.
 inline void applyRomTrap() {
@@ -34,6 +50,17 @@ inline void applyRomTrap() {
     }
 }
 
+// The full path for an instruction outside the fetch pages, on the global cpu: the traps,
+// then the executor reading through readByte. Out of line, so that the loop inlines only
+// the executor of the fetch pages.
+[[gnu::noinline]] int applyTrapsAndExecute() {
+    if (slice.trapPages[cpu.pc >> 8]) applyRomTrap();
+    const std::uint16_t instructionAddress = cpu.pc;
+    const int c = executeInstruction();
+    if (c < 0) slice.illegalOpcodeAddress = instructionAddress;
+    return c;
+}
+
 } // namespace
 
 namespace {
@@ -48,9 +75,37 @@ void catchUp(int cycles) {
     slice.bandCycles += cycles;
 }
 
+// Points the countdown at the nearer of the next event, `toEvent` cycles from now, and the
+// end of the budget, `toBudgetEnd` cycles from now; the cycles run since the last catch-up
+// (eventDistance less eventCountdown) stay as they were.
+void armCountdown(int toEvent, int toBudgetEnd) {
+    const int stop = std::min(toEvent, toBudgetEnd);
+    slice.eventDistance += stop - slice.eventCountdown;
+    slice.eventCountdown = stop;
+    slice.eventBeyondStop = toEvent - stop;
+    slice.budgetBeyondStop = toBudgetEnd - stop;
+}
+
+// Cycles from now to the next event and to the end of the budget (negative once passed).
+int cyclesToArmedEvent() {
+    return slice.eventCountdown + slice.eventBeyondStop;
+}
+int cyclesToBudgetEnd() {
+    return slice.eventCountdown + slice.budgetBeyondStop;
+}
+
+// A slice starts with everything caught up: the countdown runs to the next event until
+// runInstructions adds its budget.
+void startCountdown() {
+    slice.eventDistance = slice.eventCountdown = cyclesToNextEvent();
+    slice.eventBeyondStop = slice.budgetBeyondStop = 0;
+}
+
 // The instruction of `c` cycles that just ran reached an event: catch up to its start, then
-// apply it exactly: periodic interrupt, timer cycle by cycle, video band.
+// apply it exactly: periodic interrupt, timer cycle by cycle, video band. The countdown is
+// then armed for the next event and the rest of the budget.
 [[gnu::noinline]] void handleEvent(int c) {
+    const int toBudgetEnd = cyclesToBudgetEnd();
     catchUp(slice.eventDistance - slice.eventCountdown - c);
     slice.eventDistance = slice.eventCountdown = 0; // nothing waits while the event is handled
     advanceTimers(c);
@@ -64,7 +119,7 @@ void catchUp(int cycles) {
             updateStatusBar();
         }
     }
-    slice.eventDistance = slice.eventCountdown = cyclesToNextEvent();
+    armCountdown(cyclesToNextEvent(), toBudgetEnd);
 }
 
 } // namespace
@@ -77,6 +132,7 @@ void watchKeyboardRoutine(bool on) {
     slice.watchingKeyboardRoutine = on;
     slice.keyboardRoutineReached = false;
     slice.trapPages[keyboardRoutineAddress >> 8] = on || romTrapPages[keyboardRoutineAddress >> 8];
+    mapFetchPages();
 }
 
 [[gnu::noinline]] void syncSliceClock() {
@@ -85,40 +141,73 @@ void watchKeyboardRoutine(bool on) {
     slice.eventDistance = slice.eventCountdown;
 }
 
+namespace {
+// Makes the loop stop after the current instruction: the countdown ends now, the event and
+// the budget's end stay where they were.
+void stopAfterThisInstruction() {
+    slice.eventBeyondStop += slice.eventCountdown;
+    slice.budgetBeyondStop += slice.eventCountdown;
+    slice.eventDistance -= slice.eventCountdown;
+    slice.eventCountdown = 0;
+}
+} // namespace
+
 void rescheduleSliceEvents() {
     if (!slice.running) return;
-    slice.eventDistance = slice.eventCountdown = cyclesToNextEvent();
+    armCountdown(cyclesToNextEvent(), cyclesToBudgetEnd());
+    if (slice.watchingLatch && slice.latchWritten) stopAfterThisInstruction();
+}
+
+void noteVideoLatchWrite() {
+    if (!slice.running || !slice.watchingLatch || slice.latchWritten) return;
+    slice.latchWritten = true;
+    slice.levelBeforeLatchWrite = memory.soundLevel;
+    slice.latchWriteToBudgetEnd = cyclesToBudgetEnd();
+    stopAfterThisInstruction();
 }
 
 namespace {
 
-// Whole instructions on `registers` until `budget` cycles are spent; returns the cycles
-// spent, or -1 after an undefined opcode. The caller has set slice.running and the event
-// countdown. The global `cpu` is brought up to date before a trap handler or an event runs,
-// since those read and change it, and read back after.
-inline int runInstructions(Cpu6803& registers, int budget) {
-    int spent = 0;
-    do {
-        if (slice.trapPages[registers.pc >> 8]) {
-            cpu = registers;
-            applyRomTrap();
-            registers = cpu;
-        }
+// Whole instructions on `registers` until `budget` cycles are spent, an undefined opcode
+// (`illegal` set, the opcode not counted) or, in runSamples, a write of the video latch;
+// returns the cycles spent. The caller has set slice.running and started the countdown. The global `cpu` is
+// brought up to date before a trap handler or an event runs, since those read and change it, and read back
+// after.
+//
+// Per instruction the loop pays one fetch-page look-up (which stands for the trap test),
+// the instruction and one countdown step; the budget's end is one of the countdown's
+// stops, so it needs no test of its own.
+inline int runInstructions(Cpu6803& registers, int budget, bool& illegal) {
+    illegal = false;
+    armCountdown(cyclesToArmedEvent(), budget);
+    for (;;) {
         const std::uint16_t instructionAddress = registers.pc;
-        const int c = executeOn(registers);
-        if (c < 0) {
-            slice.illegalOpcodeAddress = instructionAddress;
-            slice.cyclesExecuted += static_cast<unsigned>(spent);
-            return -1;
-        }
-        spent += c;
-        slice.eventCountdown -= c;
-        if (slice.eventCountdown <= 0) {
+        const std::uint8_t* page = slice.fetchPages[instructionAddress >> 8];
+        int c;
+        if (page) [[likely]] {
+            c = executeFromPage(registers, page + (instructionAddress & 0xFF));
+            if (c < 0) slice.illegalOpcodeAddress = instructionAddress;
+        } else {
             cpu = registers;
-            handleEvent(c);
+            c = applyTrapsAndExecute();
             registers = cpu;
         }
-    } while (spent < budget);
+        if (c < 0) [[unlikely]] {
+            illegal = true;
+            break;
+        }
+        slice.eventCountdown -= c;
+        if (slice.eventCountdown <= 0) [[unlikely]] {
+            // The stop: the next event, the end of the budget, or both.
+            if (cyclesToArmedEvent() <= 0) {
+                cpu = registers;
+                handleEvent(c);
+                registers = cpu;
+            }
+            if (cyclesToBudgetEnd() <= 0 || slice.latchWritten) break;
+        }
+    }
+    const int spent = budget - cyclesToBudgetEnd();
     slice.cyclesExecuted += static_cast<unsigned>(spent);
     return spent;
 }
@@ -131,10 +220,13 @@ inline int runInstructions(Cpu6803& registers, int budget) {
 [[gnu::flatten]] SliceResult runSlice(int budget) {
     if (budget <= 0) return SliceResult::budgetSpent;
     slice.running = true;
-    slice.eventDistance = slice.eventCountdown = cyclesToNextEvent();
+    mapFetchPages();
+    startCountdown();
+    slice.watchingLatch = false;
     Cpu6803 registers = cpu;
-    const SliceResult result =
-        runInstructions(registers, budget) < 0 ? SliceResult::illegalOpcode : SliceResult::budgetSpent;
+    bool illegal;
+    runInstructions(registers, budget, illegal);
+    const SliceResult result = illegal ? SliceResult::illegalOpcode : SliceResult::budgetSpent;
     cpu = registers;
     syncSliceClock();
     slice.running = false;
@@ -151,29 +243,75 @@ inline int runInstructions(Cpu6803& registers, int budget) {
     const int whole = cyclesPerSecond / samplesPerSecond;
     const int fraction = cyclesPerSecond % samplesPerSecond;
     if (slice.sampleFraction < 0 || slice.sampleFraction >= samplesPerSecond) slice.sampleFraction = 0;
+    auto nextShare = [&](int& fractionSum) {
+        fractionSum += fraction;
+        if (fractionSum < samplesPerSecond) return whole;
+        fractionSum -= samplesPerSecond;
+        return whole + 1;
+    };
+    if (count <= 0) return 0;
     slice.running = true;
-    slice.eventDistance = slice.eventCountdown = cyclesToNextEvent();
+    mapFetchPages();
+    startCountdown();
     Cpu6803 registers = cpu;
-    int filled = 0;
-    for (; filled < count; ++filled) {
-        int share = whole;
-        slice.sampleFraction += fraction;
-        if (slice.sampleFraction >= samplesPerSecond) {
-            slice.sampleFraction -= samplesPerSecond;
-            ++share;
+
+    // Times count cycles from this call's start. Sample n ends at its boundary: the sum of
+    // the shares up to n, less the overshoot carried in; it takes the sound level after the
+    // instruction that reached or passed that boundary (nothing runs for a boundary already
+    // passed). So the instructions run in stretches to the last sample's boundary, and the
+    // samples whose boundaries a stretch passed are filled after it: with the level before
+    // the stretch's latch write up to that write's instruction, with the level now after.
+    std::int64_t now = 0;
+    int next = 0; // the first sample not filled
+    std::int64_t boundary = nextShare(slice.sampleFraction) - slice.sampleOvershoot; // sample next's
+    auto lastBoundary = [&] {
+        int fractionSum = slice.sampleFraction;
+        std::int64_t last = boundary;
+        for (int n = next + 1; n < count; ++n)
+            last += nextShare(fractionSum);
+        return last;
+    };
+    // Fills the samples up to time `until` with `level`; slice.sampleFraction follows them.
+    auto fillUntil = [&](std::int64_t until, std::uint8_t level) {
+        while (next < count && boundary <= until) {
+            samples[next++] = level;
+            if (next < count) boundary += nextShare(slice.sampleFraction);
         }
-        const int budget = share - slice.sampleOvershoot;
-        if (budget <= 0) {
-            slice.sampleOvershoot = -budget; // the sample before ran past this one too
-        } else {
-            const int spent = runInstructions(registers, budget);
-            slice.sampleOvershoot = spent < 0 ? 0 : spent - budget;
-            if (spent < 0 && stopOnIllegalOpcode) break;
+    };
+    std::int64_t last = lastBoundary();
+    slice.watchingLatch = true;
+    bool stopped = false;
+    while (next < count) {
+        const int budget = static_cast<int>(std::min<std::int64_t>(last - now, 1 << 30));
+        int spent = 0;
+        bool illegal = false;
+        slice.latchWritten = false;
+        if (budget > 0) spent = runInstructions(registers, budget, illegal);
+        const std::int64_t before = now;
+        now += spent;
+        if (slice.latchWritten)
+            fillUntil(before + budget - slice.latchWriteToBudgetEnd,
+                      slice.levelBeforeLatchWrite ? soundOn : 128);
+        const std::uint8_t level = memory.soundLevel ? soundOn : 128;
+        fillUntil(now, level);
+        if (illegal) {
+            // The sample under way ends here, with nothing carried to the next one.
+            if (stopOnIllegalOpcode) {
+                stopped = true;
+                break;
+            }
+            samples[next++] = level;
+            boundary = now;
+            if (next < count) {
+                boundary += nextShare(slice.sampleFraction);
+                last = lastBoundary();
+            }
         }
-        samples[filled] = memory.soundLevel ? soundOn : 128;
     }
+    slice.watchingLatch = false;
+    slice.sampleOvershoot = stopped ? 0 : static_cast<int>(now - boundary);
     cpu = registers;
     syncSliceClock();
     slice.running = false;
-    return filled;
+    return next;
 }

@@ -58,15 +58,30 @@ struct Slice {
     // The pages whose instructions are compared with the trap addresses: romTrapPages, and
     // the keyboard routine's page while it is watched.
     std::array<bool, 256> trapPages = romTrapPages;
+    // For each page, its bytes when the instruction loop may fetch from it directly (see
+    // core/slice.cpp), else null; mapped again at the start of every slice.
+    std::array<const std::uint8_t*, 256> fetchPages{};
     // Inside a slice the timer, the periodic accumulator and bandCycles are advanced only
     // when an event falls due (a band, an interrupt request, a compare match or a wrap) or
-    // when the program touches the counter; in between the cycles wait here.
-    bool running;       // a slice is running instructions
-    int eventDistance;  // cycles from the last catch-up to the next event
-    int eventCountdown; // eventDistance less the cycles run since then
+    // when the program touches the counter; in between the cycles wait here. One countdown
+    // runs to the "stop", the nearer of the next event and the end of the budget, so that
+    // each instruction pays one subtraction and one test; the two "beyond" fields say how
+    // far each of them lies past the stop (one of them is 0).
+    bool running;         // a slice is running instructions
+    int eventDistance;    // cycles from the last catch-up to the stop
+    int eventCountdown;   // eventDistance less the cycles run since then
+    int eventBeyondStop;  // cycles from the stop to the next event
+    int budgetBeyondStop; // cycles from the stop to the end of the budget
     // The sound tick's pacing, carried from one sample to the next by runSamples.
     int sampleFraction;  // the part of a cycle owed to the next sample, in 1/samplesPerSecond
     int sampleOvershoot; // cycles by which the last sample's last instruction ran over
+    // runSamples runs many samples in one stretch and gives each the sound level after the
+    // instruction that reached its end; the level changes only when the video latch is
+    // written, so such a write ends the stretch after its instruction.
+    bool watchingLatch;                 // runSamples is running a stretch
+    bool latchWritten;                  // the latch was written in this stretch
+    std::uint8_t levelBeforeLatchWrite; // soundLevel before that write
+    int latchWriteToBudgetEnd;          // cycles from the writing instruction's start to the stretch's end
 };
 extern Slice slice;
 
@@ -84,6 +99,9 @@ void watchKeyboardRoutine(bool on);
 void syncSliceClock();
 // Inside a running slice, recomputes the next event after the timer registers changed.
 void rescheduleSliceEvents();
+// Called before a write of the video latch changes soundLevel: inside runSamples, ends the
+// stretch after the current instruction (the first such write of a stretch is noted).
+void noteVideoLatchWrite();
 // Runs `count` audio samples of the machine clocked at `cyclesPerSecond` for
 // `samplesPerSecond` samples a second, one slice each, with the sound level after each
 // written to `samples` (soundOn when the sound bit is 1, 128 when 0). A sample's budget is
