@@ -10,6 +10,7 @@
 #include <QClipboard>
 #include <QDialog>
 #include <QFont>
+#include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -190,10 +191,12 @@ DebuggerWindow::DebuggerWindow(MainWindow* owner) : QDialog(owner) {
     dumpAddresses = list(924, true);
     dumpAddresses->setFixedWidth(QFontMetricsF(listFont).horizontalAdvance(QStringLiteral("00000000")) + 24);
     dynamicDumpList = list(926, false);
-    dynamicDumpList->setFixedHeight(3 * QFontMetricsF(listFont).height() + 12);
+    dynamicDumpList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    dynamicDumpList->setFixedHeight(dynamicDumpLines * (QFontMetrics(listFont).height() + 4) +
+                                    2 * dynamicDumpList->frameWidth() + 4);
+    dumpAddresses->setFixedHeight(dynamicDumpList->height());
     dumpLayout->addWidget(dumpAddresses);
     dumpLayout->addWidget(dynamicDumpList, 1);
-    dump->setFixedHeight(dynamicDumpList->height() + 40);
     connect(dumpAddresses, &QListWidget::currentRowChanged, this, [this] { refreshDynamicDump(); });
     connect(dumpAddresses, &QListWidget::itemClicked, this, [this] { refreshDynamicDump(); });
     connect(dumpAddresses, &QListWidget::itemDoubleClicked, this, [this] { refreshDynamicDump(); });
@@ -270,12 +273,11 @@ DebuggerWindow::DebuggerWindow(MainWindow* owner) : QDialog(owner) {
     upper->addLayout(left, 1);
     upper->addWidget(execution);
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(upper, 1);
-    layout->addWidget(patch, 1);
+    layout->addLayout(upper, 3);
+    layout->addWidget(patch, 2);
     layout->addWidget(hint);
 
-    const qreal unitWidth = QFontMetricsF(font()).averageCharWidth() / 4;
-    resize(static_cast<int>(340 * unitWidth * 2.2), static_cast<int>(315 * unitWidth * 2.6));
+    resize(1000, 860); // room for a dump line of 16 bytes and 20 lines of code
     setTabStop(dynamicDumpList, 13);
     setTabStop(patchDumpLines, 10);
     patchDumpLines->setMinimumWidth(static_cast<int>(QFontMetricsF(listFont).averageCharWidth() * 40));
