@@ -1,6 +1,7 @@
 // The main window and its commands.
 #include "app/main_window.h"
 #include "app/about_dialog.h"
+#include "app/debugger_window.h"
 #include "app/display_widget.h"
 #include "app/keyboard_simulation_dialog.h"
 #include "app/messages.h"
@@ -269,6 +270,7 @@ void MainWindow::command(int id) {
     case resetProgramCommand: programReset(); break;
     case hardResetCommand: hardReset(); break;
     case exitCommand: requestMainWindowClose(); break;
+    case debuggerCommand: openDebuggerWindow(this); break;
     case aboutCommand: showAboutDialogOver(this); break;
     default: break; // the commands of windows and media not built yet
     }
@@ -289,7 +291,7 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
     case WindowKey::fullScreenOn: setFullScreen(1); return;
     case WindowKey::fullScreenOff: setFullScreen(0); return;
     case WindowKey::quickRestore: quickRestore(); return;
-    case WindowKey::debugger: return; // the debugger joins with its window
+    case WindowKey::debugger: openDebuggerWindow(this); return;
     case WindowKey::menu: openMenuBar(); return;
     case WindowKey::quickSnapshot: quickSnapshot(); return;
     case WindowKey::quickScreenshot: quickScreenshot(); return;

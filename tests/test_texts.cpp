@@ -352,6 +352,7 @@ TEST(AllTexts, HoldOnlyThePlaceholdersTheirUsersFillIn) {
                 expected = {"%s"};
             if (row == textRow::snapshotWriteFailed || row == textRow::snapshotRefused) expected = {"%s"};
             if (row >= textRow::textFileMissing && row <= textRow::saveTapeElsewhere) expected = {"%s"};
+            if (row == textRow::binaryFileTooLarge) expected = {"%s"};
             EXPECT_EQ(conversionsOf(uiTextIn(row, language)), expected)
                 << "row " << row << " language " << language;
         }
