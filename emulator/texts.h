@@ -55,6 +55,8 @@ constexpr int textFileMissing = 145, textFileNotRegular = 146, textFileTooLarge 
 constexpr int discardTapeChanges = 149, saveTapeElsewhere = 150;
 // Said before the main window's title while the machine is paused.
 constexpr int pausedTitle = 153;
+// The settings dialog's zoom units and the tape unit dialog's name box of an empty deck.
+constexpr int zoomWidthUnit = 155, zoomHeightUnit = 156, tapeUnitEmpty = 157;
 } // namespace textRow
 
 // The version, the build date written YYYY.MM.DD; set by buildVersionString.
