@@ -17,7 +17,8 @@ void key(QPainter& painter, QRectF place, QColor colour, const QString& mark) {
     QFont font = painter.font();
     font.setPointSizeF(4);
     painter.setFont(font);
-    painter.drawText(QRectF(place.left(), place.bottom() + 0.5, place.width(), 5), Qt::AlignCenter, mark);
+    painter.drawText(QRectF(place.left(), place.top() - 8, place.width(), 5), Qt::AlignCenter,
+                     mark); // above the key
 }
 
 void reel(QPainter& painter, QPointF centre) {
@@ -91,7 +92,7 @@ void drawCassetteRecorder(QPainter& painter, const QRectF& target) {
     painter.setBrush(QColor(20, 20, 22));
     for (int row = 0; row < 6; ++row)
         for (int column = 0; column < 24; ++column)
-            painter.drawEllipse(QPointF(28 + column * 6.1, 192 + row * 8), 1.5, 1.5);
+            painter.drawEllipse(QPointF(28 + column * 6.1, 190 + row * 7.5), 1.5, 1.5);
 
     // The keys: record (under the record box), play, rewind, forward, stop, eject.
     painter.setPen(QPen(QColor(10, 10, 10), 1));
