@@ -6,6 +6,7 @@
 #include "app/main_window.h"
 #include "app/messages.h"
 #include "app/platform/audio_output.h"
+#include "app/tape_unit_dialog.h"
 #include "core/host.h"
 #include "emulator/frontend.h"
 #include "emulator/texts.h"
@@ -29,6 +30,7 @@ void presentFrame() {
 
 void updateStatusBar() {
     refreshStatusBar();
+    showTapeCounter(); // the tape unit dialog's counter follows every move of the tape
 }
 
 void postWarning(MachineWarning warning) {
@@ -66,6 +68,11 @@ void applyLanguage() {
 
 void updateMediaMenu() {
     if (mainWindow) mainWindow->updateMediaMenu();
+}
+
+void refreshTapeUnit() {
+    listTapeFiles();
+    showTapeRecordBox();
 }
 
 void showNotice(const std::string& caption, const std::string& text) {

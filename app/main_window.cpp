@@ -7,6 +7,8 @@
 #include "app/messages.h"
 #include "app/platform/audio_output.h"
 #include "app/platform/joystick_input.h"
+#include "app/settings_dialog.h"
+#include "app/tape_unit_dialog.h"
 #include "core/board_reset.h"
 #include "core/interrupts.h"
 #include "core/run_control.h"
@@ -271,6 +273,8 @@ void MainWindow::command(int id) {
     case hardResetCommand: hardReset(); break;
     case exitCommand: requestMainWindowClose(); break;
     case debuggerCommand: openDebuggerWindow(this); break;
+    case settingsCommand: openSettingsDialog(this); break;
+    case tapeUnitCommand: openTapeUnitDialog(this); break;
     case aboutCommand: showAboutDialogOver(this); break;
     default: break; // the commands of windows and media not built yet
     }

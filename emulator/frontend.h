@@ -28,6 +28,10 @@ void showAboutDialog();
 void applyLanguage();
 // Refreshes the File menu's media items (after a tape or disk is mounted or removed).
 void updateMediaMenu();
+// Rebuilds the open tape unit dialog's name box, file list, counter and record box after a
+// mount, an unload or a change of protection; nothing while that dialog is closed. (Its
+// counter follows the tape's moves through updateStatusBar.)
+void refreshTapeUnit();
 // Tells the user that a ROM image is missing or unusable.
 void reportRomProblem(const RomReport& report);
 // The file dialog of `kind`: the chosen path, or nothing when cancelled.

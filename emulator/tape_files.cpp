@@ -30,6 +30,7 @@ std::uint64_t cyclesOf(double seconds) {
 void refresh() {
     updateStatusBar();
     updateMediaMenu();
+    refreshTapeUnit();
 }
 
 // The whole file, or false when it is no regular file, cannot be read whole or is too big.

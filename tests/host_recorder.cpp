@@ -33,6 +33,9 @@ void applyLanguage() {
 void updateMediaMenu() {
     ++hostRecorder.updateMediaMenuCalls;
 }
+void refreshTapeUnit() {
+    ++hostRecorder.refreshTapeUnitCalls;
+}
 std::optional<std::string> chooseFile(FileKind kind) {
     hostRecorder.chosenKinds.push_back(kind);
     if (hostRecorder.nextChosenPath.empty()) return std::nullopt;

@@ -20,6 +20,7 @@ struct HostRecorder {
     std::vector<std::vector<std::uint8_t>> soundBuffers;
     bool playSoundAtOnce = false; // return each queued buffer to the ring at once
     int updateMediaMenuCalls = 0;
+    int refreshTapeUnitCalls = 0;
     std::vector<FileKind> chosenKinds;
     std::string nextChosenPath; // what the file dialog "chooses"; empty: cancelled
     std::vector<std::pair<std::string, std::string>> notices; // caption, text

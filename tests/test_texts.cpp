@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "emulator/dialog_texts.h"
 #include "emulator/settings.h"
 #include "emulator/texts.h"
 
@@ -98,6 +99,13 @@ std::vector<NamedText> allTexts() {
     for (int number = 2100; number <= 2461; ++number)
         if (*messageText(number, 0))
             texts.push_back({"string " + std::to_string(number), messageText(number, 0)});
+    for (DialogTextsOf dialog : {settingsDialog, tapeUnitDialog})
+        for (int language = 0; language < 2; ++language)
+            for (int control = 0; control < 1000; ++control)
+                if (*dialogText(dialog, control, language))
+                    texts.push_back(
+                        {"dialog " + std::to_string(dialog) + " control " + std::to_string(control),
+                         dialogText(dialog, control, language)});
     return texts;
 }
 
@@ -366,6 +374,81 @@ TEST(AllTexts, HoldOnlyThePlaceholdersTheirUsersFillIn) {
     }
     for (int number = 2100; number <= 2461; ++number)
         EXPECT_EQ(conversionsOf(messageText(number, 0)), Conversions{}) << "string " << number;
+    // The dialogs' texts: only the two disk boxes take a number, the drive's.
+    for (DialogTextsOf dialog : {settingsDialog, tapeUnitDialog})
+        for (int language = 0; language < 2; ++language)
+            for (int control = 0; control < 1000; ++control) {
+                const Conversions expected = dialog == settingsDialog && (control == 637 || control == 638)
+                                                 ? Conversions{"%i"}
+                                                 : Conversions{};
+                EXPECT_EQ(conversionsOf(dialogText(dialog, control, language)), expected)
+                    << "dialog " << dialog << " control " << control;
+            }
+}
+
+TEST(DialogTexts, SettingsAndTapeUnitLabelsInBothLanguages) {
+    struct Case {
+        DialogTextsOf dialog;
+        int control;
+        const char* french;
+        const char* english;
+    };
+    const Case cases[] = {
+        {settingsDialog, 0, " Quodlin - Param\xC3\xA8tres", " Quodlin - Settings"},
+        {settingsDialog, 610, "Langue", "Language"},
+        {settingsDialog, 611,
+         "Fran\xC3\xA7"
+         "ais",
+         "French"},
+        {settingsDialog, 612, "Anglais", "English"},
+        {settingsDialog, 615, "Ordinateur", "Computer"},
+        {settingsDialog, 622, "+32K +disquettes", "+32K +disk drives"},
+        {settingsDialog, 623, "+32K +disquettes", "+32K +disk drives"},
+        {settingsDialog, 635,
+         "Protection \xC3\xA9"
+         "criture",
+         "Write protection"},
+        {settingsDialog, 636, "Cassette", "Tape"},
+        {settingsDialog, 637, "Disquette %i", "Disk %i"},
+        {settingsDialog, 638, "Disquette %i", "Disk %i"},
+        {settingsDialog, 630, "Joystick 1 du PC", "PC joystick #1"},
+        {settingsDialog, 631, "Emule manette", "Emulates stick"},
+        {settingsDialog, 660, "Processeur 6803", "6803 processor"},
+        {settingsDialog, 668, "Arr\xC3\xAAt sur instruction invalide", "Stop on invalid operation code"},
+        {settingsDialog, 670, "Volume de la sortie audio", "Audio output volume"},
+        {settingsDialog, 685, "Facteur de zoom", "Zoom factor"},
+        {settingsDialog, 686, "Largeur", " Width"},
+        {settingsDialog, 689, "Hauteur", " Height"},
+        {settingsDialog, 2, "Annuler", "Cancel"},
+        {settingsDialog, 4,
+         "R\xC3\xA9tablir toutes les valeurs par d\xC3\xA9"
+         "faut",
+         "Restore all default values"},
+        {settingsDialog, 6, "Appliquer", "Apply"},
+        {settingsDialog, 1, "OK", "OK"},
+        {tapeUnitDialog, 0, " Quodlin - Magn\xC3\xA9tophone", " Quodlin - Tape unit"},
+        {tapeUnitDialog, 880, "Charger .k7", "Load .k7"},
+        {tapeUnitDialog, 881, "Retirer .k7", "Unload .k7"},
+        // Controls whose text is the same in both languages, and no such control.
+        {settingsDialog, 616, "", ""},
+        {settingsDialog, 663, "", ""},
+        {tapeUnitDialog, 860, "", ""},
+        {tapeUnitDialog, 610, "", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_STREQ(dialogText(c.dialog, c.control, 0), c.french) << c.control;
+        EXPECT_STREQ(dialogText(c.dialog, c.control, 1), c.english) << c.control;
+    }
+    EXPECT_STREQ(dialogText(settingsDialog, 610, 2), "");
+    EXPECT_STREQ(dialogText(settingsDialog, 610, -1), "");
+    // The rows of the dialogs' own texts.
+    EXPECT_STREQ(uiTextIn(textRow::tapeUnitEmpty, 0), "(pas de cassette)");
+    EXPECT_STREQ(uiTextIn(textRow::tapeUnitEmpty, 1), "(no tape)");
+    for (int row : {textRow::zoomWidthUnit, textRow::zoomHeightUnit})
+        for (int language = 0; language < 2; ++language) {
+            const std::string unit = uiTextIn(row, language);
+            EXPECT_NE(unit.find(row == textRow::zoomWidthUnit ? "272" : "216"), std::string::npos) << unit;
+        }
 }
 
 TEST(TextTable, RomAndAudioRowsFormatTheirValues) {

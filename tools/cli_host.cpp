@@ -48,6 +48,7 @@ void reportIllegalOpcode(std::uint8_t code, std::uint16_t address) {
 }
 
 void updateMediaMenu() {}
+void refreshTapeUnit() {}
 std::optional<std::string> chooseFile(FileKind) {
     return std::nullopt;
 }

@@ -1,0 +1,123 @@
+// The settings dialog's window-free rules.
+#include "emulator/settings_rules.h"
+#include "core/host.h"
+#include "devices/joystick.h"
+#include "devices/tape_deck.h"
+#include "emulator/frontend.h"
+#include "emulator/power_on.h"
+#include "emulator/settings.h"
+#include "video/frame_buffer.h"
+#include <algorithm>
+#include <cstdint>
+
+namespace {
+constexpr unsigned largestBoxNumber = 999999999;
+
+// A zoom box's percentage, or `previous` when it holds 0.
+int zoomOf(const std::string& text, int previous) {
+    const unsigned percent = boxNumber(text);
+    if (percent == 0) return previous;
+    return static_cast<int>(std::min<unsigned>(percent, maxZoomPercent));
+}
+} // namespace
+
+unsigned boxNumber(const std::string& text) {
+    std::uint64_t value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') break;
+        value = value * 10 + static_cast<unsigned>(c - '0');
+        if (value > largestBoxNumber) return largestBoxNumber;
+    }
+    return static_cast<unsigned>(value);
+}
+
+int clampCpuSpeed(unsigned speed) {
+    return static_cast<int>(std::clamp<unsigned>(speed, minCpuSpeedKHz, maxCpuSpeedKHz));
+}
+
+int pressSpeedButton(SpeedButton button, const std::string& text) {
+    const unsigned speed = boxNumber(text);
+    switch (button) {
+    case SpeedButton::halve: return std::max<int>(static_cast<int>(speed / 2), minCpuSpeedKHz);
+    case SpeedButton::minusOne: return speed <= minCpuSpeedKHz ? minCpuSpeedKHz : static_cast<int>(speed - 1);
+    case SpeedButton::normal: return normalCpuSpeedKHz;
+    case SpeedButton::plusOne: return speed >= maxCpuSpeedKHz ? maxCpuSpeedKHz : static_cast<int>(speed + 1);
+    case SpeedButton::twice: return speed > maxCpuSpeedKHz / 2 ? maxCpuSpeedKHz : static_cast<int>(speed * 2);
+    }
+    return static_cast<int>(speed);
+}
+
+int volumeDown(int volume) {
+    return volume > 0 ? volume - 1 : volume;
+}
+
+int volumeUp(int volume) {
+    return volume < maxVolume ? volume + 1 : volume;
+}
+
+std::string volumeBar(int volume) {
+    return std::string(static_cast<std::size_t>(std::clamp(volume, 0, maxVolume) * 8), '|');
+}
+
+ZoomPercent zoomFromPictureSize(int width, int height) {
+    auto percent = [](int pixels, int full) {
+        return std::clamp((pixels * 100 + full / 2) / full, 1, maxZoomPercent);
+    };
+    return {percent(width, frameWidth), percent(height, frameHeight)};
+}
+
+SettingsChoice currentSettingsChoice() {
+    return SettingsChoice{
+        .language = settings.language,
+        .machineType = settings.machineType,
+        .pcJoystick1Stick = joysticks.pcJoystick1Stick,
+        .speedText = std::to_string(settings.cpuSpeedKHz),
+        .stopOnInvalidOpcode = settings.stopOnInvalidOpcode,
+        .zoomWidthText = std::to_string(settings.zoomWidthPercent),
+        .zoomHeightText = std::to_string(settings.zoomHeightPercent),
+        .tapeWriteProtected = tapeDeck.tapeWriteProtected ? 1 : 0,
+        .diskWriteProtected = settings.diskWriteProtected,
+        .volume = settings.volume,
+    };
+}
+
+SettingsChoice defaultSettingsChoice() {
+    return SettingsChoice{
+        .language = 0,
+        .machineType = 3, // Alice +16K
+        .pcJoystick1Stick = 0,
+        .speedText = std::to_string(normalCpuSpeedKHz),
+        .stopOnInvalidOpcode = 0,
+        .zoomWidthText = "200",
+        .zoomHeightText = "200",
+        .tapeWriteProtected = 1,
+        .diskWriteProtected = {1, 1},
+        .volume = 4,
+    };
+}
+
+void applySettingsChoice(const SettingsChoice& choice) {
+    settings.cpuSpeedKHz = clampCpuSpeed(boxNumber(choice.speedText));
+    settings.language = choice.language == 1 ? 1 : 0;
+    applyLanguage();
+    joysticks.pcJoystick1Stick = choice.pcJoystick1Stick == 1 ? 1 : 0;
+    settings.stopOnInvalidOpcode = choice.stopOnInvalidOpcode ? 1 : 0;
+    settings.zoomWidthPercent = zoomOf(choice.zoomWidthText, settings.zoomWidthPercent);
+    settings.zoomHeightPercent = zoomOf(choice.zoomHeightText, settings.zoomHeightPercent);
+    tapeDeck.tapeWriteProtected = choice.tapeWriteProtected != 0;
+    for (int drive = 0; drive < 2; ++drive)
+        settings.diskWriteProtected[drive] = choice.diskWriteProtected[drive] ? 1 : 0;
+    settings.volume = std::clamp(choice.volume, 0, maxVolume);
+}
+
+bool applyMachineType(int chosenType, const std::function<bool()>& confirmRestart) {
+    bool changed = false;
+    if (chosenType >= 0 && chosenType <= 7 && chosenType != settings.machineType && confirmRestart()) {
+        settings.machineType = chosenType;
+        hardReset();
+        changed = true;
+    }
+    updateMediaMenu();
+    updateStatusBar();
+    return changed;
+}
