@@ -55,6 +55,8 @@ constexpr int textFileMissing = 145, textFileNotRegular = 146, textFileTooLarge 
 constexpr int discardTapeChanges = 149, saveTapeElsewhere = 150;
 // Said before the main window's title while the machine is paused.
 constexpr int pausedTitle = 153;
+// The disk drives: an image that could not be written back, a file longer than an image.
+constexpr int diskWriteError = 160, diskTooLarge = 161;
 } // namespace textRow
 
 // The version, the build date written YYYY.MM.DD; set by buildVersionString.

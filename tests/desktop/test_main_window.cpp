@@ -12,6 +12,7 @@
 #include "core/memory.h"
 #include "core/run_control.h"
 #include "core/slice.h"
+#include "devices/disk_drive.h"
 #include "devices/keyboard.h"
 #include "emulator/display_output.h"
 #include "emulator/frontend.h"
@@ -110,7 +111,7 @@ TEST_F(WindowFixture, StatusBarReadsTheMachineAndTheMedia) {
     }
     mediaSlots.tapeFileName = "game.k7";
     mediaSlots.diskFileName[1] = "work.fd";
-    settings.diskWriteProtected[1] = 0;
+    diskDrives[1].diskWriteProtected = false;
     window->updateStatusBar();
     EXPECT_EQ(window->statusPart(1)->text(), "0000/0000");
     EXPECT_EQ(window->statusPart(2)->text(), "(R) game.k7");
