@@ -511,3 +511,24 @@ TEST_F(WindowFixture, ThePauseShowsInTheTitleInTheCurrentLanguage) {
     setPaused(0);
     EXPECT_EQ(title(), english);
 }
+
+TEST_F(WindowFixture, UnloadDiskCommandsWriteBackTheirOwnDrive) {
+    TempFolder folder;
+    const std::string folderPath = folder.path().string() + "/";
+    for (int drive = 0; drive < 2; ++drive) {
+        mediaSlots.diskFolder[drive] = folderPath;
+        mediaSlots.diskFileName[drive] = drive == 0 ? "zero.fd" : "one.fd";
+        diskDrives[drive].diskInserted = true;
+        diskDrives[drive].diskImage.fill(static_cast<std::uint8_t>(0x30 + drive));
+        diskDrives[drive].diskModified = true;
+    }
+    window->updateMediaMenu();
+    window->command(unloadDisk1Command);
+    EXPECT_EQ(readBytes(folderPath + "one.fd"), std::vector<std::uint8_t>(diskImageSize, 0x31));
+    EXPECT_FALSE(std::filesystem::exists(folderPath + "zero.fd"));
+    EXPECT_FALSE(window->action(unloadDisk1Command)->isEnabled());
+    EXPECT_TRUE(window->action(unloadDisk0Command)->isEnabled());
+    window->command(unloadDisk0Command);
+    EXPECT_EQ(readBytes(folderPath + "zero.fd"), std::vector<std::uint8_t>(diskImageSize, 0x30));
+    EXPECT_TRUE(mediaSlots.diskFileName[0].empty());
+}
