@@ -16,6 +16,7 @@
 #include "devices/keyboard.h"
 #include "devices/printer.h"
 #include "devices/tape_deck.h"
+#include "emulator/disk_files.h"
 #include "emulator/display_output.h"
 #include "emulator/emulation_tick.h"
 #include "emulator/frontend.h"
@@ -259,6 +260,10 @@ void MainWindow::command(int id) {
     switch (id) {
     case loadTapeCommand: mountTape(1); break;
     case unloadTapeCommand: unloadTape(); break;
+    case loadDisk0Command: mountDisk(0, 1); break;
+    case unloadDisk0Command: unloadDisk(0); break;
+    case loadDisk1Command: mountDisk(1, 1); break;
+    case unloadDisk1Command: unloadDisk(1); break;
     case screenshotCommand: saveScreenshotAs(); break;
     case snapshotCommand: saveSnapshotAs(); break;
     case restoreCommand: restoreSnapshotFrom(); break;
@@ -334,6 +339,7 @@ void MainWindow::shutDown() {
     shutDownDone = true;
     emulationTimer.stop();
     saveSettings();
+    writeBackDisksAtExit();
     writeBackTapeAtExit();
     closePrinterFile();
     closeAudio();

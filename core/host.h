@@ -13,6 +13,8 @@ enum class MachineWarning {
     tapeWriteProtected, // a byte written to a write-protected tape
     tapeWriteError,     // a tape image that could not be written back
     diskOpenError,      // a disk file that cannot be opened
+    diskWriteError,     // a disk image that could not be written back
+    diskTooLarge,       // a disk file longer than an image, mounted write-protected
 };
 
 // Shows the frame buffer; called after every 26th band and by the full-frame render.

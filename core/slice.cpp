@@ -4,6 +4,8 @@
 #include "core/executor.h"
 #include "core/host.h"
 #include "core/interrupts.h"
+#include "core/memory.h"
+#include "devices/disk_drive.h"
 #include "devices/printer.h"
 #include "devices/tape_deck.h"
 #include "video/renderer.h"
@@ -36,6 +38,12 @@ inline void applyRomTrap() {
     switch (cpu.pc) {
     case 0xFF14: tapeReadTrap(); break;
     case 0xFD03: tapeWriteTrap(); break;
+    case 0x08E6: // on the other types an ordinary address
+        if (memory.diskType) diskCommandTrap();
+        break;
+    case 0x0D0E:
+        if (memory.diskType) diskCopyTrap();
+        break;
     case 0xFF4E:
         // The ROM's synchronisation on the tape leader: nothing to wait for with a tape
         // image, so go straight to the routine's RTS at $FF6A.

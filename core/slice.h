@@ -27,7 +27,9 @@
 //          TSTA, PULB, PULX, RTS ($F8CA on the MC10 ROM, $F8E6 on the others)
 //   $FEC6/$FEC7  patched at every hard reset: the tape block search calls $FF14 for whole
 //          bytes ($FEC5 BSR, offset $4D, then a NOP)
-//   The disk types' $08E6 and $0D0E (disk command and copy) join with the disk drives.
+//   $08E6  disk types only: the drive order of the parameter block at $BDC0; returns through
+//          the RTS at $0960 (devices/disk_drive.h)
+//   $0D0E  disk types only: the whole-disk copy; goes on at $0D20, or at the error exit $E238
 #pragma once
 #include <array>
 #include <cstdint>
@@ -43,7 +45,7 @@ constexpr int bandsPerFrame = 26;
 // The 256-byte pages that hold a trap address, so that most instructions pass with one test.
 inline constexpr std::array<bool, 256> romTrapPages = [] {
     std::array<bool, 256> pages{};
-    for (int address : {0xFF14, 0xFD03, 0xFF4E, 0xF9D3})
+    for (int address : {0xFF14, 0xFD03, 0x08E6, 0x0D0E, 0xFF4E, 0xF9D3})
         pages[address >> 8] = true;
     return pages;
 }();

@@ -1,6 +1,7 @@
 // The emulation timer's tick.
 #include "emulator/emulation_tick.h"
 #include "devices/sound.h"
+#include "emulator/disk_files.h"
 #include "emulator/keyboard_simulation.h"
 #include "emulator/settings.h"
 #include "emulator/tape_files.h"
@@ -17,4 +18,5 @@ void emulationTick() {
     if (keyboardSimulation.simulationState == 1) feedSimulation();
     if (machineRunsNormally()) timerTick();
     writeBackFinishedRecording();
+    paceDiskCopy();
 }

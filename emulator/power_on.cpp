@@ -8,10 +8,12 @@
 #include "core/rom_images.h"
 #include "core/run_control.h"
 #include "core/slice.h"
+#include "devices/disk_drive.h"
 #include "devices/joystick.h"
 #include "devices/printer.h"
 #include "devices/sound.h"
 #include "devices/tape_deck.h"
+#include "emulator/disk_files.h"
 #include "emulator/display_output.h"
 #include "emulator/frontend.h"
 #include "emulator/key_map_file.h"
@@ -43,6 +45,7 @@ void startEmulator(const EmulatorOptions& options) {
     keyboardSimulation = KeyboardSimulation{};
     keyboardSimulation.charsPerTick = 256;
     initTapeDeck();
+    initDiskDrives();
     closePrinterFile();
     mediaSlots = MediaSlots{};
     quickSaves = QuickSaves{};
@@ -73,7 +76,10 @@ void hardReset() {
     loadKeyMap();
     initMemory(type);
     printer.printerPath = emulator.programFolder + printerFileName;
-    mountTape(0); // the tape of the media slot, read again and rewound
+    if (isDiskType(type))
+        for (int drive = 0; drive < 2; ++drive)
+            mountDisk(drive, 0); // a changed image written back, the slot's file read again
+    mountTape(0);                // the tape of the media slot, read again and rewound
     programReset();
     updateStatusBar();
     setPaused(wasPaused);

@@ -31,5 +31,5 @@ std::string currentProgramFolder();
 void startEmulator(const EmulatorOptions& options);
 // Starts the machine of settings.machineType, passing through the paused state: the ROM
 // images (looked up again unless kept), their patches, the key map file, memory, the media
-// slots read again (the tape rewound), the program reset, the status bar.
+// slots read again (the disks on the disk types only; the tape rewound), the program reset, the status bar.
 void hardReset();

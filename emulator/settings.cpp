@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "core/host.h"
+#include "devices/disk_drive.h"
 #include "devices/joystick.h"
 #include "devices/tape_deck.h"
 #include "emulator/frontend.h"
@@ -59,8 +60,8 @@ void takeHeader(const std::uint8_t* header) {
     if ((header[2] & 0x0F) <= 7) settings.machineType = header[2] & 0x0F;
     const std::uint8_t flags = header[3];
     tapeDeck.tapeWriteProtected = (flags & tapeWriteProtectedBit) != 0;
-    settings.diskWriteProtected[0] = (flags & disk0WriteProtectedBit) ? 1 : 0;
-    settings.diskWriteProtected[1] = (flags & disk1WriteProtectedBit) ? 1 : 0;
+    diskDrives[0].diskWriteProtected = (flags & disk0WriteProtectedBit) != 0;
+    diskDrives[1].diskWriteProtected = (flags & disk1WriteProtectedBit) != 0;
     settings.stopOnInvalidOpcode = (flags & stopOnInvalidOpcodeBit) ? 1 : 0;
     const int speed = readWord(header + 4);
     if (speed >= 100 && speed <= 9999) settings.cpuSpeedKHz = speed;
@@ -97,8 +98,8 @@ std::vector<std::uint8_t> buildFile() {
     // A tape path that a snapshot brought and the user has not confirmed comes back
     // write-protected, so that no later run writes to that file unasked.
     if (tapeDeck.tapeWriteProtected || tapeDeck.writeBackNeedsConfirmation) flags |= tapeWriteProtectedBit;
-    if (settings.diskWriteProtected[0]) flags |= disk0WriteProtectedBit;
-    if (settings.diskWriteProtected[1]) flags |= disk1WriteProtectedBit;
+    if (diskDrives[0].diskWriteProtected) flags |= disk0WriteProtectedBit;
+    if (diskDrives[1].diskWriteProtected) flags |= disk1WriteProtectedBit;
     if (settings.stopOnInvalidOpcode) flags |= stopOnInvalidOpcodeBit;
     bytes.push_back(flags);
     putWord(bytes, settings.cpuSpeedKHz);
@@ -138,11 +139,12 @@ int systemLanguage() {
 void setDefaultSettings() {
     tapeDeck.tapeDeviceSelected = true;
     tapeDeck.tapeWriteProtected = true;
+    for (DiskDrive& drive : diskDrives)
+        drive.diskWriteProtected = true;
     joysticks.pcJoystick1Stick = 0;
     settings = Settings{
         .language = 0,
         .machineType = 3, // Alice +16K
-        .diskWriteProtected = {1, 1},
         .stopOnInvalidOpcode = 0,
         .cpuSpeedKHz = 890,
         .zoomWidthPercent = 200,

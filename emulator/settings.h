@@ -11,12 +11,11 @@
 #include <string>
 
 // The settings that belong to a device live in its record and are saved from there: the
-// tape's write protection (tapeDeck.tapeWriteProtected) and the stick that the first PC
-// joystick drives (joysticks.pcJoystick1Stick).
+// tape's write protection (tapeDeck.tapeWriteProtected), the disks' (diskDrives[n].
+// diskWriteProtected) and the stick that the first PC joystick drives (joysticks.pcJoystick1Stick).
 struct Settings {
-    int language;    // 0 French, 1 English
-    int machineType; // 0..7
-    std::array<int, 2> diskWriteProtected;
+    int language;            // 0 French, 1 English
+    int machineType;         // 0..7
     int stopOnInvalidOpcode; // 0, 1
     int cpuSpeedKHz;         // 100..9999, 890 = 100 %
     int zoomWidthPercent;    // 1..999

@@ -1,6 +1,7 @@
 // The settings dialog's window-free rules.
 #include "emulator/settings_rules.h"
 #include "core/host.h"
+#include "devices/disk_drive.h"
 #include "devices/joystick.h"
 #include "devices/tape_deck.h"
 #include "emulator/frontend.h"
@@ -76,7 +77,8 @@ SettingsChoice currentSettingsChoice() {
         .zoomWidthText = std::to_string(settings.zoomWidthPercent),
         .zoomHeightText = std::to_string(settings.zoomHeightPercent),
         .tapeWriteProtected = tapeDeck.tapeWriteProtected ? 1 : 0,
-        .diskWriteProtected = settings.diskWriteProtected,
+        .diskWriteProtected = {diskDrives[0].diskWriteProtected ? 1 : 0,
+                               diskDrives[1].diskWriteProtected ? 1 : 0},
         .volume = settings.volume,
     };
 }
@@ -106,7 +108,7 @@ void applySettingsChoice(const SettingsChoice& choice) {
     settings.zoomHeightPercent = zoomOf(choice.zoomHeightText, settings.zoomHeightPercent);
     tapeDeck.tapeWriteProtected = choice.tapeWriteProtected != 0;
     for (int drive = 0; drive < 2; ++drive)
-        settings.diskWriteProtected[drive] = choice.diskWriteProtected[drive] ? 1 : 0;
+        diskDrives[drive].diskWriteProtected = choice.diskWriteProtected[drive] != 0;
     settings.volume = std::clamp(choice.volume, 0, maxVolume);
 }
 

@@ -2,12 +2,18 @@
 #include "emulator/shut_down.h"
 #include "core/host.h"
 #include "devices/tape_deck.h"
+#include "emulator/disk_files.h"
 #include "emulator/frontend.h"
 #include "emulator/media_slots.h"
 #include "emulator/safe_file.h"
 #include "emulator/settings.h"
 #include "emulator/tape_files.h"
 #include <string>
+
+void writeBackDisksAtExit() {
+    for (int drive = 0; drive < 2; ++drive)
+        flushDisk(drive);
+}
 
 void writeBackTapeAtExit() {
     // The usual warning says the tape is written again later: not so at the end.

@@ -11,8 +11,9 @@
 //   hard resets, and across runs, since the settings file keeps such a tape write-protected.
 // - Recordings of the mounted tape that cannot be written back are dropped only when the
 //   user says so; otherwise the restore is cancelled.
-// - The disk images, flags and names are kept in snapshotDisks and mediaSlots until the disk
-//   drives exist.
+// - Changed disk images are written back before the restore on every machine type, not only
+//   on the disk types whose hard reset does it, so that none is lost to the restored one. A
+//   drive holds a disk after the restore when its slot has a file name.
 #include "emulator/snapshot.h"
 #include <algorithm>
 #include <cstdio>
@@ -26,7 +27,9 @@
 #include "core/memory.h"
 #include "core/run_control.h"
 #include "core/slice.h"
+#include "devices/disk_drive.h"
 #include "devices/tape_deck.h"
+#include "emulator/disk_files.h"
 #include "emulator/display_output.h"
 #include "emulator/frontend.h"
 #include "emulator/keyboard_simulation.h"
@@ -38,8 +41,6 @@
 #include "emulator/tape_files.h"
 #include "emulator/texts.h"
 #include "video/renderer.h"
-
-SnapshotDisks snapshotDisks;
 
 namespace fs = std::filesystem;
 
@@ -253,6 +254,8 @@ void applySnapshot(const SnapshotContents& c) {
     if (c.zoomWidthPercent >= 1 && c.zoomWidthPercent <= 999) settings.zoomWidthPercent = c.zoomWidthPercent;
     if (c.zoomHeightPercent >= 1 && c.zoomHeightPercent <= 999)
         settings.zoomHeightPercent = c.zoomHeightPercent;
+    for (int drive = 0; drive < 2; ++drive)
+        flushDisk(drive);
     hardReset(); // flushes the media, rebuilds ROMs, memory and palette, resets timer and keys
 
     std::copy(c.memoryImage, c.memoryImage + memoryImageSize, memory.memoryImage.begin());
@@ -270,9 +273,12 @@ void applySnapshot(const SnapshotContents& c) {
     for (int drive = 0; drive < 2; ++drive) {
         restoreSlot(mediaSlots.diskFolder[drive], mediaSlots.diskFileName[drive], c.texts[2 + 2 * drive],
                     c.texts[3 + 2 * drive]);
-        snapshotDisks.image[drive].assign(c.diskImage[drive], c.diskImage[drive] + diskImageSize);
-        snapshotDisks.writeProtected[drive] = c.diskWriteProtected[drive] != 0;
-        snapshotDisks.changed[drive] = c.diskChanged[drive] != 0;
+        DiskDrive& disk = diskDrives[drive];
+        std::copy(c.diskImage[drive], c.diskImage[drive] + diskImageSize, disk.diskImage.begin());
+        disk.diskWriteProtected = c.diskWriteProtected[drive] != 0;
+        disk.diskInserted = !mediaSlots.diskFileName[drive].empty();
+        disk.diskModified = disk.diskInserted && c.diskChanged[drive] != 0;
+        disk.trackIndicator = 0;
     }
     keyboardSimulation.simulationFilePath = c.texts[6];
     updateStatusBar();
@@ -323,10 +329,10 @@ bool saveSnapshot(const std::string& path) {
     out.int32(tapeDeck.tapeLoaded ? 1 : 0);
     out.int32(tapeDeck.tapeModified ? 1 : 0);
     for (int drive = 0; drive < 2; ++drive) {
-        const std::vector<std::uint8_t>& image = snapshotDisks.image[drive];
-        out.bytes(image.data(), image.size(), diskImageSize);
-        out.int32(snapshotDisks.writeProtected[drive] ? 1 : 0);
-        out.int32(snapshotDisks.changed[drive] ? 1 : 0);
+        const DiskDrive& disk = diskDrives[drive];
+        out.bytes(disk.diskImage.data(), disk.diskImage.size(), diskImageSize);
+        out.int32(disk.diskWriteProtected ? 1 : 0);
+        out.int32(disk.diskModified ? 1 : 0);
     }
     out.text(mediaSlots.tapeFolder);
     out.text(mediaSlots.tapeFileName);

@@ -25,21 +25,13 @@
 #include <string>
 #include <vector>
 
+#include "devices/disk_drive.h"
 #include "devices/tape_deck.h"
 
 constexpr std::int32_t snapshotVersionStamp = 20121108;
 constexpr std::size_t snapshotFixedSize = 1525820; // everything before the tape image
 constexpr std::size_t snapshotMaxSize = snapshotFixedSize + maxTapeSize;
 constexpr std::size_t snapshotTextSize = 260;
-constexpr std::size_t diskImageSize = 737280;
-
-// The two disk drives' part of a snapshot, kept here until the drives exist.
-struct SnapshotDisks {
-    std::array<std::vector<std::uint8_t>, 2> image; // empty (saved as zeros) or diskImageSize bytes
-    std::array<bool, 2> writeProtected{};
-    std::array<bool, 2> changed{};
-};
-extern SnapshotDisks snapshotDisks;
 
 // cancelled: the mounted tape holds recordings that could not be written back, and the user
 // chose to keep them rather than restore.
@@ -50,7 +42,8 @@ enum class SnapshotResult { restored, cannotOpen, refused, cancelled };
 bool saveSnapshot(const std::string& path);
 // Checks the whole file first: a file that cannot be read, or that is refused (wrong size
 // for its tape length, a language or machine type out of range, a text without its zero),
-// changes nothing. A mounted tape with changes is written back first; when that fails the
+// changes nothing. Changed disks are written back first (on every type); a mounted tape with
+// changes too; when that fails the
 // user decides whether they are dropped (or the restore cancelled). Otherwise hard-resets to
 // the stored configuration and lays the stored state over it.
 SnapshotResult restoreSnapshot(const std::string& path);

@@ -1,6 +1,7 @@
 // Status bar texts.
 #include "emulator/status_texts.h"
 #include "core/machine_type.h"
+#include "devices/disk_drive.h"
 #include "devices/tape_deck.h"
 #include "emulator/media_slots.h"
 #include "emulator/settings.h"
@@ -9,9 +10,12 @@
 namespace {
 std::string diskPart(int drive) {
     if (mediaSlots.diskFileName[drive].empty()) return {};
-    // "(R)" or "(W)", the activity indicator (a degree sign and two spaces), the file name.
-    return std::string(settings.diskWriteProtected[drive] ? "(R)" : "(W)") + "\u00B0  " +
-           mediaSlots.diskFileName[drive];
+    // "(R)" or "(W)", the three-character activity indicator, the file name. The mark (a
+    // degree sign) stands first while trackIndicator is even and third while it is odd, so
+    // it hops from side to side as the track or the copy step changes.
+    const bool even = diskDrives[drive].trackIndicator % 2 == 0;
+    return std::string(diskDrives[drive].diskWriteProtected ? "(R)" : "(W)") +
+           (even ? "\u00B0  " : "  \u00B0") + mediaSlots.diskFileName[drive];
 }
 } // namespace
 

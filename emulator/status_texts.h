@@ -1,5 +1,5 @@
 // The five texts of the status bar: machine name, tape counter, tape protection and name,
-// and one part per disk drive. Empty parts are those without a medium.
+// and one part per disk drive with its activity mark. Empty parts are those without a medium.
 #pragma once
 #include <array>
 #include <string>

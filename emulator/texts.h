@@ -59,6 +59,8 @@ constexpr int pausedTitle = 153;
 constexpr int binaryFileTooLarge = 165;
 // The settings dialog's zoom units and the tape unit dialog's name box of an empty deck.
 constexpr int zoomWidthUnit = 155, zoomHeightUnit = 156, tapeUnitEmpty = 157;
+// The disk drives: an image that could not be written back, a file longer than an image.
+constexpr int diskWriteError = 160, diskTooLarge = 161;
 } // namespace textRow
 
 // The version, the build date written YYYY.MM.DD; set by buildVersionString.

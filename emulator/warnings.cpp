@@ -10,6 +10,8 @@ int warningTextRow(MachineWarning warning) {
     case MachineWarning::tapeWriteProtected: return textRow::tapeWriteProtected;
     case MachineWarning::tapeWriteError: return textRow::tapeWriteError;
     case MachineWarning::diskOpenError: return textRow::diskOpenError;
+    case MachineWarning::diskWriteError: return textRow::diskWriteError;
+    case MachineWarning::diskTooLarge: return textRow::diskTooLarge;
     }
     return textRow::warningCaption;
 }

@@ -1,6 +1,7 @@
 ; Quodlin free firmware: the monitor's command loop, the command-line parser and the
 ; memory commands (D show, M change, G run, P print), K (keyboard legends and language)
-; and ? (help). The tape commands L, S and T are in cassette.asm.
+; and ? (help). The tape commands L, S and T are in cassette.asm, the disk commands R, W, F
+; and C in disk.asm.
 ;
 ; A command line is a letter, then its arguments separated by spaces; numbers are hex,
 ; one to four digits (M's bytes one or two). Any error ends the command with a message and
@@ -60,6 +61,14 @@ CMDTAB  db 'D'
         dw CMDP
         db 'K'
         dw CMDK
+        db 'R'
+        dw CMDR
+        db 'W'
+        dw CMDW
+        db 'F'
+        dw CMDF
+        db 'C'
+        dw CMDC
         db '?'
         dw CMDHLP
         db 0

@@ -172,6 +172,7 @@ DSKERR  lds #STACK
         include console.asm
         include commands.asm
         include cassette.asm
+        include disk.asm
         include texts.asm
 
 ; =======================================================================================

@@ -8,6 +8,7 @@
 #include <tuple>
 #include <vector>
 
+#include "devices/disk_drive.h"
 #include "devices/joystick.h"
 #include "devices/tape_deck.h"
 #include "emulator/frontend.h"
@@ -24,7 +25,7 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// Every value that the settings file holds: those of the settings record and the two that
+// Every value that the settings file holds: those of the settings record and those that
 // live in their devices' records.
 struct Stored {
     int language, machineType, tapeWriteProtected;
@@ -38,7 +39,7 @@ Stored stored() {
     return {s.language,
             s.machineType,
             tapeDeck.tapeWriteProtected,
-            s.diskWriteProtected,
+            {diskDrives[0].diskWriteProtected, diskDrives[1].diskWriteProtected},
             s.stopOnInvalidOpcode,
             s.cpuSpeedKHz,
             joysticks.pcJoystick1Stick,
@@ -52,7 +53,6 @@ Stored stored() {
 void store(const Stored& v) {
     settings = Settings{.language = v.language,
                         .machineType = v.machineType,
-                        .diskWriteProtected = v.diskWriteProtected,
                         .stopOnInvalidOpcode = v.stopOnInvalidOpcode,
                         .cpuSpeedKHz = v.cpuSpeedKHz,
                         .zoomWidthPercent = v.zoomWidthPercent,
@@ -61,6 +61,8 @@ void store(const Stored& v) {
                         .patchAddress = v.patchAddress,
                         .volume = v.volume};
     tapeDeck.tapeWriteProtected = v.tapeWriteProtected != 0;
+    diskDrives[0].diskWriteProtected = v.diskWriteProtected[0] != 0;
+    diskDrives[1].diskWriteProtected = v.diskWriteProtected[1] != 0;
     joysticks.pcJoystick1Stick = v.pcJoystick1Stick;
 }
 
@@ -321,8 +323,8 @@ TEST_F(SettingsTest, FlagBitsAreTakenAndTheHighBitsIgnored) {
     header[3] = 0xF8; // only stopOnInvalidOpcode among the low bits
     startWith(header);
     EXPECT_EQ(tapeDeck.tapeWriteProtected, 0);
-    EXPECT_EQ(settings.diskWriteProtected[0], 0);
-    EXPECT_EQ(settings.diskWriteProtected[1], 0);
+    EXPECT_EQ(diskDrives[0].diskWriteProtected, 0);
+    EXPECT_EQ(diskDrives[1].diskWriteProtected, 0);
     EXPECT_EQ(settings.stopOnInvalidOpcode, 1);
     saveSettings();
     EXPECT_EQ(settingsFile().at(3), 0x08);
@@ -330,8 +332,8 @@ TEST_F(SettingsTest, FlagBitsAreTakenAndTheHighBitsIgnored) {
     header[3] = 0x05;
     startWith(header);
     EXPECT_EQ(tapeDeck.tapeWriteProtected, 1);
-    EXPECT_EQ(settings.diskWriteProtected[0], 0);
-    EXPECT_EQ(settings.diskWriteProtected[1], 1);
+    EXPECT_EQ(diskDrives[0].diskWriteProtected, 0);
+    EXPECT_EQ(diskDrives[1].diskWriteProtected, 1);
     EXPECT_EQ(settings.stopOnInvalidOpcode, 0);
 }
 

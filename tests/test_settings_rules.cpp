@@ -3,6 +3,7 @@
 // from the picture, Restore all default values, and Apply: every value to its record, the
 // speed brought into range, a zoom of 0 kept out, and the computer changed only on a Yes.
 #include "core/machine_type.h"
+#include "devices/disk_drive.h"
 #include "devices/joystick.h"
 #include "devices/tape_deck.h"
 #include "emulator/power_on.h"
@@ -91,14 +92,16 @@ TEST_F(ApplyTest, TheChoiceOfTheOpeningControlsChangesNothing) {
     settings.volume = 7;
     joysticks.pcJoystick1Stick = 1;
     tapeDeck.tapeWriteProtected = false;
-    settings.diskWriteProtected = {0, 1};
+    diskDrives[0].diskWriteProtected = false;
+    diskDrives[1].diskWriteProtected = true;
     const Settings before = settings;
     applySettingsChoice(choice());
     EXPECT_EQ(settings.cpuSpeedKHz, 1234);
     EXPECT_EQ(settings.volume, 7);
     EXPECT_EQ(joysticks.pcJoystick1Stick, 1);
     EXPECT_FALSE(tapeDeck.tapeWriteProtected);
-    EXPECT_EQ(settings.diskWriteProtected, before.diskWriteProtected);
+    EXPECT_FALSE(diskDrives[0].diskWriteProtected);
+    EXPECT_TRUE(diskDrives[1].diskWriteProtected);
     EXPECT_EQ(settings.zoomWidthPercent, before.zoomWidthPercent);
 }
 
@@ -122,7 +125,8 @@ TEST_F(ApplyTest, EveryControlReachesItsRecord) {
     EXPECT_EQ(settings.zoomWidthPercent, 150);
     EXPECT_EQ(settings.zoomHeightPercent, 300);
     EXPECT_FALSE(tapeDeck.tapeWriteProtected);
-    EXPECT_EQ(settings.diskWriteProtected, (std::array<int, 2>{0, 1}));
+    EXPECT_FALSE(diskDrives[0].diskWriteProtected);
+    EXPECT_TRUE(diskDrives[1].diskWriteProtected);
     EXPECT_EQ(settings.volume, 9);
 }
 

@@ -15,6 +15,7 @@
 #include "core/memory.h"
 #include "core/run_control.h"
 #include "core/slice.h"
+#include "devices/disk_drive.h"
 #include "devices/keyboard.h"
 #include "devices/tape_deck.h"
 #include "emulator/display_output.h"
@@ -101,11 +102,10 @@ MachineState captureMachine() {
                mediaSlots.diskFolder[1],
                mediaSlots.diskFileName[1],
                keyboardSimulation.simulationFilePath};
-    s.diskImages = snapshotDisks.image;
-    for (auto& image : s.diskImages)
-        if (image.empty()) image.assign(diskImageSize, 0); // an empty drive is saved as zeros
-    s.diskFlags = {snapshotDisks.writeProtected[0], snapshotDisks.writeProtected[1], snapshotDisks.changed[0],
-                   snapshotDisks.changed[1]};
+    for (int drive = 0; drive < 2; ++drive)
+        s.diskImages[drive].assign(diskDrives[drive].diskImage.begin(), diskDrives[drive].diskImage.end());
+    s.diskFlags = {diskDrives[0].diskWriteProtected, diskDrives[1].diskWriteProtected,
+                   diskDrives[0].diskModified, diskDrives[1].diskModified};
     s.keyMatrix = keyboard.keyMatrix;
     s.clocks = {timer.freeRunningCounter, timer.outputCompare, timer.timerControl,
                 timer.periodicIrqCycles,  slice.bandCounter,   slice.bandCycles};
@@ -150,7 +150,7 @@ class SnapshotFixture : public ::testing::Test {
         emulator.programFolder = fs::current_path().string() + "/";
         // Empty slots in an existing folder, as a restore gives them back.
         mediaSlots.tapeFolder = mediaSlots.diskFolder[0] = mediaSlots.diskFolder[1] = emulator.programFolder;
-        snapshotDisks = SnapshotDisks{};
+        initDiskDrives();
         quickSaves.lastSnapshotPath.clear();
         quickSaves.pendingSnapshotFailure.clear();
         displayState.fullScreen = 0;
@@ -177,11 +177,14 @@ class SnapshotFixture : public ::testing::Test {
         fs::create_directory("disks");
         mediaSlots.diskFolder = {(fs::current_path() / "disks").string() + "/", emulator.programFolder};
         mediaSlots.diskFileName = {"a.fd", "b.fd"};
-        snapshotDisks.image[0].assign(diskImageSize, 0xE5);
-        snapshotDisks.image[1].assign(diskImageSize, 0x00);
-        snapshotDisks.image[1][diskImageSize - 1] = 0x77;
-        snapshotDisks.writeProtected = {true, false};
-        snapshotDisks.changed = {false, true};
+        diskDrives[0].diskImage.fill(0xE5);
+        diskDrives[1].diskImage.fill(0x00);
+        diskDrives[1].diskImage[diskImageSize - 1] = 0x77;
+        diskDrives[0].diskInserted = diskDrives[1].diskInserted = true;
+        diskDrives[0].diskWriteProtected = true;
+        diskDrives[1].diskWriteProtected = false;
+        diskDrives[0].diskModified = false;
+        diskDrives[1].diskModified = true;
         keyboardSimulation.simulationFilePath = emulator.programFolder + "typed.txt";
         recordTape(700);
         seekTape(300);
@@ -264,7 +267,15 @@ TEST_F(SnapshotFile, EmptyDrivesAreZerosAndTheBorderFollowsTheLatch) {
         const std::vector<std::uint8_t> f = savedFile();
         ASSERT_EQ(f.size(), 1525820u); // no tape: the file ends after the fixed fields
         EXPECT_EQ(int32At(f, borderAt), c.border) << int{c.latch};
-        EXPECT_TRUE(std::all_of(f.begin() + 49424, f.begin() + 1524000, [](auto b) { return b == 0; }));
+        // Both images zero; the flags are the drives' own: protected (the default), unchanged.
+        for (std::size_t image : {std::size_t{49424}, std::size_t{786712}})
+            EXPECT_TRUE(std::all_of(f.begin() + static_cast<std::ptrdiff_t>(image),
+                                    f.begin() + static_cast<std::ptrdiff_t>(image + diskImageSize),
+                                    [](auto b) { return b == 0; }));
+        for (std::size_t flags : {std::size_t{786704}, std::size_t{1523992}}) {
+            EXPECT_EQ(int32At(f, flags), 1);
+            EXPECT_EQ(int32At(f, flags + 4), 0);
+        }
     }
 }
 
@@ -289,7 +300,7 @@ TEST_F(SnapshotRestore, RoundTripBringsBackTheMachine) {
     settings.zoomWidthPercent = 100;
     writeByTrap(0xEE); // the mounted tape changes and moves on
     mediaSlots.diskFileName = {"other.fd", ""};
-    snapshotDisks = SnapshotDisks{};
+    initDiskDrives();
     keyboardSimulation.simulationFilePath.clear();
 
     ASSERT_EQ(restoreSnapshot("round.mrx"), SnapshotResult::restored);
@@ -326,15 +337,15 @@ TEST_F(SnapshotRestore, SwitchesMachineTypeRomsAndMemorySize) {
     roms.image[mc10BasicRomId][0] = 0x11;
     roms.image[diskBasicRomId][0] = 0x77;
     resetMachineKeepingRoms(7);
-    snapshotDisks = SnapshotDisks{};
-    snapshotDisks.image[1].assign(diskImageSize, 0x42);
+    initDiskDrives();
+    diskDrives[1].diskImage.fill(0x42);
     mediaSlots.diskFolder[1] = emulator.programFolder;
     mediaSlots.diskFileName[1] = "second.fd";
     const int diskRamTop = memory.ramTop;
     ASSERT_TRUE(saveSnapshot("alice.mrx"));
 
     resetMachineKeepingRoms(0);
-    snapshotDisks = SnapshotDisks{};
+    initDiskDrives();
     ASSERT_EQ(readByte(0xE000), 0x11);
     ASSERT_NE(memory.ramTop, diskRamTop);
     ASSERT_EQ(restoreSnapshot("alice.mrx"), SnapshotResult::restored);
@@ -343,9 +354,10 @@ TEST_F(SnapshotRestore, SwitchesMachineTypeRomsAndMemorySize) {
     EXPECT_EQ(memory.ramTop, diskRamTop);
     EXPECT_TRUE(memory.diskType);
     EXPECT_EQ(mediaSlots.diskFileName[1], "second.fd");
-    ASSERT_EQ(snapshotDisks.image[1].size(), diskImageSize);
-    EXPECT_EQ(snapshotDisks.image[1][1234], 0x42);
-    EXPECT_EQ(snapshotDisks.image[0], std::vector<std::uint8_t>(diskImageSize, 0));
+    ASSERT_EQ(diskDrives[1].diskImage.size(), diskImageSize);
+    EXPECT_EQ(diskDrives[1].diskImage[1234], 0x42);
+    EXPECT_TRUE(std::all_of(diskDrives[0].diskImage.begin(), diskDrives[0].diskImage.end(),
+                            [](std::uint8_t byte) { return byte == 0; }));
 }
 
 TEST_F(SnapshotRestore, StoredValuesAreBroughtIntoRange) {
@@ -452,7 +464,7 @@ TEST_F(SnapshotRestore, BadFilesChangeNothing) {
     keyEvent(0x1E, 0);
     timer.freeRunningCounter = 0x4321;
     slice.bandCounter = 9;
-    snapshotDisks.image[0].assign(diskImageSize, 0x99);
+    diskDrives[0].diskImage.fill(0x99);
     const MachineState before = captureMachine();
     const HostRecorder recorderBefore = hostRecorder;
     for (const auto& c : cases) {

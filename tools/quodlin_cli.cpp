@@ -5,9 +5,11 @@
 #include "core/memory.h"
 #include "core/run_control.h"
 #include "core/slice.h"
+#include "devices/disk_drive.h"
 #include "devices/printer.h"
 #include "devices/sound.h"
 #include "devices/tape_deck.h"
+#include "emulator/disk_files.h"
 #include "emulator/emulation_tick.h"
 #include "emulator/frontend.h"
 #include "emulator/keyboard_simulation.h"
@@ -21,6 +23,7 @@
 #include "emulator/tape_files.h"
 #include "tools/cli_debug.h"
 #include "video/screen_text.h"
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -52,6 +55,10 @@ const char* usageText =
     "  --tape FILE         mount FILE as a writable tape (created when missing); it is\n"
     "                      written back at the end of the run\n"
     "  --tape-readonly FILE  mount FILE as a write-protected tape\n"
+    "  --disk0 FILE, --disk1 FILE  put FILE in disk drive 0 or 1, writable (created when\n"
+    "                      missing); a changed image is written back at the end of the run\n"
+    "  --disk0-readonly FILE, --disk1-readonly FILE  the same, write-protected\n"
+    "                      (the drives answer on the disk types, --machine 6 and 7)\n"
     "  --restore-snapshot FILE  start from the machine saved in FILE (.mrx)\n"
     "  --save-snapshot FILE     save the whole machine to FILE after the run\n"
     "  --disassemble ADDR[:COUNT]  after the run, list COUNT instructions (default 1) from\n"
@@ -77,6 +84,8 @@ struct Options {
     std::string dumpMemory, screenshot;
     std::string tape;
     bool tapeReadOnly = false;
+    std::array<std::string, 2> disks; // --disk0, --disk1 and their read-only forms
+    std::array<bool, 2> diskReadOnly{};
     std::string restoreSnapshot, saveSnapshot;
 };
 
@@ -169,6 +178,13 @@ Options parseOptions(int argc, char** argv) {
             if (!options.tape.empty()) usageError("only one tape may be mounted");
             options.tape = value();
             options.tapeReadOnly = option == "--tape-readonly";
+        } else if (option == "--disk0" || option == "--disk1" || option == "--disk0-readonly" ||
+                   option == "--disk1-readonly") {
+            const int drive = option[6] - '0';
+            if (!options.disks[drive].empty())
+                usageError("only one disk may be put in drive " + option.substr(6, 1));
+            options.disks[drive] = value();
+            options.diskReadOnly[drive] = option.size() > 7;
         } else if (std::string problem; parseDebugOption(option, value, problem)) {
             if (!problem.empty()) usageError(problem);
         } else if (option == "--help" || option == "-h") {
@@ -217,6 +233,20 @@ int main(int argc, char** argv) {
                      options.tape.c_str(), maxTapeSize / (1024 * 1024));
         return 1;
     }
+    for (int drive = 0; drive < 2; ++drive) {
+        if (options.disks[drive].empty()) continue;
+        const std::filesystem::path disk = std::filesystem::absolute(options.disks[drive], error);
+        if (!options.diskReadOnly[drive] && !std::filesystem::exists(disk, error))
+            std::ofstream(disk, std::ios::binary);
+        splitChosenPath(drive == 0 ? FileKind::disk0 : FileKind::disk1, disk.string());
+        diskDrives[drive].diskWriteProtected = options.diskReadOnly[drive];
+        mountDisk(drive, 0); // as the hard reset mounts the slot's disk
+        if (!diskDrives[drive].diskInserted) {
+            std::fprintf(stderr, "quodlin-cli: cannot mount %s in disk drive %d: it cannot be read\n",
+                         options.disks[drive].c_str(), drive);
+            return 1;
+        }
+    }
     if (!options.restoreSnapshot.empty()) {
         const SnapshotResult result = restoreSnapshot(options.restoreSnapshot);
         if (result == SnapshotResult::cannotOpen) usageError("cannot read " + options.restoreSnapshot);
@@ -248,6 +278,7 @@ int main(int argc, char** argv) {
     for (;; debugTick()) { // --seconds 0 runs nothing
         if (breakReached()) break;
         const std::uint64_t now = slice.cyclesExecuted;
+        if (diskCopy.showing) finishDiskCopy(); // the runner does not wait for the copy's steps
         if (runControl.paused) {
             std::fprintf(stderr, "quodlin-cli: the machine stopped\n");
             status = 1;
@@ -272,6 +303,12 @@ int main(int argc, char** argv) {
             break;
         }
     }
+    for (int drive = 0; drive < 2; ++drive)
+        if (!flushDisk(drive)) {
+            std::fprintf(stderr, "quodlin-cli: disk drive %d could not be written back to %s\n", drive,
+                         diskFilePath(drive).c_str());
+            status = 1;
+        }
     flushTape();
     if (tapeDeck.tapeModified) {
         std::fprintf(stderr, "quodlin-cli: the tape could not be written back to %s\n", options.tape.c_str());

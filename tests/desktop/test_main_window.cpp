@@ -12,6 +12,7 @@
 #include "core/memory.h"
 #include "core/run_control.h"
 #include "core/slice.h"
+#include "devices/disk_drive.h"
 #include "devices/keyboard.h"
 #include "emulator/display_output.h"
 #include "emulator/frontend.h"
@@ -110,7 +111,7 @@ TEST_F(WindowFixture, StatusBarReadsTheMachineAndTheMedia) {
     }
     mediaSlots.tapeFileName = "game.k7";
     mediaSlots.diskFileName[1] = "work.fd";
-    settings.diskWriteProtected[1] = 0;
+    diskDrives[1].diskWriteProtected = false;
     window->updateStatusBar();
     EXPECT_EQ(window->statusPart(1)->text(), "0000/0000");
     EXPECT_EQ(window->statusPart(2)->text(), "(R) game.k7");
@@ -509,4 +510,25 @@ TEST_F(WindowFixture, ThePauseShowsInTheTitleInTheCurrentLanguage) {
     EXPECT_EQ(title(), "Paused -" + english);
     setPaused(0);
     EXPECT_EQ(title(), english);
+}
+
+TEST_F(WindowFixture, UnloadDiskCommandsWriteBackTheirOwnDrive) {
+    TempFolder folder;
+    const std::string folderPath = folder.path().string() + "/";
+    for (int drive = 0; drive < 2; ++drive) {
+        mediaSlots.diskFolder[drive] = folderPath;
+        mediaSlots.diskFileName[drive] = drive == 0 ? "zero.fd" : "one.fd";
+        diskDrives[drive].diskInserted = true;
+        diskDrives[drive].diskImage.fill(static_cast<std::uint8_t>(0x30 + drive));
+        diskDrives[drive].diskModified = true;
+    }
+    window->updateMediaMenu();
+    window->command(unloadDisk1Command);
+    EXPECT_EQ(readBytes(folderPath + "one.fd"), std::vector<std::uint8_t>(diskImageSize, 0x31));
+    EXPECT_FALSE(std::filesystem::exists(folderPath + "zero.fd"));
+    EXPECT_FALSE(window->action(unloadDisk1Command)->isEnabled());
+    EXPECT_TRUE(window->action(unloadDisk0Command)->isEnabled());
+    window->command(unloadDisk0Command);
+    EXPECT_EQ(readBytes(folderPath + "zero.fd"), std::vector<std::uint8_t>(diskImageSize, 0x30));
+    EXPECT_TRUE(mediaSlots.diskFileName[0].empty());
 }

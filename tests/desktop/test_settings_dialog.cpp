@@ -7,6 +7,7 @@
 #include "app/main_window.h"
 #include "app/settings_dialog.h"
 #include "core/run_control.h"
+#include "devices/disk_drive.h"
 #include "devices/joystick.h"
 #include "devices/tape_deck.h"
 #include "emulator/media_slots.h"
@@ -175,7 +176,8 @@ TEST_F(SettingsDialogTest, RestoreThenCancelChangesNothing) {
     settings.cpuSpeedKHz = 2000;
     settings.volume = 7;
     settings.stopOnInvalidOpcode = 1;
-    settings.diskWriteProtected = {0, 0};
+    diskDrives[0].diskWriteProtected = false;
+    diskDrives[1].diskWriteProtected = false;
     tapeDeck.tapeWriteProtected = false;
     joysticks.pcJoystick1Stick = 1;
     window->resizeWindowToZoom();
@@ -198,7 +200,8 @@ TEST_F(SettingsDialogTest, RestoreThenCancelChangesNothing) {
     EXPECT_EQ(settings.cpuSpeedKHz, 2000);
     EXPECT_EQ(settings.volume, 7);
     EXPECT_EQ(settings.stopOnInvalidOpcode, 1);
-    EXPECT_EQ(settings.diskWriteProtected, before.diskWriteProtected);
+    EXPECT_FALSE(diskDrives[0].diskWriteProtected); // as before the dialog
+    EXPECT_FALSE(diskDrives[1].diskWriteProtected);
     EXPECT_FALSE(tapeDeck.tapeWriteProtected);
     EXPECT_EQ(joysticks.pcJoystick1Stick, 1);
     EXPECT_EQ(window->windowTitle().endsWith("emulator"), true);
@@ -312,8 +315,8 @@ TEST_F(SettingsDialogTest, ProtectionsStickAndInvalidOpcodeStopReachTheirRecords
     click(dialog, 668);
     click(dialog, 6);
     EXPECT_FALSE(tapeDeck.tapeWriteProtected);
-    EXPECT_EQ(settings.diskWriteProtected[0], 0);
-    EXPECT_EQ(settings.diskWriteProtected[1], 1);
+    EXPECT_FALSE(diskDrives[0].diskWriteProtected);
+    EXPECT_TRUE(diskDrives[1].diskWriteProtected);
     EXPECT_EQ(joysticks.pcJoystick1Stick, 1);
     EXPECT_EQ(settings.stopOnInvalidOpcode, 1);
     EXPECT_EQ(window->statusPart(2)->text(), "(W) t.k7");

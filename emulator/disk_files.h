@@ -1,0 +1,29 @@
+// The disks of the two drives' media slots: reading a .fd file into its drive, writing a
+// changed image back through the safe replacement (emulator/safe_file.h), the user's load
+// and unload commands, and the pace of the whole-disk copy's steps.
+//
+// A file shorter than 737,280 bytes is read padded with zeros (a new, empty file is an
+// all-zero disk). A longer one is read for its first 737,280 bytes and mounted
+// write-protected, with a warning, since writing it back would cut it. A write-back that
+// fails keeps the image marked as changed and is reported; while it has not succeeded the
+// image is neither dropped by an unload nor replaced by a new mount.
+#pragma once
+#include <string>
+
+// choose = 1 (commands 9003 and 9005): the disk in the drive is unloaded, then the user
+// picks a file; a new name creates an empty file, mounted writable. Cancelling leaves the
+// drive empty. choose = 0 (hard reset): the slot's file is read again; a missing one
+// empties the slot without a warning.
+void mountDisk(int drive, int choose);
+// Commands 9004 and 9006: writes the image back when it changed and empties the slot.
+void unloadDisk(int drive);
+// Writes the image back when the drive holds a changed disk; false when that failed (the
+// warning diskWriteError is posted unless `reportFailure` is false).
+bool flushDisk(int drive, bool reportFailure = true);
+// The drive's file, folder and name of its media slot.
+std::string diskFilePath(int drive);
+// Called after each emulation tick: shows the copy's next step once copyStepMilliseconds
+// have passed since the last.
+void paceDiskCopy();
+// Shows every step left at once (the runner, which does not wait).
+void finishDiskCopy();
