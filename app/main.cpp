@@ -1,9 +1,12 @@
 // Quodlin, the desktop program: starts the window and runs the event loop.
+//   quodlin [FILE]   FILE, by its extension, is opened as the File menu would: a tape (.k7)
+//                    mounted, a snapshot (.mrx) restored; a disk (.fd) is refused (no drives)
 // `--bench-seconds N` (for measurements) runs N seconds of wall time, then prints the
 // emulated cycles and the process's processor time and quits.
 #include "app/desktop_startup.h"
 #include "app/main_window.h"
 #include "core/slice.h"
+#include "emulator/open_given_file.h"
 #include <QApplication>
 #include <QTimer>
 #include <cstdio>
@@ -20,8 +23,18 @@ int main(int argc, char** argv) {
                              "WAYLAND_DISPLAY); quodlin needs a graphical session\n");
         return 1;
     }
-    QApplication application(argc, argv);
+    QApplication application(argc, argv); // takes Qt's own options out of argv
+    std::string givenFile;
+    for (int n = 1; n < argc; ++n) {
+        if (std::strcmp(argv[n], "--bench-seconds") == 0)
+            ++n;
+        else if (givenFile.empty())
+            givenFile = argv[n];
+    }
     MainWindow* window = startQuodlin();
+    std::string problem;
+    if (!givenFile.empty() && !openGivenFile(givenFile, problem))
+        std::fprintf(stderr, "quodlin: %s: %s\n", givenFile.c_str(), problem.c_str());
     if (benchSeconds > 0) {
         QTimer::singleShot(static_cast<int>(benchSeconds * 1000), Qt::PreciseTimer, window, [] {
             std::printf("cycles %llu\ncpu-seconds %.3f\n",

@@ -97,23 +97,40 @@ void unloadTape() {
     refresh();
 }
 
+namespace {
+
+// Reads the slot's file into the deck; `choose` 1: the user named it (a new name creates it).
+void mountSlotFile(int choose);
+
+} // namespace
+
 void mountTape(int choose) {
     if (choose == 0) {
         flushTape();
         if (tapeDeck.tapeModified) return; // the image in memory has not reached its file yet
         if (!tapeDeck.tapeDeviceSelected || mediaSlots.tapeFileName.empty()) return;
-    } else {
-        // The user picks first: a cancelled choice leaves the mounted tape in place.
-        const std::optional<std::string> chosen = chooseFile(FileKind::tape);
-        if (!chosen) return;
-        if (!mediaSlots.tapeFileName.empty())
-            unloadTape();
-        else
-            flushTape();
-        if (tapeDeck.tapeModified) return; // the old tape could not be written back: kept
-        splitChosenPath(FileKind::tape, *chosen);
-        tapeDeck.writeBackNeedsConfirmation = false; // the user chose this file
+        mountSlotFile(0);
+        return;
     }
+    // The user picks first: a cancelled choice leaves the mounted tape in place.
+    const std::optional<std::string> chosen = chooseFile(FileKind::tape);
+    if (chosen) mountTapeFile(*chosen);
+}
+
+void mountTapeFile(const std::string& chosen) {
+    if (!mediaSlots.tapeFileName.empty())
+        unloadTape();
+    else
+        flushTape();
+    if (tapeDeck.tapeModified) return; // the old tape could not be written back: kept
+    splitChosenPath(FileKind::tape, chosen);
+    tapeDeck.writeBackNeedsConfirmation = false; // the user chose this file
+    mountSlotFile(1);
+}
+
+namespace {
+
+void mountSlotFile(int choose) {
     const bool confirmationPending = tapeDeck.writeBackNeedsConfirmation;
     const std::string path = tapeFilePath();
     std::error_code error;
@@ -142,3 +159,5 @@ void mountTape(int choose) {
     forgetRecording();
     refresh();
 }
+
+} // namespace

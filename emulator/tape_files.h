@@ -15,6 +15,8 @@ enum class TapeFlush { nothingToWrite, written, declined, failed };
 // reset). The tape is positioned at its start. A file that cannot be read whole, or is
 // larger than maxTapeSize, is refused like an unreadable one (warning tapeOpenError).
 void mountTape(int choose);
+// As mountTape(1) with `path` chosen: a tape named on the command line.
+void mountTapeFile(const std::string& path);
 void unloadTape();
 // Writes the image back when it changed; the old file is replaced only by a complete copy.
 // While writeBackNeedsConfirmation is set the user is asked first; a No (declined) writes

@@ -24,7 +24,7 @@ forbid() {
 
 machine="core video devices firmware debug"
 forbid "$machine" 'emulator/|app/|tools/' "the machine includes a layer above it"
-forbid "emulator tools" 'app/' "the emulator layer or the runner includes the desktop program"
-forbid "$machine emulator tools resources" 'Q[A-Za-z]|qt|SDL' "Qt or SDL outside the desktop program"
+forbid "emulator tools fuzz" 'app/' "the emulator layer or the runner includes the desktop program"
+forbid "$machine emulator tools fuzz resources" 'Q[A-Za-z]|qt|SDL' "Qt or SDL outside the desktop program"
 forbid "app" 'SDL' "SDL outside app/platform/" platform
 exit $status

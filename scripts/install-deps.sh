@@ -3,7 +3,7 @@
 # when something is missing; as root directly, otherwise through sudo.
 set -euo pipefail
 
-packages=(cmake ninja-build g++ libgtest-dev qt6-base-dev libsdl2-dev libxcb1-dev fonts-dejavu-core crasm clang-format git)
+packages=(cmake ninja-build g++ libgtest-dev qt6-base-dev libsdl2-dev libxcb1-dev fonts-dejavu-core crasm clang-format git clang libclang-rt-14-dev librsvg2-bin dpkg-dev)
 
 missing=()
 for package in "${packages[@]}"; do

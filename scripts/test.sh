@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the build needs, checks the includes against the layers and the formatting,
 # builds Quodlin and runs the whole test suite twice: once optimised, once with
-# AddressSanitizer and UndefinedBehaviorSanitizer.
+# AddressSanitizer and UndefinedBehaviorSanitizer; then every fuzz target for a fixed, small
+# number of executions (scripts/fuzz.sh short).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -20,3 +21,5 @@ cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUODLIN_SANITIZ
 cmake --build build-sanitize -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
+
+bash scripts/fuzz.sh short
