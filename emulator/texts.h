@@ -55,6 +55,12 @@ constexpr int textFileMissing = 145, textFileNotRegular = 146, textFileTooLarge 
 constexpr int discardTapeChanges = 149, saveTapeElsewhere = 150;
 // Said before the main window's title while the machine is paused.
 constexpr int pausedTitle = 153;
+// Tapes: a damaged .c10 trailer ("%s" the path); the File menu's WAV items; a WAV file without
+// a tape signal, unreadable, imported (caption; "%s" bytes read; "%s" positions of bad
+// blocks; truncated), exported (caption), not written; no tape mounted ("%s" the path).
+constexpr int c10TrailerDamaged = 175, importWavItem = 176, exportWavItem = 177, wavNoSignal = 178,
+              wavUnreadable = 179, wavImported = 180, wavImportedBytes = 181, wavBadBlocks = 182,
+              wavTruncated = 183, wavExported = 184, wavWriteFailed = 185, wavNoTape = 186;
 } // namespace textRow
 
 // The version, the build date written YYYY.MM.DD; set by buildVersionString.

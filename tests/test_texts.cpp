@@ -352,6 +352,10 @@ TEST(AllTexts, HoldOnlyThePlaceholdersTheirUsersFillIn) {
                 expected = {"%s"};
             if (row == textRow::snapshotWriteFailed || row == textRow::snapshotRefused) expected = {"%s"};
             if (row >= textRow::textFileMissing && row <= textRow::saveTapeElsewhere) expected = {"%s"};
+            for (int tapeRow : {textRow::c10TrailerDamaged, textRow::wavNoSignal, textRow::wavUnreadable,
+                                textRow::wavImportedBytes, textRow::wavBadBlocks, textRow::wavTruncated,
+                                textRow::wavWriteFailed, textRow::wavNoTape})
+                if (row == tapeRow) expected = {"%s"};
             EXPECT_EQ(conversionsOf(uiTextIn(row, language)), expected)
                 << "row " << row << " language " << language;
         }
