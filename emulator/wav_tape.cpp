@@ -131,7 +131,7 @@ std::vector<Edge> findEdges(const std::vector<float>& samples, double sampleRate
     const float drift = static_cast<float>(1.0 / (0.02 * sampleRate));
     const double recent = 0.0002 * sampleRate + 1; // from the centre to the hysteresis, at most
     float top = samples[0], bottom = samples[0];
-    bool isHigh = false;
+    int level = -1; // 0 low, 1 high; -1 not known yet, so the first swing either way is an edge
     double lastUp = -1, lastDown = -1; // the latest crossings of the centre, each way
     float previous = 0;
     for (std::size_t n = 0; n < samples.size(); ++n) {
@@ -151,11 +151,11 @@ std::vector<Edge> findEdges(const std::vector<float>& samples, double sampleRate
             return last >= 0 && n - last <= recent && (edges.empty() || last > edges.back().at) ? last
                                                                                                 : double(n);
         };
-        if (!isHigh && y > hysteresis) {
-            isHigh = true;
+        if (level != 1 && y > hysteresis) {
+            level = 1;
             edges.push_back({crossing(lastUp), true});
-        } else if (isHigh && y < -hysteresis) {
-            isHigh = false;
+        } else if (level != 0 && y < -hysteresis) {
+            level = 0;
             edges.push_back({crossing(lastDown), false});
         }
     }
@@ -228,18 +228,13 @@ bool syncAt(const std::vector<Bit>& bits, std::size_t at) {
 }
 
 // The bytes of one burst: framed on each $55 $3C, the bytes before it counted back from it.
+// A burst without a $55 $3C gives nothing.
 void burstBytes(const std::vector<Bit>& bits, double sampleRate, DecodedTape& tape) {
     std::size_t first = 0;
     while (first + 16 <= bits.size() && !syncAt(bits, first))
         ++first;
-    if (first + 16 > bits.size()) {
-        // No block in it: kept from its start when it is long enough to be more than noise.
-        if (bits.size() < 64) return;
-        for (std::size_t at = 0; at + 8 <= bits.size(); at += 8)
-            tape.bytes.push_back(static_cast<std::uint8_t>(byteAt(bits, at)));
-        return;
-    }
-    std::size_t at = 0; // the bits before `at` are taken
+    if (first + 16 > bits.size()) return; // no block in it: noise, or a tone without a tape
+    std::size_t at = 0;                   // the bits before `at` are taken
     std::size_t sync = first;
     for (;;) {
         for (std::size_t from = sync - (sync - at) / 8 * 8; from < sync; from += 8)
@@ -315,7 +310,10 @@ std::vector<float> encodeTapeSignal(const std::uint8_t* bytes, std::size_t lengt
 }
 
 std::vector<std::uint8_t> encodeTapeWav(const std::uint8_t* bytes, std::size_t length, WavFormat format) {
-    const std::vector<float> samples = encodeTapeSignal(bytes, length, format.sampleRate);
+    return wavFileOf(encodeTapeSignal(bytes, length, format.sampleRate), format);
+}
+
+std::vector<std::uint8_t> wavFileOf(const std::vector<float>& samples, WavFormat format) {
     const unsigned sampleBytes = format.bitsPerSample / 8;
     const auto dataSize = static_cast<std::uint32_t>(samples.size() * sampleBytes);
     std::vector<std::uint8_t> out;
@@ -335,9 +333,10 @@ std::vector<std::uint8_t> encodeTapeWav(const std::uint8_t* bytes, std::size_t l
     put32(out, dataSize);
     for (float value : samples) {
         if (format.bitsPerSample == 8)
-            out.push_back(static_cast<std::uint8_t>(std::lround(128 + 100 * value)));
+            out.push_back(static_cast<std::uint8_t>(std::lround(128 + 100 * std::clamp(value, -1.0f, 1.0f))));
         else
-            put16(out, static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(24000 * value))));
+            put16(out, static_cast<std::uint16_t>(
+                           static_cast<std::int16_t>(std::lround(24000 * std::clamp(value, -1.0f, 1.0f)))));
     }
     if (dataSize & 1) out.push_back(0); // chunks are padded to an even size
     return out;

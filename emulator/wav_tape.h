@@ -10,7 +10,8 @@
 // The decoder follows the signal's level and centre, finds its crossings with hysteresis,
 // and tells a 0 from a 1 by the length of each cycle against a threshold that follows the
 // two lengths it sees (so a tape played up to 10 % off speed reads alike). Bytes are framed
-// on the $55 $3C that opens each block; the leader bytes before it are counted back from it.
+// on the $55 $3C that opens each block; the leader bytes before it are counted back from it,
+// and a stretch of signal without one is taken for noise and left out.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -28,6 +29,8 @@ bool validWavFormat(const WavFormat& format);
 std::vector<float> encodeTapeSignal(const std::uint8_t* bytes, std::size_t length, int sampleRate);
 // A whole WAV file of the tape's bytes.
 std::vector<std::uint8_t> encodeTapeWav(const std::uint8_t* bytes, std::size_t length, WavFormat format);
+// A whole WAV file of `samples` (-1..1, clipped), mono.
+std::vector<std::uint8_t> wavFileOf(const std::vector<float>& samples, WavFormat format);
 
 // A WAV file's sound, as the one channel that carries the most signal, -1..1.
 struct WavAudio {
