@@ -68,7 +68,8 @@ void put32(std::vector<std::uint8_t>& out, std::uint32_t value) {
     put16(out, value >> 16);
 }
 void putTag(std::vector<std::uint8_t>& out, const char* tag) {
-    out.insert(out.end(), tag, tag + 4);
+    for (int n = 0; n < 4; ++n)
+        out.push_back(static_cast<std::uint8_t>(tag[n]));
 }
 
 // ---- reading WAV files -----------------------------------------------------------------
@@ -516,8 +517,10 @@ void importTapeWav(const std::string& path) {
     if (audio.truncated) report += "\n" + uiTextWith(textRow::wavTruncated, path);
     if (!tape.problems.empty()) {
         std::string positions;
-        for (const DecodedBlockProblem& bad : tape.problems)
-            positions += (positions.empty() ? "" : ", ") + std::to_string(start + bad.position);
+        for (const DecodedBlockProblem& bad : tape.problems) {
+            if (!positions.empty()) positions += ", ";
+            positions += std::to_string(start + bad.position);
+        }
         report += "\n" + uiTextWith(textRow::wavBadBlocks, positions);
     }
     showNotice(uiText(textRow::wavImported), report);
