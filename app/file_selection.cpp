@@ -76,7 +76,7 @@ FileDialogSetup fileDialogSetup(FileKind kind) {
     FileDialogSetup setup{};
     switch (kind) {
     case FileKind::tape:
-        setup = {{"K7 Files (*.k7)", allFilesFilter}, "k7", mediaSlots.tapeFolder, "", false};
+        setup = {{"Tapes (*.k7 *.c10 *.cas)", allFilesFilter}, "k7", mediaSlots.tapeFolder, "", false};
         break;
     case FileKind::disk0:
     case FileKind::disk1:
@@ -111,6 +111,16 @@ std::optional<std::string> chooseFile(FileKind kind) {
     if (setup.filters.empty()) return std::nullopt;
     // Modal with its own event loop, so the emulation timer keeps running meanwhile. The
     // caller decides what the path becomes (a media slot, the simulation file...).
+    FileDialog dialog(setup);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    const QStringList files = dialog.selectedFiles();
+    if (files.isEmpty()) return std::nullopt;
+    return files.front().toStdString();
+}
+
+std::optional<std::string> chooseWavFile(bool saving) {
+    const FileDialogSetup setup = {
+        {"WAV Files (*.wav)", allFilesFilter}, "wav", mediaSlots.tapeFolder, "", saving};
     FileDialog dialog(setup);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     const QStringList files = dialog.selectedFiles();

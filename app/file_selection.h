@@ -4,6 +4,7 @@
 #pragma once
 #include "emulator/frontend.h"
 #include "emulator/media_slots.h"
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,3 +17,6 @@ struct FileDialogSetup {
 };
 // The dialog's set-up for `kind`; filters empty for an unknown kind.
 FileDialogSetup fileDialogSetup(FileKind kind);
+// The file dialog for a WAV file of the mounted tape: to read one (import) or to write one
+// (export, `saving`). Empty when cancelled.
+std::optional<std::string> chooseWavFile(bool saving);

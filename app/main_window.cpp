@@ -3,6 +3,7 @@
 #include "app/about_dialog.h"
 #include "app/debugger_window.h"
 #include "app/display_widget.h"
+#include "app/file_selection.h"
 #include "app/keyboard_simulation_dialog.h"
 #include "app/messages.h"
 #include "app/platform/audio_output.h"
@@ -31,6 +32,7 @@
 #include "emulator/status_texts.h"
 #include "emulator/tape_files.h"
 #include "emulator/texts.h"
+#include "emulator/wav_tape.h"
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLayout>
@@ -45,9 +47,10 @@ namespace {
 
 // The menu: popups in order, each with its command ids; 0 is a separator.
 const std::array<std::vector<int>, 4> menuLayout = {{
-    {loadTapeCommand, unloadTapeCommand, loadDisk0Command, unloadDisk0Command, loadDisk1Command,
-     unloadDisk1Command, 0, screenshotCommand, snapshotCommand, restoreCommand, keyboardSimulationCommand, 0,
-     pauseCommand, resetProgramCommand, hardResetCommand, 0, exitCommand},
+    {loadTapeCommand, unloadTapeCommand, importWavCommand, exportWavCommand, loadDisk0Command,
+     unloadDisk0Command, loadDisk1Command, unloadDisk1Command, 0, screenshotCommand, snapshotCommand,
+     restoreCommand, keyboardSimulationCommand, 0, pauseCommand, resetProgramCommand, hardResetCommand, 0,
+     exitCommand},
     {settingsCommand, keyboardCommand},
     {debuggerCommand, tapeUnitCommand},
     {helpCommand, aboutCommand, 0, aliceKeyboardCommand, mc10KeyboardCommand},
@@ -135,7 +138,8 @@ void MainWindow::buildMenu() {
     action(pauseCommand)->setCheckable(true);
     // The check mark follows the pause state (pauseChanged), and the title with it.
     connect(action(pauseCommand), &QAction::toggled, this, [this] { updateTitle(); });
-    for (int id : {unloadTapeCommand, unloadDisk0Command, unloadDisk1Command})
+    for (int id :
+         {unloadTapeCommand, importWavCommand, exportWavCommand, unloadDisk0Command, unloadDisk1Command})
         action(id)->setEnabled(false);
 }
 
@@ -177,11 +181,15 @@ void MainWindow::applyLanguage() {
             text.replace("%i", QString::number(id >= loadDisk1Command ? 1 : 0));
         item->setText(text);
     }
+    action(importWavCommand)->setText(utf8(uiText(textRow::importWavItem)));
+    action(exportWavCommand)->setText(utf8(uiText(textRow::exportWavItem)));
 }
 
 void MainWindow::updateMediaMenu() {
     action(loadTapeCommand)->setEnabled(true);
     action(unloadTapeCommand)->setEnabled(!mediaSlots.tapeFileName.empty());
+    action(importWavCommand)->setEnabled(tapeDeck.tapeLoaded);
+    action(exportWavCommand)->setEnabled(tapeDeck.tapeLoaded);
     action(loadDisk0Command)->setEnabled(settings.machineType >= 6);
     action(loadDisk1Command)->setEnabled(settings.machineType >= 6);
     action(unloadDisk0Command)->setEnabled(!mediaSlots.diskFileName[0].empty());
@@ -264,6 +272,11 @@ void MainWindow::command(int id) {
     case unloadDisk0Command: unloadDisk(0); break;
     case loadDisk1Command: mountDisk(1, 1); break;
     case unloadDisk1Command: unloadDisk(1); break;
+    case importWavCommand:
+    case exportWavCommand:
+        if (const std::optional<std::string> path = chooseWavFile(id == exportWavCommand))
+            id == exportWavCommand ? exportTapeWav(*path) : importTapeWav(*path);
+        break;
     case screenshotCommand: saveScreenshotAs(); break;
     case snapshotCommand: saveSnapshotAs(); break;
     case restoreCommand: restoreSnapshotFrom(); break;

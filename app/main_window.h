@@ -20,6 +20,8 @@ enum MenuCommand {
     unloadDisk0Command,
     loadDisk1Command,
     unloadDisk1Command,
+    importWavCommand = 9008, // the mounted tape from and to audio
+    exportWavCommand,
     screenshotCommand = 9010,
     snapshotCommand,
     restoreCommand,

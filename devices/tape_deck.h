@@ -32,6 +32,7 @@ struct TapeDeck {
     int blockWatch;                   // where the bytes recorded stand in a block
     int blockBytesLeft;               // data and checksum bytes of an end block still to come
     std::uint8_t lastRecordedByte;
+    bool trapsOff; // both byte traps stand aside and the ROM's own bit routines run (off at start)
 };
 extern TapeDeck tapeDeck;
 

@@ -3,6 +3,7 @@
 #include "core/host.h"
 #include "core/slice.h"
 #include "devices/tape_deck.h"
+#include "emulator/c10_trailer.h"
 #include "emulator/frontend.h"
 #include "emulator/media_slots.h"
 #include "emulator/power_on.h"
@@ -65,8 +66,8 @@ TapeFlush flushTape(bool reportFailure) {
         if (!confirmWriteBack(tapeFilePath())) return TapeFlush::declined; // kept in memory, still changed
         tapeDeck.writeBackNeedsConfirmation = false;
     }
-    if (!replaceFileSafely(tapeFilePath(), tapeDeck.tapeImage.data(),
-                           static_cast<std::size_t>(tapeDeck.tapeLength))) {
+    if (!writeTapeBytes(tapeFilePath(), tapeDeck.tapeImage.data(), // a .c10 trailer goes back after them
+                        static_cast<std::size_t>(tapeDeck.tapeLength))) {
         if (reportFailure) postWarning(MachineWarning::tapeWriteError); // kept; tried again at the next flush
         return TapeFlush::failed;
     }
@@ -148,6 +149,7 @@ void mountSlotFile(int choose) {
         refresh();
         return;
     }
+    takeC10Trailer(path, image, length); // a .c10 trailer is no part of the tape's bytes
     tapeDeck.tapeImage = std::move(image);
     tapeDeck.tapeLength = length;
     tapeDeck.tapeCapacity = static_cast<std::int32_t>(tapeDeck.tapeImage.size());

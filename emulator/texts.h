@@ -61,6 +61,12 @@ constexpr int binaryFileTooLarge = 165;
 constexpr int zoomWidthUnit = 155, zoomHeightUnit = 156, tapeUnitEmpty = 157;
 // The disk drives: an image that could not be written back, a file longer than an image.
 constexpr int diskWriteError = 160, diskTooLarge = 161;
+// Tapes: a damaged .c10 trailer ("%s" the path); the File menu's WAV items; a WAV file without
+// a tape signal, unreadable, imported (caption; "%s" bytes read; "%s" positions of bad
+// blocks; truncated), exported (caption), not written; no tape mounted ("%s" the path).
+constexpr int c10TrailerDamaged = 175, importWavItem = 176, exportWavItem = 177, wavNoSignal = 178,
+              wavUnreadable = 179, wavImported = 180, wavImportedBytes = 181, wavBadBlocks = 182,
+              wavTruncated = 183, wavExported = 184, wavWriteFailed = 185, wavNoTape = 186;
 } // namespace textRow
 
 // The version, the build date written YYYY.MM.DD; set by buildVersionString.

@@ -361,6 +361,10 @@ TEST(AllTexts, HoldOnlyThePlaceholdersTheirUsersFillIn) {
             if (row == textRow::snapshotWriteFailed || row == textRow::snapshotRefused) expected = {"%s"};
             if (row >= textRow::textFileMissing && row <= textRow::saveTapeElsewhere) expected = {"%s"};
             if (row == textRow::binaryFileTooLarge) expected = {"%s"};
+            for (int tapeRow : {textRow::c10TrailerDamaged, textRow::wavNoSignal, textRow::wavUnreadable,
+                                textRow::wavImportedBytes, textRow::wavBadBlocks, textRow::wavTruncated,
+                                textRow::wavWriteFailed, textRow::wavNoTape})
+                if (row == tapeRow) expected = {"%s"};
             EXPECT_EQ(conversionsOf(uiTextIn(row, language)), expected)
                 << "row " << row << " language " << language;
         }

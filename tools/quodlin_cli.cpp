@@ -22,6 +22,8 @@
 #include "emulator/snapshot.h"
 #include "emulator/tape_files.h"
 #include "tools/cli_debug.h"
+#include "tools/cli_keys.h"
+#include "tools/cli_tape.h"
 #include "video/screen_text.h"
 #include <array>
 #include <chrono>
@@ -68,6 +70,13 @@ const char* usageText =
     "                      exit status 1 when it was not reached\n"
     "  --trace FILE        write each instruction run, with the registers before it, to FILE\n"
     "  --trace-limit N     stop the trace after N lines (default 1000000)\n"
+    "  --press TIME:KEYS   from emulated second TIME, press the keys named in KEYS (separated\n"
+    "                      by commas: A, 1, SPACE, ENTER, BREAK, UP, SHIFT+A, CTRL+C, JOY0FIRE,\n"
+    "                      ...) one after the other, each held 0.1 s; may be repeated\n"
+    "  --list-tape TAPE    list the files of a .k7, .c10 or .cas tape, then stop\n"
+    "  --tape-to-wav TAPE OUT.wav  write the tape as audio (--wav-rate 22050|44100,\n"
+    "                      --wav-bits 8|16; default 22050 Hz, 8 bits), then stop\n"
+    "  --wav-to-tape IN.wav OUT.k7  decode a recording of a tape into its bytes, then stop\n"
     "A text still being typed when the time is up is typed to its end, then the machine\n"
     "runs a quarter of a second more.\n";
 
@@ -187,6 +196,8 @@ Options parseOptions(int argc, char** argv) {
             options.diskReadOnly[drive] = option.size() > 7;
         } else if (std::string problem; parseDebugOption(option, value, problem)) {
             if (!problem.empty()) usageError(problem);
+        } else if (std::string problem; parseKeyOption(option, value, problem)) {
+            if (!problem.empty()) usageError(problem);
         } else if (option == "--help" || option == "-h") {
             std::fputs(usageText, stdout);
             std::exit(0);
@@ -203,6 +214,7 @@ std::uint64_t cyclesFor(double seconds) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (const std::optional<int> status = runTapeTool(argc, argv)) return *status; // no machine needed
     const Options options = parseOptions(argc, argv);
 
     std::error_code error;
@@ -273,12 +285,14 @@ int main(int argc, char** argv) {
     const std::uint64_t settleCycles = cyclesFor(0.25);
 
     if (!startDebugRun()) return 2;
+    if (!startKeyPresses(settings.machineType, settings.cpuSpeedKHz)) return 2;
     const auto hostStart = std::chrono::steady_clock::now();
     int status = 0;
     for (;; debugTick()) { // --seconds 0 runs nothing
         if (breakReached()) break;
         const std::uint64_t now = slice.cyclesExecuted;
         if (diskCopy.showing) finishDiskCopy(); // the runner does not wait for the copy's steps
+        pressKeysDue(now);
         if (runControl.paused) {
             std::fprintf(stderr, "quodlin-cli: the machine stopped\n");
             status = 1;

@@ -118,7 +118,7 @@ TEST_F(FileSelectionTest, SetUpOfEachKind) {
         bool saving;
     };
     const Case cases[] = {
-        {FileKind::tape, {"K7 Files (*.k7)", "All Files (*.*)"}, "k7", "/tapes/", "", false},
+        {FileKind::tape, {"Tapes (*.k7 *.c10 *.cas)", "All Files (*.*)"}, "k7", "/tapes/", "", false},
         {FileKind::disk0, {"Disk images (*.fd)", "All Files (*.*)"}, "fd", "/disks/a/", "", false},
         {FileKind::disk1, {"Disk images (*.fd)", "All Files (*.*)"}, "fd", "/disks/b/", "", false},
         {FileKind::screenshot, {"Bitmap Files (*.bmp)"}, "bmp", "/quodlin/", "quodlin.bmp", true},
@@ -174,7 +174,7 @@ TEST_F(FileSelectionTest, AChosenMediaFileIsReturnedAndTheSlotIsLeftToTheCaller)
          &mediaSlots.tapeFolder,
          &mediaSlots.tapeFileName,
          "game.k7",
-         {"K7 Files (*.k7)", "All Files (*)"},
+         {"Tapes (*.k7 *.c10 *.cas)", "All Files (*)"},
          "k7"},
         {FileKind::disk0,
          &mediaSlots.diskFolder[0],

@@ -1,0 +1,10 @@
+// The runner's tape tools, which run without the machine: the files of a tape
+// (--list-tape), a tape as audio (--tape-to-wav, with --wav-rate and --wav-bits) and the
+// bytes of a recording (--wav-to-tape).
+#pragma once
+#include <optional>
+
+// When the arguments ask for a tape tool, runs it and returns the exit status (0 done,
+// 1 a file could not be read or written, no tape signal, or a bad block; 2 misused);
+// otherwise nothing, and the runner goes on.
+std::optional<int> runTapeTool(int argc, char** argv);
