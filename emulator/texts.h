@@ -55,6 +55,11 @@ constexpr int textFileMissing = 145, textFileNotRegular = 146, textFileTooLarge 
 constexpr int discardTapeChanges = 149, saveTapeElsewhere = 150;
 // Said before the main window's title while the machine is paused.
 constexpr int pausedTitle = 153;
+// The keyboard customisation window: caption ("%s" "Alice AZERTY" or "MC10 QWERTY"), a key
+// without a PC key, a PC key without a name, the warning before a PC key is taken from another
+// emulated key ("%02x" its code) and its caption; the titles of the two keymap windows.
+constexpr int keyboardTitle = 170, keyNotEmulated = 171, keyNameUnknown = 172, keyInUse = 173,
+              keyInUseCaption = 174, aliceKeymapTitle = 215, mc10KeymapTitle = 216;
 } // namespace textRow
 
 // The version, the build date written YYYY.MM.DD; set by buildVersionString.

@@ -197,7 +197,7 @@ TEST(TextTable, NamedRowsInBothLanguages) {
 }
 
 TEST(TextTable, RowsWithoutTextAndUnknownIdsGiveAQuestionMark) {
-    for (int row : {7, 9, 13, 27, 116, 170, textTableRows - 1}) {
+    for (int row : {7, 9, 13, 27, 116, 219, textTableRows - 1}) {
         EXPECT_STREQ(uiTextIn(row, 0), "?") << "row " << row;
         EXPECT_STREQ(uiTextIn(row, 1), "?") << "row " << row;
     }
@@ -352,6 +352,8 @@ TEST(AllTexts, HoldOnlyThePlaceholdersTheirUsersFillIn) {
                 expected = {"%s"};
             if (row == textRow::snapshotWriteFailed || row == textRow::snapshotRefused) expected = {"%s"};
             if (row >= textRow::textFileMissing && row <= textRow::saveTapeElsewhere) expected = {"%s"};
+            if (row == textRow::keyboardTitle) expected = {"%s"};
+            if (row == textRow::keyInUse) expected = {"%02x"};
             EXPECT_EQ(conversionsOf(uiTextIn(row, language)), expected)
                 << "row " << row << " language " << language;
         }
