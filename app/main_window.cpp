@@ -2,7 +2,10 @@
 #include "app/main_window.h"
 #include "app/about_dialog.h"
 #include "app/display_widget.h"
+#include "app/help_window.h"
 #include "app/keyboard_simulation_dialog.h"
+#include "app/keyboard_window.h"
+#include "app/keymap_window.h"
 #include "app/messages.h"
 #include "app/platform/audio_output.h"
 #include "app/platform/joystick_input.h"
@@ -269,7 +272,11 @@ void MainWindow::command(int id) {
     case resetProgramCommand: programReset(); break;
     case hardResetCommand: hardReset(); break;
     case exitCommand: requestMainWindowClose(); break;
+    case keyboardCommand: openKeyboardCustomisation(this); break;
+    case helpCommand: openHelpWindow(this); break;
     case aboutCommand: showAboutDialogOver(this); break;
+    case aliceKeyboardCommand: openKeymapWindow(this, true); break;
+    case mc10KeyboardCommand: openKeymapWindow(this, false); break;
     default: break; // the commands of windows and media not built yet
     }
 }
