@@ -4,7 +4,10 @@
 #include "app/debugger_window.h"
 #include "app/display_widget.h"
 #include "app/file_selection.h"
+#include "app/help_window.h"
 #include "app/keyboard_simulation_dialog.h"
+#include "app/keyboard_window.h"
+#include "app/keymap_window.h"
 #include "app/messages.h"
 #include "app/platform/audio_output.h"
 #include "app/platform/joystick_input.h"
@@ -293,7 +296,11 @@ void MainWindow::command(int id) {
     case debuggerCommand: openDebuggerWindow(this); break;
     case settingsCommand: openSettingsDialog(this); break;
     case tapeUnitCommand: openTapeUnitDialog(this); break;
+    case keyboardCommand: openKeyboardCustomisation(this); break;
+    case helpCommand: openHelpWindow(this); break;
     case aboutCommand: showAboutDialogOver(this); break;
+    case aliceKeyboardCommand: openKeymapWindow(this, true); break;
+    case mc10KeyboardCommand: openKeymapWindow(this, false); break;
     default: break; // the commands of windows and media not built yet
     }
 }

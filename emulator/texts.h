@@ -67,6 +67,11 @@ constexpr int diskWriteError = 160, diskTooLarge = 161;
 constexpr int c10TrailerDamaged = 175, importWavItem = 176, exportWavItem = 177, wavNoSignal = 178,
               wavUnreadable = 179, wavImported = 180, wavImportedBytes = 181, wavBadBlocks = 182,
               wavTruncated = 183, wavExported = 184, wavWriteFailed = 185, wavNoTape = 186;
+// The keyboard customisation window: caption ("%s" "Alice AZERTY" or "MC10 QWERTY"), a key
+// without a PC key, a PC key without a name, the warning before a PC key is taken from another
+// emulated key ("%02x" its code) and its caption; the titles of the two keymap windows.
+constexpr int keyboardTitle = 170, keyNotEmulated = 171, keyNameUnknown = 172, keyInUse = 173,
+              keyInUseCaption = 174, aliceKeymapTitle = 215, mc10KeymapTitle = 216;
 } // namespace textRow
 
 // The version, the build date written YYYY.MM.DD; set by buildVersionString.

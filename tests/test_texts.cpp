@@ -205,7 +205,7 @@ TEST(TextTable, NamedRowsInBothLanguages) {
 }
 
 TEST(TextTable, RowsWithoutTextAndUnknownIdsGiveAQuestionMark) {
-    for (int row : {7, 9, 13, 27, 116, 170, textTableRows - 1}) {
+    for (int row : {7, 9, 13, 27, 116, 219, textTableRows - 1}) {
         EXPECT_STREQ(uiTextIn(row, 0), "?") << "row " << row;
         EXPECT_STREQ(uiTextIn(row, 1), "?") << "row " << row;
     }
@@ -365,6 +365,8 @@ TEST(AllTexts, HoldOnlyThePlaceholdersTheirUsersFillIn) {
                                 textRow::wavImportedBytes, textRow::wavBadBlocks, textRow::wavTruncated,
                                 textRow::wavWriteFailed, textRow::wavNoTape})
                 if (row == tapeRow) expected = {"%s"};
+            if (row == textRow::keyboardTitle) expected = {"%s"};
+            if (row == textRow::keyInUse) expected = {"%02x"};
             EXPECT_EQ(conversionsOf(uiTextIn(row, language)), expected)
                 << "row " << row << " language " << language;
         }
