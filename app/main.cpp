@@ -1,6 +1,6 @@
 // Quodlin, the desktop program: starts the window and runs the event loop.
-//   quodlin [FILE]   FILE, by its extension, is opened as the File menu would: a tape (.k7)
-//                    mounted, a snapshot (.mrx) restored; a disk (.fd) is refused (no drives)
+//   quodlin [FILE]   FILE, by its extension, is opened as the File menu would: a tape (.k7,
+//                    .c10, .cas) mounted, a snapshot (.mrx) restored, a disk (.fd) in drive 0
 // `--bench-seconds N` (for measurements) runs N seconds of wall time, then prints the
 // emulated cycles and the process's processor time and quits.
 #include "app/desktop_startup.h"

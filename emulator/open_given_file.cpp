@@ -1,7 +1,10 @@
 // Opening a file named on the command line.
 #include "emulator/open_given_file.h"
+#include "devices/disk_drive.h"
 #include "devices/tape_deck.h"
+#include "emulator/disk_files.h"
 #include "emulator/frontend.h"
+#include "emulator/media_slots.h"
 #include "emulator/snapshot.h"
 #include "emulator/tape_files.h"
 #include "emulator/texts.h"
@@ -13,7 +16,7 @@ GivenFileKind givenFileKind(const std::string& path) {
     std::string extension = std::filesystem::path(path).extension().string();
     std::transform(extension.begin(), extension.end(), extension.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    if (extension == ".k7") return GivenFileKind::tape;
+    if (extension == ".k7" || extension == ".c10" || extension == ".cas") return GivenFileKind::tape;
     if (extension == ".mrx") return GivenFileKind::snapshot;
     if (extension == ".fd") return GivenFileKind::disk;
     return GivenFileKind::unknown;
@@ -40,11 +43,24 @@ bool openGivenFile(const std::string& path, std::string& problem) {
             problem = "the snapshot was refused";
             return false;
         }
-    case GivenFileKind::disk:
-        problem = "disk images need the disk drives, which this build does not have";
-        return false;
+    case GivenFileKind::disk: {
+        // Into drive 0, as File > Load disk 0 would (the drives work on the disk types).
+        const std::string file = error ? path : absolute;
+        if (!mediaSlots.diskFileName[0].empty()) unloadDisk(0);
+        if (!mediaSlots.diskFileName[0].empty()) {
+            problem = "the disk in drive 0 could not be written back";
+            return false;
+        }
+        splitChosenPath(FileKind::disk0, file);
+        mountDisk(0, 0);
+        if (!diskDrives[0].diskInserted || diskFilePath(0) != file) {
+            problem = "the disk could not be mounted";
+            return false;
+        }
+        return true;
+    }
     case GivenFileKind::unknown: break;
     }
-    problem = "not a tape (.k7), snapshot (.mrx) or disk (.fd)";
+    problem = "not a tape (.k7, .c10, .cas), snapshot (.mrx) or disk (.fd)";
     return false;
 }

@@ -1,6 +1,6 @@
 // A file named on the desktop program's command line, opened by its extension as the File
-// menu would: .k7 is mounted as the tape (a new name makes a new, writable tape), .mrx is
-// restored as a snapshot, and .fd is refused, since this build has no disk drives yet.
+// menu would: .k7, .c10 and .cas are mounted as the tape (a new name makes a new, writable
+// tape), .mrx is restored as a snapshot, and .fd is mounted in drive 0.
 #pragma once
 #include <string>
 

@@ -1,7 +1,9 @@
 // Files named on the desktop program's command line: opened by extension as the File menu
 // would, the tape named by the status bar once mounted.
 #include "core/memory.h"
+#include "devices/disk_drive.h"
 #include "devices/tape_deck.h"
+#include "emulator/media_slots.h"
 #include "emulator/open_given_file.h"
 #include "emulator/snapshot.h"
 #include "emulator/status_texts.h"
@@ -20,7 +22,8 @@ TEST(GivenFile, KindFollowsTheExtensionInAnyCase) {
     } cases[] = {
         {"game.k7", GivenFileKind::tape},       {"/a/b/GAME.K7", GivenFileKind::tape},
         {"state.mrx", GivenFileKind::snapshot}, {"State.MRX", GivenFileKind::snapshot},
-        {"dos.fd", GivenFileKind::disk},        {"game.c10", GivenFileKind::unknown},
+        {"dos.fd", GivenFileKind::disk},        {"game.c10", GivenFileKind::tape},
+        {"GAME.CAS", GivenFileKind::tape},      {"notes.txt", GivenFileKind::unknown},
         {"k7", GivenFileKind::unknown},         {"archive.k7.gz", GivenFileKind::unknown},
     };
     for (const auto& c : cases)
@@ -66,11 +69,23 @@ TEST(GivenFile, ASnapshotIsRestoredAndABadOneRefusedWithTheMenusNotice) {
     EXPECT_NE(hostRecorder.notices[0].second.find("bad.mrx"), std::string::npos);
 }
 
-TEST(GivenFile, ADiskOrAnUnknownFileIsRefusedWithItsReason) {
+TEST(GivenFile, ADiskGoesIntoDriveZero) {
+    TempFolder folder;
+    resetMachine(6);
+    writeBytes("dos.fd", std::vector<std::uint8_t>(diskImageSize, 0xE5));
+    std::string problem;
+    ASSERT_TRUE(openGivenFile("dos.fd", problem)) << problem;
+    EXPECT_TRUE(diskDrives[0].diskInserted);
+    EXPECT_EQ(diskDrives[0].diskImage[1000], 0xE5);
+    EXPECT_EQ(mediaSlots.diskFileName[0], "dos.fd");
+    EXPECT_FALSE(openGivenFile("missing.fd", problem));
+    EXPECT_EQ(problem, "the disk could not be mounted");
+}
+
+TEST(GivenFile, AnUnknownFileIsRefusedWithItsReason) {
     TempFolder folder;
     resetMachine(3);
-    writeBytes("dos.fd", std::vector<std::uint8_t>(diskImageSize, 0xE5));
-    for (const char* path : {"dos.fd", "game.c10", "missing.k7.txt"}) {
+    for (const char* path : {"notes.txt", "missing.k7.txt"}) {
         std::string problem;
         EXPECT_FALSE(openGivenFile(path, problem)) << path;
         EXPECT_FALSE(problem.empty()) << path;
