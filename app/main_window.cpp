@@ -147,6 +147,7 @@ void MainWindow::buildMenu() {
 }
 
 void MainWindow::buildStatusBar() {
+    forgetStatusBar(); // new, empty labels
     int left = 0;
     for (int part = 0; part < 5; ++part) {
         statusParts[part] = new QLabel(this);
@@ -175,6 +176,7 @@ void MainWindow::updateTitle() {
 
 void MainWindow::applyLanguage() {
     const int language = settings.language;
+    forgetStatusBar();
     updateTitle();
     for (int position = 0; position < 4; ++position)
         popups[position]->setTitle(utf8(popupText(position, language)));
@@ -201,6 +203,7 @@ void MainWindow::updateMediaMenu() {
 
 void MainWindow::updateStatusBar() {
     if (displayState.fullScreen) return;
+    if (!statusBarChanged()) return; // called at every frame: nothing to build most of the time
     const std::array<std::string, 5> texts = statusBarTexts();
     for (int part = 0; part < 5; ++part) {
         const QString text = QString::fromStdString(texts[part]);
@@ -229,6 +232,7 @@ void MainWindow::setFullScreen(int on) {
         showNormal();
         setGeometry(normalGeometry);
         fitPictureArea(normalPicture); // the bars are back: the picture gets its old size again
+        forgetStatusBar();             // hidden meanwhile
         updateStatusBar();
         reportPendingFailures(); // failures that full screen kept silent
     }

@@ -33,3 +33,34 @@ std::array<std::string, 5> statusBarTexts() {
     parts[4] = diskPart(1);
     return parts;
 }
+
+StatusBarSeen statusBarSeen;
+
+bool statusBarChanged() {
+    StatusBarSeen& seen = statusBarSeen;
+    const std::array<int, 2> track = {diskDrives[0].trackIndicator % 2, diskDrives[1].trackIndicator % 2};
+    const std::array<bool, 2> diskProtected = {diskDrives[0].diskWriteProtected,
+                                               diskDrives[1].diskWriteProtected};
+    const bool same =
+        seen.valid && seen.machineType == settings.machineType &&
+        seen.tapeBlock == tapeDeck.tapePosition / 512 && seen.tapeLengthBlocks == tapeDeck.tapeLength / 512 &&
+        seen.tapeWriteProtected == tapeDeck.tapeWriteProtected && seen.diskTrack == track &&
+        seen.diskWriteProtected == diskProtected && seen.tapeName == mediaSlots.tapeFileName &&
+        seen.disk0Name == mediaSlots.diskFileName[0] && seen.disk1Name == mediaSlots.diskFileName[1];
+    if (same) return false;
+    seen.valid = true;
+    seen.machineType = settings.machineType;
+    seen.tapeBlock = tapeDeck.tapePosition / 512;
+    seen.tapeLengthBlocks = tapeDeck.tapeLength / 512;
+    seen.tapeWriteProtected = tapeDeck.tapeWriteProtected;
+    seen.diskTrack = track;
+    seen.diskWriteProtected = diskProtected;
+    seen.tapeName = mediaSlots.tapeFileName;
+    seen.disk0Name = mediaSlots.diskFileName[0];
+    seen.disk1Name = mediaSlots.diskFileName[1];
+    return true;
+}
+
+void forgetStatusBar() {
+    statusBarSeen.valid = false;
+}
