@@ -2,8 +2,11 @@
 //   quodlin [FILE]   FILE, by its extension, is opened as the File menu would: a tape (.k7,
 //                    .c10, .cas) mounted, a snapshot (.mrx) restored, a disk (.fd) in drive 0
 // `--bench-seconds N` (for measurements) runs N seconds of wall time, then prints the
-// emulated cycles and the process's processor time and quits.
+// emulated cycles and the process's processor time and quits. `--bench-start` prints the
+// wall clock (CLOCK_REALTIME, nanoseconds) when the first frame is presented and quits, so
+// that a script can measure the time from exec to the first frame.
 #include "app/desktop_startup.h"
+#include "app/display_widget.h"
 #include "app/main_window.h"
 #include "core/slice.h"
 #include "emulator/open_given_file.h"
@@ -16,8 +19,12 @@
 
 int main(int argc, char** argv) {
     double benchSeconds = 0;
-    for (int n = 1; n + 1 < argc; ++n)
-        if (std::strcmp(argv[n], "--bench-seconds") == 0) benchSeconds = std::atof(argv[n + 1]);
+    bool benchStart = false;
+    for (int n = 1; n < argc; ++n) {
+        if (std::strcmp(argv[n], "--bench-seconds") == 0 && n + 1 < argc)
+            benchSeconds = std::atof(argv[n + 1]);
+        if (std::strcmp(argv[n], "--bench-start") == 0) benchStart = true;
+    }
     if (!displayAvailable()) {
         std::fprintf(stderr, "quodlin: cannot open the display (no X server at DISPLAY and no "
                              "WAYLAND_DISPLAY); quodlin needs a graphical session\n");
@@ -28,6 +35,8 @@ int main(int argc, char** argv) {
     for (int n = 1; n < argc; ++n) {
         if (std::strcmp(argv[n], "--bench-seconds") == 0)
             ++n;
+        else if (std::strcmp(argv[n], "--bench-start") == 0)
+            continue;
         else if (givenFile.empty())
             givenFile = argv[n];
     }
@@ -43,6 +52,20 @@ int main(int argc, char** argv) {
             std::fflush(stdout);
             if (mainWindow) mainWindow->close();
         });
+    }
+    if (benchStart) {
+        auto* watch = new QTimer(window);
+        QObject::connect(watch, &QTimer::timeout, window, [watch] {
+            if (!mainWindow || mainWindow->display()->presentCount() == 0) return;
+            watch->stop();
+            timespec now{};
+            clock_gettime(CLOCK_REALTIME, &now);
+            std::printf("first-frame-ns %lld\n",
+                        static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
+            std::fflush(stdout);
+            mainWindow->close();
+        });
+        watch->start(0);
     }
     return application.exec();
 }
