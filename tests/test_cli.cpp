@@ -1,5 +1,6 @@
 // The command-line runner as a user runs it: its options and their errors, the ROM
 // reports, the tapes it cannot mount, the files it writes and the ones it must leave alone.
+#include "tests/cli_runner.h"
 #include "tests/machine_fixture.h"
 #include "tests/temp_folder.h"
 #include <cstdio>
@@ -17,26 +18,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-struct CliRun {
-    int status;
-    std::string out, err;
-};
-
-// `prefix` goes before the runner's path in the shell command.
-CliRun runCli(const std::string& arguments, const std::string& prefix = "") {
-    const std::string command = prefix + QUODLIN_CLI_PATH + " " + arguments + " 2>err.txt";
-    CliRun run{};
-    FILE* pipe = popen(command.c_str(), "r");
-    char buffer[4096];
-    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-        run.out.append(buffer, n);
-    const int raw = pclose(pipe);
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    std::ifstream err("err.txt");
-    run.err.assign(std::istreambuf_iterator<char>(err), std::istreambuf_iterator<char>());
-    fs::remove("err.txt");
-    return run;
-}
 
 // What runs the runner without privilege: as root, setpriv makes it user nobody, who cannot
 // read a file of mode 0000; otherwise nothing is needed. Empty when that cannot be done here.

@@ -1,6 +1,7 @@
 // The runner's debugging options as a user runs them: listings of memory after the run, a
 // stop at an address in a routine typed into the monitor, the instruction trace and its
 // limit, and the misuses that end with status 2.
+#include "tests/cli_runner.h"
 #include "tests/machine_fixture.h"
 #include "tests/opcode_names.h"
 #include "tests/temp_folder.h"
@@ -19,26 +20,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-struct CliRun {
-    int status;
-    std::string out, err;
-};
-
-CliRun runCli(const std::string& arguments) {
-    const std::string command = std::string(QUODLIN_CLI_PATH) + " " + arguments + " 2>err.txt";
-    CliRun run{};
-    FILE* pipe = popen(command.c_str(), "r");
-    char buffer[4096];
-    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-        run.out.append(buffer, n);
-    const int raw = pclose(pipe);
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    std::ifstream err("err.txt");
-    run.err.assign(std::istreambuf_iterator<char>(err), std::istreambuf_iterator<char>());
-    fs::remove("err.txt");
-    return run;
-}
 
 std::vector<std::string> linesOf(const std::string& text) {
     std::vector<std::string> lines;

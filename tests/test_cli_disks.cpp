@@ -1,6 +1,7 @@
 // The runner's disk drives on a disk type without any ROM image: a routine typed into the
 // free firmware's monitor fills the parameter block at $BDC0 and calls $08E6, as the disk
 // ROM does, and the image files given by --disk0 and --disk1 take and give the sectors.
+#include "tests/cli_runner.h"
 #include "tests/temp_folder.h"
 #include <algorithm>
 #include <cstdio>
@@ -17,26 +18,6 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 constexpr std::size_t imageSize = 737280;
-
-struct CliRun {
-    int status;
-    std::string out, err;
-};
-
-CliRun runCli(const std::string& arguments) {
-    const std::string command = std::string(QUODLIN_CLI_PATH) + " " + arguments + " 2>err.txt";
-    CliRun run{};
-    FILE* pipe = popen(command.c_str(), "r");
-    char buffer[4096];
-    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-        run.out.append(buffer, n);
-    const int raw = pclose(pipe);
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    std::ifstream err("err.txt");
-    run.err.assign(std::istreambuf_iterator<char>(err), std::istreambuf_iterator<char>());
-    fs::remove("err.txt");
-    return run;
-}
 
 // A monitor line "M addr bb bb ..." for each 12 bytes of `code` from `address`.
 std::string storeLines(unsigned address, const Bytes& code) {

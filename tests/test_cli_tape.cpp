@@ -1,6 +1,7 @@
 // The runner's tape tools and key presses as a user runs them: the listing of a tape that
 // the ROM saved, WAV files written and read back, the files it refuses, and keys that reach
 // a BASIC INKEY$ loop.
+#include "tests/cli_runner.h"
 #include "tests/machine_fixture.h"
 #include "tests/temp_folder.h"
 #include <cstdio>
@@ -12,25 +13,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-struct CliRun {
-    int status;
-    std::string out, err;
-};
-
-CliRun runCli(const std::string& arguments) {
-    const std::string command = std::string(QUODLIN_CLI_PATH) + " " + arguments + " 2>err.txt";
-    CliRun run{};
-    FILE* pipe = popen(command.c_str(), "r");
-    char buffer[4096];
-    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-        run.out.append(buffer, n);
-    const int raw = pclose(pipe);
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    std::ifstream err("err.txt");
-    run.err.assign(std::istreambuf_iterator<char>(err), std::istreambuf_iterator<char>());
-    fs::remove("err.txt");
-    return run;
-}
 
 std::string romOptions() {
     return "--machine 2 --rom-dir " + testRomFolder().string();
