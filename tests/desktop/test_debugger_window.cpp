@@ -14,6 +14,7 @@
 #include "emulator/rom_files.h"
 #include "emulator/settings.h"
 #include "emulator/texts.h"
+#include "tests/desktop/message_boxes.h"
 #include "tests/temp_folder.h"
 #include <QAction>
 #include <QApplication>
@@ -132,23 +133,6 @@ struct DebuggerWindowTest : testing::Test {
 void pressF9(QWidget* target) {
     QKeyEvent event(QEvent::KeyPress, Qt::Key_F9, Qt::NoModifier, evdevF9 + 8, 0, 0);
     QApplication::sendEvent(target, &event);
-}
-
-// Answers the next message box with `button` once it is up; its caption and text, "|" between.
-QString answerNextBox(QMessageBox::StandardButton button, const std::function<void()>& action) {
-    QString seen;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box) return;
-        poll.stop();
-        seen = box->windowTitle() + "|" + box->text();
-        box->button(button)->click();
-    });
-    poll.start(5);
-    action();
-    poll.stop();
-    return seen;
 }
 
 TEST_F(DebuggerWindowTest, F9AndTheToolsMenuOpenOneWindowOnly) {

@@ -14,6 +14,7 @@
 #include "emulator/rom_files.h"
 #include "emulator/settings.h"
 #include "emulator/texts.h"
+#include "tests/desktop/message_boxes.h"
 #include "tests/temp_folder.h"
 #include <QAction>
 #include <QApplication>
@@ -80,24 +81,6 @@ struct KeyboardWindowTest : testing::Test {
     std::unique_ptr<TempFolder> folder;
     MainWindow* window = nullptr;
 };
-
-// Runs `act`; the first message box that opens meanwhile is read and answered with
-// `button`. Returns its caption and text joined by "|", or empty when none opened.
-QString answerNextBox(QMessageBox::StandardButton button, const std::function<void()>& act) {
-    QString seen;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box) return;
-        poll.stop();
-        seen = box->windowTitle() + "|" + box->text();
-        box->button(button)->click();
-    });
-    poll.start(5);
-    act();
-    poll.stop();
-    return seen;
-}
 
 TEST_F(KeyboardWindowTest, ClickingAKeyShowsItsCodeAndItsPcKey) {
     ASSERT_NE(open(1, 1), nullptr);

@@ -21,6 +21,7 @@
 #include "emulator/rom_files.h"
 #include "emulator/settings.h"
 #include "emulator/texts.h"
+#include "tests/desktop/message_boxes.h"
 #include "tests/scoped_locale.h"
 #include "tests/temp_folder.h"
 #include "video/frame_buffer.h"
@@ -58,24 +59,6 @@ struct WindowFixture : testing::Test {
     void TearDown() override { delete window; }
     MainWindow* window = nullptr;
 };
-
-// Runs `open`; the first message box that opens meanwhile is read and answered with
-// `button`. Returns its caption and text joined by "|", or empty when none opened.
-QString answerNextBox(QMessageBox::StandardButton button, const std::function<void()>& open) {
-    QString seen;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box) return;
-        poll.stop();
-        seen = box->windowTitle() + "|" + box->text();
-        box->button(button)->click();
-    });
-    poll.start(5);
-    open();
-    poll.stop();
-    return seen;
-}
 
 void sendKey(QWidget* target, QEvent::Type type, int qtKey, int evdevCode, bool autoRepeat = false,
              Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
