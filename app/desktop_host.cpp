@@ -1,6 +1,6 @@
 // The desktop program's side of the machine's host interface: frames to the picture,
-// status bar refreshes, warnings posted to the event loop, the pause check mark, the sound
-// buffers to the audio device.
+// status bar refreshes (at most ten a second), warnings posted to the event loop, the pause check mark, the
+// sound buffers to the audio device.
 #include "app/about_dialog.h"
 #include "app/display_widget.h"
 #include "app/main_window.h"
@@ -11,8 +11,10 @@
 #include "emulator/texts.h"
 #include "emulator/warnings.h"
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QMetaObject>
+#include <QTimer>
 
 namespace {
 // Reports that arrive together (the two ROM images of a disk type) share one box.
@@ -27,8 +29,31 @@ void presentFrame() {
     if (mainWindow) mainWindow->display()->present();
 }
 
-void updateStatusBar() {
+namespace {
+// The machine asks for a status refresh after every frame, up to 60 times a second; the
+// status bar is refreshed at most every statusRefreshMilliseconds, a request that comes
+// sooner being done when that time is up, so the last state is always shown.
+constexpr int statusRefreshMilliseconds = 100;
+QElapsedTimer sinceStatusRefresh;
+bool statusRefreshPending = false;
+
+void refreshStatusBarNow() {
+    statusRefreshPending = false;
+    sinceStatusRefresh.start();
     refreshStatusBar();
+}
+} // namespace
+
+void updateStatusBar() {
+    if (statusRefreshPending) return;
+    const qint64 elapsed =
+        sinceStatusRefresh.isValid() ? sinceStatusRefresh.elapsed() : statusRefreshMilliseconds;
+    if (elapsed >= statusRefreshMilliseconds) {
+        refreshStatusBarNow();
+        return;
+    }
+    statusRefreshPending = true;
+    QTimer::singleShot(static_cast<int>(statusRefreshMilliseconds - elapsed), qApp, refreshStatusBarNow);
 }
 
 void postWarning(MachineWarning warning) {
