@@ -57,6 +57,8 @@ constexpr int discardTapeChanges = 149, saveTapeElsewhere = 150;
 constexpr int pausedTitle = 153;
 // The debugger: a binary file too large to load ("%s" the path).
 constexpr int binaryFileTooLarge = 165;
+// The settings dialog's box for the exact video timing (60 fields a second).
+constexpr int exactVideoOption = 190;
 } // namespace textRow
 
 // The version, the build date written YYYY.MM.DD; set by buildVersionString.

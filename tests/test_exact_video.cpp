@@ -8,6 +8,7 @@
 #include "emulator/emulation_tick.h"
 #include "emulator/keyboard_simulation.h"
 #include "emulator/settings.h"
+#include "emulator/texts.h"
 #include "tests/host_recorder.h"
 #include "tests/machine_fixture.h"
 #include "video/frame_buffer.h"
@@ -159,6 +160,11 @@ TEST(ExactVideo, TheRendererReportsTheFrameBandsItWrote) {
     EXPECT_EQ(takeChangedFrameBands(), 1u << 9);
     forgetRenderedBands();
     EXPECT_EQ(takeChangedFrameBands(), allFrameBands);
+}
+
+TEST(ExactVideo, TheSettingsBoxIsNamedInBothLanguages) {
+    EXPECT_STREQ(uiTextIn(textRow::exactVideoOption, 0), "Image exacte (60 trames par seconde)");
+    EXPECT_STREQ(uiTextIn(textRow::exactVideoOption, 1), "Exact video timing (60 fields a second)");
 }
 
 namespace {
