@@ -1,6 +1,6 @@
 // Quodlin, the desktop program: starts the window and runs the event loop.
 // `--bench-seconds N` (for measurements) runs N seconds of wall time, then prints the
-// emulated cycles and the process's processor time and quits.
+// emulated cycles, the frames presented and the process's processor time and quits.
 #include "app/desktop_startup.h"
 #include "app/main_window.h"
 #include "core/slice.h"
@@ -24,8 +24,9 @@ int main(int argc, char** argv) {
     MainWindow* window = startQuodlin();
     if (benchSeconds > 0) {
         QTimer::singleShot(static_cast<int>(benchSeconds * 1000), Qt::PreciseTimer, window, [] {
-            std::printf("cycles %llu\ncpu-seconds %.3f\n",
+            std::printf("cycles %llu\nframes %llu\ncpu-seconds %.3f\n",
                         static_cast<unsigned long long>(slice.cyclesExecuted),
+                        static_cast<unsigned long long>(slice.framesPresented),
                         static_cast<double>(std::clock()) / CLOCKS_PER_SEC);
             std::fflush(stdout);
             if (mainWindow) mainWindow->close();
