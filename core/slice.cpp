@@ -74,7 +74,7 @@ int bandLength() {
     return slice.bandCounter < pictureBands ? cyclesPerFieldBand : cyclesBetweenPictures;
 }
 
-int cyclesToNextEvent() {
+[[gnu::noinline]] int cyclesToNextEvent() {
     return std::min(cyclesToTimerEvent(), bandLength() + 1 - slice.bandCycles);
 }
 

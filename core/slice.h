@@ -66,9 +66,6 @@ struct Slice {
     int bandCycles;                     // cycles since the last band, 0..3200 plus one overshoot
     int bandCounter;                    // next band to draw, 0..25 (0..16 with exactVideo:
                                         // 16 is the stretch between two pictures)
-    bool exactVideo;                    // the field timing above instead of 26 bands of 3200
-    int fieldsSinceStatusRefresh;       // with exactVideo: fields presented since the last refresh
-    std::uint64_t framesPresented;      // every frame the slice presented since start-up
     std::uint64_t cyclesExecuted;       // every cycle run since start-up, for the runner's clock
     std::uint16_t illegalOpcodeAddress; // where the last undefined opcode stood
     bool keyboardRoutineReached;        // PC met keyboardRoutineAddress while watched
@@ -100,6 +97,11 @@ struct Slice {
     bool latchWritten;                  // the latch was written in this stretch
     std::uint8_t levelBeforeLatchWrite; // soundLevel before that write
     int latchWriteToBudgetEnd;          // cycles from the writing instruction's start to the stretch's end
+    // The video timing (after the fields that the instruction loop uses, which keep their
+    // places).
+    bool exactVideo;               // the field timing above instead of 26 bands of 3200
+    int fieldsSinceStatusRefresh;  // with exactVideo: fields presented since the last refresh
+    std::uint64_t framesPresented; // every frame the slice presented since start-up
 };
 extern Slice slice;
 
