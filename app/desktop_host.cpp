@@ -1,6 +1,6 @@
 // The desktop program's side of the machine's host interface: frames to the picture,
-// status bar refreshes, warnings posted to the event loop, the pause check mark, the sound
-// buffers to the audio device.
+// status bar refreshes (at most ten a second), warnings posted to the event loop, the pause check mark, the
+// sound buffers to the audio device.
 #include "app/about_dialog.h"
 #include "app/display_widget.h"
 #include "app/main_window.h"
@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QMetaObject>
+#include <QTimer>
 
 namespace {
 // Reports that arrive together (the two ROM images of a disk type) share one box.
@@ -28,6 +29,8 @@ void presentFrame() {
     if (mainWindow) mainWindow->display()->present();
 }
 
+// The machine asks for a status refresh after every frame (with the exact video timing, at
+// most every 6th field); the main window rebuilds its texts only when what they show changed.
 void updateStatusBar() {
     refreshStatusBar();
     showTapeCounter(); // the tape unit dialog's counter follows every move of the tape

@@ -1,19 +1,46 @@
 // Drawing the frame buffer into the window.
 #include "app/display_widget.h"
 #include "video/frame_buffer.h"
+#include "video/renderer.h"
 #include <QPainter>
 #include <QRegion>
+#include <algorithm>
+#include <cstring>
 
 DisplayWidget::DisplayWidget(QWidget* parent)
-    : QWidget(parent), frame(reinterpret_cast<const uchar*>(frameBuffer.data()), frameWidth, frameHeight,
-                             frameWidth * 4, QImage::Format_RGB32) {
+    : QWidget(parent), frame(frameWidth, frameHeight, QImage::Format_RGB32) {
     setAttribute(Qt::WA_OpaquePaintEvent); // every pixel is painted: no background erase
     setFocusPolicy(Qt::NoFocus);           // keys go to the main window
+    std::memcpy(frame.bits(), frameBuffer.data(), sizeof frameBuffer);
 }
 
 void DisplayWidget::present() {
     ++presents;
-    update(); // coalesced and painted by the event loop, after pending input
+    const std::uint32_t changed = takeChangedFrameBands();
+    if (!changed) return; // the picture shown is still exact
+    constexpr int bandRows = frameHeight / frameBands;
+    constexpr std::size_t rowBytes = frameWidth * sizeof(std::uint32_t);
+    int firstBand = frameBands, endBand = 0;
+    for (int band = 0; band < frameBands; ++band) {
+        if (!(changed & (1u << band))) continue;
+        firstBand = std::min(firstBand, band);
+        endBand = band + 1;
+        for (int row = band * bandRows; row < (band + 1) * bandRows; ++row)
+            std::memcpy(frame.scanLine(row), frameBuffer.data() + row * frameWidth, rowBytes);
+    }
+    ++repaints;
+    update(
+        rowsRect(firstBand * bandRows, endBand * bandRows)); // painted by the event loop, after pending input
+}
+
+QRect DisplayWidget::rowsRect(int firstRow, int endRow) const {
+    const QRect target = drawnRect();
+    if (target.isEmpty()) return target;
+    // Scaled rows may share a widget row with their neighbours: take the whole widget rows
+    // that any part of them reaches.
+    const int top = target.top() + firstRow * target.height() / frameHeight;
+    const int bottom = target.top() + (endRow * target.height() + frameHeight - 1) / frameHeight;
+    return QRect(target.left(), top, target.width(), bottom - top);
 }
 
 void DisplayWidget::keepProportionsOf(QSize picture) {

@@ -2,9 +2,9 @@
 //   quodlin [FILE]   FILE, by its extension, is opened as the File menu would: a tape (.k7,
 //                    .c10, .cas) mounted, a snapshot (.mrx) restored, a disk (.fd) in drive 0
 // `--bench-seconds N` (for measurements) runs N seconds of wall time, then prints the
-// emulated cycles and the process's processor time and quits. `--bench-start` prints the
-// wall clock (CLOCK_REALTIME, nanoseconds) when the first frame is presented and quits, so
-// that a script can measure the time from exec to the first frame.
+// emulated cycles, the frames presented and the process's processor time and quits.
+// `--bench-start` prints the wall clock (CLOCK_REALTIME, nanoseconds) when the first frame
+// is presented and quits, so that a script can measure the time from exec to the first frame.
 #include "app/desktop_startup.h"
 #include "app/display_widget.h"
 #include "app/main_window.h"
@@ -46,8 +46,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "quodlin: %s: %s\n", givenFile.c_str(), problem.c_str());
     if (benchSeconds > 0) {
         QTimer::singleShot(static_cast<int>(benchSeconds * 1000), Qt::PreciseTimer, window, [] {
-            std::printf("cycles %llu\ncpu-seconds %.3f\n",
+            std::printf("cycles %llu\nframes %llu\ncpu-seconds %.3f\n",
                         static_cast<unsigned long long>(slice.cyclesExecuted),
+                        static_cast<unsigned long long>(slice.framesPresented),
                         static_cast<double>(std::clock()) / CLOCKS_PER_SEC);
             std::fflush(stdout);
             if (mainWindow) mainWindow->close();

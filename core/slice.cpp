@@ -73,8 +73,17 @@ inline void applyRomTrap() {
 
 namespace {
 
-int cyclesToNextEvent() {
-    return std::min(cyclesToTimerEvent(), cyclesPerBand + 1 - slice.bandCycles);
+// The cycles of the band under way: 3200, or with the exact timing 684 for a picture band
+// and 3990 for the lines between two pictures. Only the event path asks, so the option costs
+// the instruction loop nothing.
+int bandLength() {
+    if (!slice.exactVideo) [[likely]]
+        return cyclesPerBand;
+    return slice.bandCounter < pictureBands ? cyclesPerFieldBand : cyclesBetweenPictures;
+}
+
+[[gnu::noinline]] int cyclesToNextEvent() {
+    return std::min(cyclesToTimerEvent(), bandLength() + 1 - slice.bandCycles);
 }
 
 // The cycles run since the last catch-up reach no event: add them in one step.
@@ -109,6 +118,35 @@ void startCountdown() {
     slice.eventBeyondStop = slice.budgetBeyondStop = 0;
 }
 
+// The band's time is over: draw it; after the 26th, present the frame.
+void endBand() {
+    renderBand(slice.bandCounter);
+    if (++slice.bandCounter >= bandsPerFrame) {
+        slice.bandCounter = 0;
+        ++slice.framesPresented;
+        presentFrame();
+        updateStatusBar();
+    }
+}
+
+// The same with the exact timing: a picture band is drawn and the last one presents the
+// field; the lines between two pictures then run as one more band that draws nothing. The
+// status bar follows every fieldsPerStatusRefresh fields.
+void endFieldBand() {
+    if (slice.bandCounter >= pictureBands) {
+        slice.bandCounter = 0;
+        return;
+    }
+    renderBand(slice.bandCounter);
+    if (++slice.bandCounter < pictureBands) return;
+    ++slice.framesPresented;
+    presentFrame();
+    if (++slice.fieldsSinceStatusRefresh >= fieldsPerStatusRefresh) {
+        slice.fieldsSinceStatusRefresh = 0;
+        updateStatusBar();
+    }
+}
+
 // The instruction of `c` cycles that just ran reached an event: catch up to its start, then
 // apply it exactly: periodic interrupt, timer cycle by cycle, video band. The countdown is
 // then armed for the next event and the rest of the budget.
@@ -118,19 +156,28 @@ void startCountdown() {
     slice.eventDistance = slice.eventCountdown = 0; // nothing waits while the event is handled
     advanceTimers(c);
     slice.bandCycles += c;
-    if (slice.bandCycles > cyclesPerBand) {
-        slice.bandCycles -= cyclesPerBand;
-        renderBand(slice.bandCounter);
-        if (++slice.bandCounter >= bandsPerFrame) {
-            slice.bandCounter = 0;
-            presentFrame();
-            updateStatusBar();
-        }
+    const int length = bandLength();
+    if (slice.bandCycles > length) {
+        slice.bandCycles -= length;
+        if (slice.exactVideo)
+            endFieldBand();
+        else
+            endBand();
     }
     armCountdown(cyclesToNextEvent(), toBudgetEnd);
 }
 
 } // namespace
+
+void setExactVideo(bool on) {
+    if (slice.exactVideo == on) return;
+    syncSliceClock(); // inside a slice, the cycles that wait belong to the old timing
+    slice.exactVideo = on;
+    slice.bandCounter = 0;
+    slice.bandCycles = 0;
+    slice.fieldsSinceStatusRefresh = 0;
+    if (slice.running) rescheduleSliceEvents();
+}
 
 void applyRomTraps() {
     if (slice.trapPages[cpu.pc >> 8]) applyRomTrap();

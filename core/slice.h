@@ -10,7 +10,8 @@
 //   initMemory(type);
 //   programReset();                  // PC from the reset vector
 //   while (running) runSlice(40);    // about one audio sample at 890 kHz; every 83,200
-//                                    // cycles presentFrame() shows frameBuffer
+//                                    // cycles presentFrame() shows frameBuffer (every
+//                                    // 14,934 with setExactVideo(true))
 //   screenLines();                   // video/screen_text.h: the text screen as ASCII
 //
 // The ROM traps, compared with PC before each instruction, and the entry points that a ROM
@@ -42,6 +43,19 @@ enum class SliceResult { budgetSpent, illegalOpcode };
 constexpr int cyclesPerBand = 3200;
 constexpr int bandsPerFrame = 26;
 
+// The exact video timing, an option: the video generator's own field of 262 lines of 57
+// cycles. The 192 picture lines are drawn as 16 bands of 12 lines; the frame is presented
+// right after the last of them, and the other 70 lines (bottom border, vertical blanking,
+// top border) run before the next field's first band.
+constexpr int cyclesPerLine = 57;
+constexpr int linesPerField = 262;
+constexpr int cyclesPerField = cyclesPerLine * linesPerField; // 14,934
+constexpr int pictureBands = 16;
+constexpr int cyclesPerFieldBand = cyclesPerLine * 12;                                    // 684
+constexpr int cyclesBetweenPictures = cyclesPerField - pictureBands * cyclesPerFieldBand; // 3,990
+// With the exact timing the status bar is refreshed every 6th field, 10 times a second.
+constexpr int fieldsPerStatusRefresh = 6;
+
 // The 256-byte pages that hold a trap address, so that most instructions pass with one test.
 inline constexpr std::array<bool, 256> romTrapPages = [] {
     std::array<bool, 256> pages{};
@@ -52,7 +66,8 @@ inline constexpr std::array<bool, 256> romTrapPages = [] {
 
 struct Slice {
     int bandCycles;                     // cycles since the last band, 0..3200 plus one overshoot
-    int bandCounter;                    // next band to draw, 0..25
+    int bandCounter;                    // next band to draw, 0..25 (0..16 with exactVideo:
+                                        // 16 is the stretch between two pictures)
     std::uint64_t cyclesExecuted;       // every cycle run since start-up, for the runner's clock
     std::uint16_t illegalOpcodeAddress; // where the last undefined opcode stood
     bool keyboardRoutineReached;        // PC met keyboardRoutineAddress while watched
@@ -84,9 +99,17 @@ struct Slice {
     bool latchWritten;                  // the latch was written in this stretch
     std::uint8_t levelBeforeLatchWrite; // soundLevel before that write
     int latchWriteToBudgetEnd;          // cycles from the writing instruction's start to the stretch's end
+    // The video timing (after the fields that the instruction loop uses, which keep their
+    // places).
+    bool exactVideo;               // the field timing above instead of 26 bands of 3200
+    int fieldsSinceStatusRefresh;  // with exactVideo: fields presented since the last refresh
+    std::uint64_t framesPresented; // every frame the slice presented since start-up
 };
 extern Slice slice;
 
+// Switches the exact video timing on or off (a user setting saved from slice.exactVideo); a
+// change starts a new frame, since the band counters of one timing mean nothing to the other.
+void setExactVideo(bool on);
 // Runs at least `budget` cycles of whole instructions; stops at once after an undefined
 // opcode (PC past it, so the next slice goes on after it). A budget of 0 or less runs nothing.
 SliceResult runSlice(int budget);

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "core/host.h"
+#include "core/slice.h"
 #include "devices/disk_drive.h"
 #include "devices/joystick.h"
 #include "devices/tape_deck.h"
@@ -43,6 +44,7 @@ enum FlagBit : std::uint8_t {
     disk0WriteProtectedBit = 1 << 1,
     disk1WriteProtectedBit = 1 << 2,
     stopOnInvalidOpcodeBit = 1 << 3,
+    exactVideoBit = 1 << 5,
 };
 
 int readWord(const std::uint8_t* bytes) {
@@ -63,6 +65,7 @@ void takeHeader(const std::uint8_t* header) {
     diskDrives[0].diskWriteProtected = (flags & disk0WriteProtectedBit) != 0;
     diskDrives[1].diskWriteProtected = (flags & disk1WriteProtectedBit) != 0;
     settings.stopOnInvalidOpcode = (flags & stopOnInvalidOpcodeBit) ? 1 : 0;
+    setExactVideo((flags & exactVideoBit) != 0);
     const int speed = readWord(header + 4);
     if (speed >= 100 && speed <= 9999) settings.cpuSpeedKHz = speed;
     if (header[6] <= 1) joysticks.pcJoystick1Stick = header[6];
@@ -101,6 +104,7 @@ std::vector<std::uint8_t> buildFile() {
     if (diskDrives[0].diskWriteProtected) flags |= disk0WriteProtectedBit;
     if (diskDrives[1].diskWriteProtected) flags |= disk1WriteProtectedBit;
     if (settings.stopOnInvalidOpcode) flags |= stopOnInvalidOpcodeBit;
+    if (slice.exactVideo) flags |= exactVideoBit;
     bytes.push_back(flags);
     putWord(bytes, settings.cpuSpeedKHz);
     bytes.push_back(static_cast<std::uint8_t>(joysticks.pcJoystick1Stick));
@@ -142,6 +146,7 @@ void setDefaultSettings() {
     for (DiskDrive& drive : diskDrives)
         drive.diskWriteProtected = true;
     joysticks.pcJoystick1Stick = 0;
+    setExactVideo(false);
     settings = Settings{
         .language = 0,
         .machineType = 3, // Alice +16K

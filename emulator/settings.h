@@ -2,7 +2,8 @@
 // folder. File layout (two-byte numbers big-endian):
 //
 //   0  format mark 4          1  language 0/1        2  machineType (low nibble 0..7)
-//   3  flags: bit 0 tape write-protected, 1 disk 0, 2 disk 1, 3 stop on invalid opcode
+//   3  flags: bit 0 tape write-protected, 1 disk 0, 2 disk 1, 3 stop on invalid opcode,
+//      5 exact video timing (60 fields a second; older files have it clear)
 //   4  cpuSpeedKHz 100..9999  6  pcJoystick1Stick 0/1 7  zoom width % 1..999
 //   9  zoom height % 1..999   11 breakpointAddress   13 patchAddress   15 volume 0..9
 //   16 tape path, 0; disk 0 path, 0; disk 1 path, 0 (folder followed by file name)
@@ -12,7 +13,8 @@
 
 // The settings that belong to a device live in its record and are saved from there: the
 // tape's write protection (tapeDeck.tapeWriteProtected), the disks' (diskDrives[n].
-// diskWriteProtected) and the stick that the first PC joystick drives (joysticks.pcJoystick1Stick).
+// diskWriteProtected), the stick that the first PC joystick drives (joysticks.pcJoystick1Stick)
+// and the exact video timing (slice.exactVideo, changed through setExactVideo).
 struct Settings {
     int language;            // 0 French, 1 English
     int machineType;         // 0..7

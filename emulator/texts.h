@@ -72,6 +72,8 @@ constexpr int c10TrailerDamaged = 175, importWavItem = 176, exportWavItem = 177,
 // emulated key ("%02x" its code) and its caption; the titles of the two keymap windows.
 constexpr int keyboardTitle = 170, keyNotEmulated = 171, keyNameUnknown = 172, keyInUse = 173,
               keyInUseCaption = 174, aliceKeymapTitle = 215, mc10KeymapTitle = 216;
+// The settings dialog's box for the exact video timing (60 fields a second).
+constexpr int exactVideoOption = 190;
 } // namespace textRow
 
 // The version, the build date written YYYY.MM.DD; set by buildVersionString.

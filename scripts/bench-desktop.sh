@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Measures the desktop program under a virtual X server with SDL's dummy audio driver: the
 # emulated cycles per second at 890 and 1780 kHz against the speed setting, which the audio
-# pacing keeps exactly, and the processor load of one run at 890 kHz. A measurement to read,
-# not a pass/fail check.
+# pacing keeps exactly, and the processor load of a run at 890 kHz with the exact video timing
+# (60 frames a second) off and on. A measurement to read, not a pass/fail check.
 #
 # Usage: scripts/bench-desktop.sh [path/to/quodlin]   (default: build/quodlin, built here)
 set -euo pipefail
@@ -25,21 +25,24 @@ scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 cp "$rom" "$scratch/mc10.rom"
 
-# quodlin.ini: format mark 4, English, MC10+16K (type 2), tape and disks write-protected,
-# the speed in kHz (big-endian), first joystick on stick 0, zoom 200 % x 200 %,
-# breakpoint $0000, patch $F000, volume 4; then the tape and the two disk paths, empty.
+# quodlin.ini: format mark 4, English, MC10+16K (type 2), the flags (tape and disks
+# write-protected, plus bit 5 for the exact video timing), the speed in kHz (big-endian),
+# first joystick on stick 0, zoom 200 % x 200 %, breakpoint $0000, patch $F000, volume 4;
+# then the tape and the two disk paths, empty.
 writeSettings() {
-  local kHz=$1
-  printf "\\x04\\x01\\x02\\x07\\x$(printf %02x $((kHz >> 8)))\\x$(printf %02x $((kHz & 255)))" >"$scratch/quodlin.ini"
+  local kHz=$1 flags=$2
+  printf "\\x04\\x01\\x02\\x$flags\\x$(printf %02x $((kHz >> 8)))\\x$(printf %02x $((kHz & 255)))" >"$scratch/quodlin.ini"
   printf '\x00\x00\xc8\x00\xc8\x00\x00\xf0\x00\x04\x00\x00\x00' >>"$scratch/quodlin.ini"
 }
 
-# Runs the program for $2 seconds at $1 kHz; sets `cycles` and `cpuSeconds`.
+# Runs the program for $2 seconds at $1 kHz with the flags byte $3 (hexadecimal, default 07);
+# sets `cycles`, `frames` and `cpuSeconds`.
 run() {
-  local kHz=$1 seconds=$2 output
-  writeSettings "$kHz"
+  local kHz=$1 seconds=$2 flags=${3:-07} output
+  writeSettings "$kHz" "$flags"
   output="$(cd "$scratch" && SDL_AUDIODRIVER=dummy xvfb-run -a "$binary" --bench-seconds "$seconds" 2>/dev/null)" || true
   cycles="$(awk '$1 == "cycles" { print $2 }' <<<"$output")"
+  frames="$(awk '$1 == "frames" { print $2 }' <<<"$output")"
   cpuSeconds="$(awk '$1 == "cpu-seconds" { print $2 }' <<<"$output")"
   if [ -z "$cycles" ] || [ -z "$cpuSeconds" ]; then
     echo "bench-desktop: no measurement from $binary at $kHz kHz; it printed:" >&2
@@ -68,7 +71,11 @@ for kHz in 890 1780; do
   }'
 done
 
-run 890 30
-awk -v t="$cpuSeconds" 'BEGIN {
-  printf " 890 kHz: processor load %.1f %% of one core (%.2f s of processor time in 30 s)\n", t / 30 * 100, t
-}'
+for flags in 07 27; do
+  run 890 30 "$flags"
+  awk -v t="$cpuSeconds" -v f="$frames" -v exact="$([ "$flags" = 27 ] && echo on || echo off)" 'BEGIN {
+    printf " 890 kHz, exact video %-3s: processor load %.1f %% of one core (%.2f s of processor time in 30 s),",
+           exact, t / 30 * 100, t
+    printf " %.1f frames a second\n", f / 30
+  }'
+done

@@ -8,6 +8,7 @@ HostRecorder hostRecorder;
 
 void presentFrame() {
     ++hostRecorder.presentFrameCalls;
+    if (hostRecorder.onPresentFrame) hostRecorder.onPresentFrame();
 }
 void updateStatusBar() {
     ++hostRecorder.updateStatusBarCalls;

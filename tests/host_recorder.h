@@ -4,12 +4,14 @@
 #include "core/host.h"
 #include "emulator/frontend.h"
 #include <cstdint>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 struct HostRecorder {
     int presentFrameCalls = 0;
+    std::function<void()> onPresentFrame; // called at each present, to read the frame shown
     int updateStatusBarCalls = 0;
     int showAboutDialogCalls = 0;
     int applyLanguageCalls = 0;

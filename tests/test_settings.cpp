@@ -8,6 +8,7 @@
 #include <tuple>
 #include <vector>
 
+#include "core/slice.h"
 #include "devices/disk_drive.h"
 #include "devices/joystick.h"
 #include "devices/tape_deck.h"
@@ -320,14 +321,15 @@ TEST_F(SettingsTest, AZoomOutOfRangeResetsThatAxisOnly) {
 
 TEST_F(SettingsTest, FlagBitsAreTakenAndTheHighBitsIgnored) {
     Bytes header = defaultHeader;
-    header[3] = 0xF8; // only stopOnInvalidOpcode among the low bits
+    header[3] = 0xF8; // only stopOnInvalidOpcode among the low bits, and the exact video bit 5
     startWith(header);
     EXPECT_EQ(tapeDeck.tapeWriteProtected, 0);
     EXPECT_EQ(diskDrives[0].diskWriteProtected, 0);
     EXPECT_EQ(diskDrives[1].diskWriteProtected, 0);
     EXPECT_EQ(settings.stopOnInvalidOpcode, 1);
+    EXPECT_TRUE(slice.exactVideo);
     saveSettings();
-    EXPECT_EQ(settingsFile().at(3), 0x08);
+    EXPECT_EQ(settingsFile().at(3), 0x28); // bits 4, 6 and 7 are written as 0
 
     header[3] = 0x05;
     startWith(header);
@@ -335,6 +337,7 @@ TEST_F(SettingsTest, FlagBitsAreTakenAndTheHighBitsIgnored) {
     EXPECT_EQ(diskDrives[0].diskWriteProtected, 0);
     EXPECT_EQ(diskDrives[1].diskWriteProtected, 1);
     EXPECT_EQ(settings.stopOnInvalidOpcode, 0);
+    EXPECT_FALSE(slice.exactVideo); // an older file, without bit 5: the timing of 26 bands
 }
 
 TEST_F(SettingsTest, PatchAddressF000IsWrittenHighByteFirst) {

@@ -53,7 +53,10 @@ const char* usageText =
     "  --screen            print the text screen after the run\n"
     "  --dump-memory FILE  write the 49152 bytes of $0000-$BFFF after the run\n"
     "  --screenshot FILE   write the frame as a BMP file after the run\n"
-    "  --bench             print cycles, host seconds and the ratio to real time\n"
+    "  --bench             print cycles, frames presented, host seconds and the ratio to\n"
+    "                      real time\n"
+    "  --exact-video       the video generator's own timing: 60 frames a second (262 lines\n"
+    "                      of 57 cycles) instead of one every 83,200 cycles\n"
     "  --tape FILE         mount FILE as a writable tape (created when missing); it is\n"
     "                      written back at the end of the run\n"
     "  --tape-readonly FILE  mount FILE as a write-protected tape\n"
@@ -89,7 +92,7 @@ struct Options {
     std::vector<std::vector<std::uint8_t>> texts; // typed one after the other
     double typeGapSeconds = 1.0;
     int charsPerTick = 256;
-    bool screen = false, bench = false;
+    bool screen = false, bench = false, exactVideo = false;
     std::string dumpMemory, screenshot;
     std::string tape;
     bool tapeReadOnly = false;
@@ -179,6 +182,8 @@ Options parseOptions(int argc, char** argv) {
             options.screenshot = value();
         else if (option == "--bench")
             options.bench = true;
+        else if (option == "--exact-video")
+            options.exactVideo = true;
         else if (option == "--restore-snapshot")
             options.restoreSnapshot = value();
         else if (option == "--save-snapshot")
@@ -231,6 +236,7 @@ int main(int argc, char** argv) {
     startEmulator(
         {.extraRomFolders = options.romFolders, .machineType = options.machine, .readSettings = false});
     if (options.speed > 0) settings.cpuSpeedKHz = options.speed;
+    setExactVideo(options.exactVideo);
     keyboardSimulation.charsPerTick = options.charsPerTick;
     if (!tape.empty()) {
         splitChosenPath(FileKind::tape, tape.string());
@@ -354,6 +360,7 @@ int main(int argc, char** argv) {
         const double emulatedSeconds =
             static_cast<double>(slice.cyclesExecuted) / (settings.cpuSpeedKHz * 1000.0);
         std::printf("cycles %llu\n", static_cast<unsigned long long>(slice.cyclesExecuted));
+        std::printf("frames %llu\n", static_cast<unsigned long long>(slice.framesPresented));
         std::printf("host seconds %.3f\n", hostSeconds);
         std::printf("ratio %.0f\n", hostSeconds > 0 ? emulatedSeconds / hostSeconds : 0.0);
     }

@@ -263,6 +263,13 @@ void drawGraphics(std::uint32_t* row, const std::uint8_t* source, std::uint8_t l
 void forgetRenderedBands() {
     for (BandRecord& record : renderer.bandRecords)
         record.drawn = false;
+    renderer.changedFrameBands = allFrameBands; // the frameBuffer was written behind our back
+}
+
+std::uint32_t takeChangedFrameBands() {
+    const std::uint32_t changed = renderer.changedFrameBands;
+    renderer.changedFrameBands = 0;
+    return changed;
 }
 
 void buildPalette() {
@@ -308,6 +315,8 @@ void renderBand(int band) {
 
     // Border: green or buff in graphics (by CSS), black in every text mode.
     const std::uint32_t border = renderer.palette[graphics ? ((latch & 0x40) ? buff : green) : black];
+    renderer.changedFrameBands |=
+        (1u << (band + 1)) | (band == 0 ? 1u : 0u) | (band == activeBands - 1 ? 1u << (frameBands - 1) : 0u);
     if (band == 0) std::fill_n(frameBuffer.data(), bandPixels, border);
     std::uint32_t* row = frameBuffer.data() + (band + 1) * bandPixels;
     if (graphics)
@@ -335,4 +344,5 @@ void writeCell(const CellBuffer& cell, int column, int frameBand) {
             pixel[p] = renderer.palette[cell[8 * r + p] & 15];
     // The band that drew this place must draw it again.
     renderer.bandRecords[std::clamp(frameBand - 1, 0, activeBands - 1)].drawn = false;
+    renderer.changedFrameBands |= 1u << frameBand;
 }

@@ -21,7 +21,12 @@ struct VideoRenderer {
     Palette palette;
     std::array<BandRecord, 16> bandRecords; // bands 0..15 of the active area
     Palette drawnPalette;                   // the palette the recorded bands were drawn with
+    // Bit n: frame band n (0..17, 12 frameBuffer rows each) was written since the display
+    // last took the set, so that a present copies and repaints only those rows.
+    std::uint32_t changedFrameBands;
 };
+constexpr int frameBands = 18;
+constexpr std::uint32_t allFrameBands = (1u << frameBands) - 1;
 extern VideoRenderer renderer;
 
 extern const std::array<std::uint8_t, 16> intensityLevels;
@@ -40,3 +45,5 @@ void writeCell(const CellBuffer& cell, int column, int frameBand);
 // drew there. Whoever writes the frameBuffer other than through the renderer (a test that
 // clears it) calls this so that the next renderBand of every band draws again.
 void forgetRenderedBands();
+// The frame bands written since the last call (bits as changedFrameBands), and clears them.
+std::uint32_t takeChangedFrameBands();

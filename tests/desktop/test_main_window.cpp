@@ -25,6 +25,7 @@
 #include "tests/scoped_locale.h"
 #include "tests/temp_folder.h"
 #include "video/frame_buffer.h"
+#include "video/renderer.h"
 #include <QApplication>
 #include <QDialog>
 #include <QKeyEvent>
@@ -334,6 +335,8 @@ TEST_F(WindowFixture, FullScreenKeepsThePictureProportions) {
     };
     constexpr std::uint32_t colour = 0x123456;
     frameBuffer.fill(colour);
+    forgetRenderedBands(); // written behind the renderer's back: the next present takes it whole
+    window->display()->present();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.widthPercent);
         settings.zoomWidthPercent = c.widthPercent;
