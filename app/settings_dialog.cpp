@@ -24,6 +24,8 @@ namespace {
 
 constexpr int firstComputerButton = 616; // 616 + machineType
 constexpr int restartQuestion = 2420;
+// Our own boxes in the processor group, beyond the template's controls.
+constexpr int exactVideoBox = 669;
 
 // Longest number a box takes; what it holds is brought into range when it is used.
 constexpr int numberBoxLength = 9;
@@ -122,6 +124,7 @@ void SettingsDialog::build() {
                 [this, column] { speedButton(static_cast<SpeedButton>(column)); });
     }
     processorLayout->addWidget(named(668, new QCheckBox), 2, 0, 1, 5);
+    processorLayout->addWidget(named(exactVideoBox, new QCheckBox), 3, 0, 1, 5);
 
     // Volume.
     QGroupBox* volumeBox = group(670);
@@ -204,6 +207,7 @@ void SettingsDialog::setTexts() {
         QString text = translated(id);
         if (id == 688 || id == 691)
             text = QString::fromUtf8(uiText(id == 688 ? textRow::zoomWidthUnit : textRow::zoomHeightUnit));
+        if (id == exactVideoBox) text = QString::fromUtf8(uiText(textRow::exactVideoOption));
         if (text.isEmpty()) continue; // a text of the template, the same in both languages
         if (id == 637 || id == 638) text.replace("%i", QString::number(id - 637));
         if (auto* box = qobject_cast<QGroupBox*>(widget))
@@ -221,6 +225,7 @@ void SettingsDialog::showControls(const SettingsChoice& choice) {
     sticks->button(choice.pcJoystick1Stick == 1 ? 1 : 0)->setChecked(true);
     static_cast<QLineEdit*>(controls[661])->setText(QString::fromStdString(choice.speedText));
     static_cast<QCheckBox*>(controls[668])->setChecked(choice.stopOnInvalidOpcode != 0);
+    static_cast<QCheckBox*>(controls[exactVideoBox])->setChecked(choice.exactVideo != 0);
     static_cast<QLineEdit*>(controls[687])->setText(QString::fromStdString(choice.zoomWidthText));
     static_cast<QLineEdit*>(controls[690])->setText(QString::fromStdString(choice.zoomHeightText));
     static_cast<QCheckBox*>(controls[636])->setChecked(choice.tapeWriteProtected != 0);
@@ -239,6 +244,7 @@ SettingsChoice SettingsDialog::controlsChoice() const {
         .pcJoystick1Stick = sticks->checkedId() == 1 ? 1 : 0,
         .speedText = boxText(661),
         .stopOnInvalidOpcode = checked(668),
+        .exactVideo = checked(exactVideoBox),
         .zoomWidthText = boxText(687),
         .zoomHeightText = boxText(690),
         .tapeWriteProtected = checked(636),

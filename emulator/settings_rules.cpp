@@ -1,6 +1,7 @@
 // The settings dialog's window-free rules.
 #include "emulator/settings_rules.h"
 #include "core/host.h"
+#include "core/slice.h"
 #include "devices/disk_drive.h"
 #include "devices/joystick.h"
 #include "devices/tape_deck.h"
@@ -74,6 +75,7 @@ SettingsChoice currentSettingsChoice() {
         .pcJoystick1Stick = joysticks.pcJoystick1Stick,
         .speedText = std::to_string(settings.cpuSpeedKHz),
         .stopOnInvalidOpcode = settings.stopOnInvalidOpcode,
+        .exactVideo = slice.exactVideo ? 1 : 0,
         .zoomWidthText = std::to_string(settings.zoomWidthPercent),
         .zoomHeightText = std::to_string(settings.zoomHeightPercent),
         .tapeWriteProtected = tapeDeck.tapeWriteProtected ? 1 : 0,
@@ -90,6 +92,7 @@ SettingsChoice defaultSettingsChoice() {
         .pcJoystick1Stick = 0,
         .speedText = std::to_string(normalCpuSpeedKHz),
         .stopOnInvalidOpcode = 0,
+        .exactVideo = 0,
         .zoomWidthText = "200",
         .zoomHeightText = "200",
         .tapeWriteProtected = 1,
@@ -104,6 +107,7 @@ void applySettingsChoice(const SettingsChoice& choice) {
     applyLanguage();
     joysticks.pcJoystick1Stick = choice.pcJoystick1Stick == 1 ? 1 : 0;
     settings.stopOnInvalidOpcode = choice.stopOnInvalidOpcode ? 1 : 0;
+    if ((choice.exactVideo != 0) != slice.exactVideo) setExactVideo(choice.exactVideo != 0);
     settings.zoomWidthPercent = zoomOf(choice.zoomWidthText, settings.zoomWidthPercent);
     settings.zoomHeightPercent = zoomOf(choice.zoomHeightText, settings.zoomHeightPercent);
     tapeDeck.tapeWriteProtected = choice.tapeWriteProtected != 0;

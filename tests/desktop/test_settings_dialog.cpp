@@ -7,6 +7,7 @@
 #include "app/main_window.h"
 #include "app/settings_dialog.h"
 #include "core/run_control.h"
+#include "core/slice.h"
 #include "devices/disk_drive.h"
 #include "devices/joystick.h"
 #include "devices/tape_deck.h"
@@ -320,6 +321,23 @@ TEST_F(SettingsDialogTest, ProtectionsStickAndInvalidOpcodeStopReachTheirRecords
     EXPECT_EQ(joysticks.pcJoystick1Stick, 1);
     EXPECT_EQ(settings.stopOnInvalidOpcode, 1);
     EXPECT_EQ(window->statusPart(2)->text(), "(W) t.k7");
+}
+
+TEST_F(SettingsDialogTest, TheExactVideoBoxSwitchesTheFieldTimingBothWays) {
+    settings.language = 1;
+    ASSERT_FALSE(slice.exactVideo);
+    SettingsDialog dialog;
+    auto* box = qobject_cast<QCheckBox*>(dialog.control(669));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), "Exact video timing (60 fields a second)");
+    EXPECT_FALSE(box->isChecked());
+    click(dialog, 669);
+    click(dialog, 6); // Apply
+    EXPECT_TRUE(slice.exactVideo);
+    click(dialog, 4); // Restore all default values: off again, applied by OK
+    EXPECT_FALSE(box->isChecked());
+    click(dialog, 1);
+    EXPECT_FALSE(slice.exactVideo);
 }
 
 } // namespace
