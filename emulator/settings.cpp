@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "core/host.h"
+#include "core/interrupts.h"
 #include "devices/joystick.h"
 #include "devices/tape_deck.h"
 #include "emulator/frontend.h"
@@ -42,6 +43,7 @@ enum FlagBit : std::uint8_t {
     disk0WriteProtectedBit = 1 << 1,
     disk1WriteProtectedBit = 1 << 2,
     stopOnInvalidOpcodeBit = 1 << 3,
+    exactInterruptsBit = 1 << 4,
 };
 
 int readWord(const std::uint8_t* bytes) {
@@ -62,6 +64,8 @@ void takeHeader(const std::uint8_t* header) {
     settings.diskWriteProtected[0] = (flags & disk0WriteProtectedBit) ? 1 : 0;
     settings.diskWriteProtected[1] = (flags & disk1WriteProtectedBit) ? 1 : 0;
     settings.stopOnInvalidOpcode = (flags & stopOnInvalidOpcodeBit) ? 1 : 0;
+    settings.exactInterrupts = (flags & exactInterruptsBit) ? 1 : 0;
+    applyExactInterrupts();
     const int speed = readWord(header + 4);
     if (speed >= 100 && speed <= 9999) settings.cpuSpeedKHz = speed;
     if (header[6] <= 1) joysticks.pcJoystick1Stick = header[6];
@@ -100,6 +104,7 @@ std::vector<std::uint8_t> buildFile() {
     if (settings.diskWriteProtected[0]) flags |= disk0WriteProtectedBit;
     if (settings.diskWriteProtected[1]) flags |= disk1WriteProtectedBit;
     if (settings.stopOnInvalidOpcode) flags |= stopOnInvalidOpcodeBit;
+    if (settings.exactInterrupts) flags |= exactInterruptsBit;
     bytes.push_back(flags);
     putWord(bytes, settings.cpuSpeedKHz);
     bytes.push_back(static_cast<std::uint8_t>(joysticks.pcJoystick1Stick));
@@ -144,6 +149,7 @@ void setDefaultSettings() {
         .machineType = 3, // Alice +16K
         .diskWriteProtected = {1, 1},
         .stopOnInvalidOpcode = 0,
+        .exactInterrupts = 0,
         .cpuSpeedKHz = 890,
         .zoomWidthPercent = 200,
         .zoomHeightPercent = 200,
@@ -151,6 +157,11 @@ void setDefaultSettings() {
         .patchAddress = 0xF000,
         .volume = 4,
     };
+    applyExactInterrupts();
+}
+
+void applyExactInterrupts() {
+    setExactInterrupts(settings.exactInterrupts != 0);
 }
 
 void initSettings() {

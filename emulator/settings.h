@@ -2,7 +2,8 @@
 // folder. File layout (two-byte numbers big-endian):
 //
 //   0  format mark 4          1  language 0/1        2  machineType (low nibble 0..7)
-//   3  flags: bit 0 tape write-protected, 1 disk 0, 2 disk 1, 3 stop on invalid opcode
+//   3  flags: bit 0 tape write-protected, 1 disk 0, 2 disk 1, 3 stop on invalid opcode,
+//      4 exact 6803 interrupts (0 in files written before it existed, so they read as off)
 //   4  cpuSpeedKHz 100..9999  6  pcJoystick1Stick 0/1 7  zoom width % 1..999
 //   9  zoom height % 1..999   11 breakpointAddress   13 patchAddress   15 volume 0..9
 //   16 tape path, 0; disk 0 path, 0; disk 1 path, 0 (folder followed by file name)
@@ -18,6 +19,7 @@ struct Settings {
     int machineType; // 0..7
     std::array<int, 2> diskWriteProtected;
     int stopOnInvalidOpcode; // 0, 1
+    int exactInterrupts;     // 0, 1: the 6803's own interrupts, no periodic interrupt
     int cpuSpeedKHz;         // 100..9999, 890 = 100 %
     int zoomWidthPercent;    // 1..999
     int zoomHeightPercent;   // 1..999
@@ -31,6 +33,10 @@ constexpr int maxPathLength = 259;
 constexpr const char* settingsFileName = "quodlin.ini";
 
 void setDefaultSettings();
+// Hands settings.exactInterrupts to the processor (core/interrupts.h); the defaults and the
+// settings file apply it themselves, a change made later (the settings dialog, the runner's
+// option) calls this.
+void applyExactInterrupts();
 // The language of the user's locale for messages, as POSIX picks it: the first of LC_ALL,
 // LC_MESSAGES and LANG that is set and not empty; French (0) when it starts with "fr",
 // English (1) otherwise, and when none is set.

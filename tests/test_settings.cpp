@@ -54,6 +54,7 @@ void store(const Stored& v) {
                         .machineType = v.machineType,
                         .diskWriteProtected = v.diskWriteProtected,
                         .stopOnInvalidOpcode = v.stopOnInvalidOpcode,
+                        .exactInterrupts = 0,
                         .cpuSpeedKHz = v.cpuSpeedKHz,
                         .zoomWidthPercent = v.zoomWidthPercent,
                         .zoomHeightPercent = v.zoomHeightPercent,
@@ -318,14 +319,15 @@ TEST_F(SettingsTest, AZoomOutOfRangeResetsThatAxisOnly) {
 
 TEST_F(SettingsTest, FlagBitsAreTakenAndTheHighBitsIgnored) {
     Bytes header = defaultHeader;
-    header[3] = 0xF8; // only stopOnInvalidOpcode among the low bits
+    header[3] = 0xF8; // only stopOnInvalidOpcode among the low bits, exactInterrupts in bit 4
     startWith(header);
     EXPECT_EQ(tapeDeck.tapeWriteProtected, 0);
     EXPECT_EQ(settings.diskWriteProtected[0], 0);
     EXPECT_EQ(settings.diskWriteProtected[1], 0);
     EXPECT_EQ(settings.stopOnInvalidOpcode, 1);
+    EXPECT_EQ(settings.exactInterrupts, 1);
     saveSettings();
-    EXPECT_EQ(settingsFile().at(3), 0x08);
+    EXPECT_EQ(settingsFile().at(3), 0x18);
 
     header[3] = 0x05;
     startWith(header);
