@@ -144,7 +144,7 @@ TEST(ExactInterrupts, TheWaysOfClearingIEachLetAPendingInterruptIn) {
         for (int n = 0; n < c.instructions; ++n)
             step();
         EXPECT_EQ(cpu.pc == compareHandler, c.entered) << "PC=" << cpu.pc;
-        EXPECT_EQ((cpu.cc & ccBit::i) != 0, true); // set by the entry, or never cleared
+        EXPECT_TRUE(cpu.cc & ccBit::i); // set by the entry, or never cleared
     }
 }
 
@@ -176,29 +176,28 @@ TEST(ExactInterrupts, AnEventWhileIClearIsEnteredAtOnceAndOneInTheHandlerWaitsFo
     for (const Mode mode : {Mode::part, Mode::exact}) {
         SCOPED_TRACE(nameOf(mode));
         resetIn(mode);
-        // A loop of NOPs; the compare handler counts its entries at $3000 and stays inside
-        // until the counter has wrapped (the overflow flag is then set), then returns.
-        storeAt(program, {0x01, 0x20, 0xFD});               // NOP; BRA back
-        storeAt(compareHandler, {0x7C, 0x30, 0x00,          // INC $3000
-                                 0x96, 0x08,                // LDAA $08 (clears the flags)
-                                 0x3B});                    // RTI
-        storeAt(overflowHandler, {0x7C, 0x30, 0x01, 0x3B}); // INC $3001; RTI
+        storeAt(program, {0x01, 0x20, 0xFD}); // NOP; BRA back
+        // The compare handler counts its entries at $3000 and turns its own enable off; the
+        // counter wraps during its INC. The overflow handler keeps S at $3004 and reads the
+        // flags, which clears them.
+        storeAt(compareHandler, {0x7C, 0x30, 0x00,  // INC $3000
+                                 0x86, 0x04,        // LDAA #ETOI
+                                 0x97, 0x08,        // STAA $08
+                                 0x3B});            // RTI
+        storeAt(overflowHandler, {0xBF, 0x30, 0x04, // STS $3004
+                                  0x96, 0x08,       // LDAA $08
+                                  0x3B});           // RTI
         writeByte(0x3000, 0);
-        writeByte(0x3001, 0);
         prepare(0xC0, 0xFFF0, 0xFFFC, 0x80 | timerBit::eoci | timerBit::etoi);
-        // The compare at $FFFC is entered during the loop; its handler takes 6 + 3 + 10
-        // cycles, and the wrap at $0000 falls inside it.
-        ASSERT_EQ(runSlice(40), SliceResult::budgetSpent);
+        ASSERT_EQ(runSlice(80), SliceResult::budgetSpent);
         EXPECT_EQ(readByte(0x3000), 1);
-        if (mode == Mode::exact) {
-            // Masked in the handler, the overflow was held; the handler's LDAA $08 cleared its
-            // flag before the RTI, so it is never taken: the program reads the flags itself.
-            EXPECT_EQ(readByte(0x3001), 0);
-        } else {
-            // I stays clear in the handler: the overflow nests on top of it when it falls due.
-            EXPECT_EQ(readByte(0x3001), 1);
-        }
+        // The emulator's own mode leaves I clear in the handler, so the overflow nests on top
+        // of it as soon as it falls due; in exact mode it is held until the handler's RTI and
+        // then taken from the program's level.
+        EXPECT_EQ(readWord(0x3004), mode == Mode::exact ? stackTop - 7 : stackTop - 14);
         EXPECT_EQ(cpu.s, stackTop);
+        EXPECT_GE(cpu.pc, program);
+        EXPECT_LE(cpu.pc, program + 1);
     }
 }
 
