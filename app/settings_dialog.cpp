@@ -25,7 +25,7 @@ namespace {
 constexpr int firstComputerButton = 616; // 616 + machineType
 constexpr int restartQuestion = 2420;
 // Our own boxes in the processor group, beyond the template's controls.
-constexpr int exactVideoBox = 669;
+constexpr int exactVideoBox = 669, exactInterruptsBox = 659;
 
 // Longest number a box takes; what it holds is brought into range when it is used.
 constexpr int numberBoxLength = 9;
@@ -125,6 +125,7 @@ void SettingsDialog::build() {
     }
     processorLayout->addWidget(named(668, new QCheckBox), 2, 0, 1, 5);
     processorLayout->addWidget(named(exactVideoBox, new QCheckBox), 3, 0, 1, 5);
+    processorLayout->addWidget(named(exactInterruptsBox, new QCheckBox), 4, 0, 1, 5);
 
     // Volume.
     QGroupBox* volumeBox = group(670);
@@ -208,6 +209,7 @@ void SettingsDialog::setTexts() {
         if (id == 688 || id == 691)
             text = QString::fromUtf8(uiText(id == 688 ? textRow::zoomWidthUnit : textRow::zoomHeightUnit));
         if (id == exactVideoBox) text = QString::fromUtf8(uiText(textRow::exactVideoOption));
+        if (id == exactInterruptsBox) text = QString::fromUtf8(uiText(textRow::exactInterruptsOption));
         if (text.isEmpty()) continue; // a text of the template, the same in both languages
         if (id == 637 || id == 638) text.replace("%i", QString::number(id - 637));
         if (auto* box = qobject_cast<QGroupBox*>(widget))
@@ -226,6 +228,7 @@ void SettingsDialog::showControls(const SettingsChoice& choice) {
     static_cast<QLineEdit*>(controls[661])->setText(QString::fromStdString(choice.speedText));
     static_cast<QCheckBox*>(controls[668])->setChecked(choice.stopOnInvalidOpcode != 0);
     static_cast<QCheckBox*>(controls[exactVideoBox])->setChecked(choice.exactVideo != 0);
+    static_cast<QCheckBox*>(controls[exactInterruptsBox])->setChecked(choice.exactInterrupts != 0);
     static_cast<QLineEdit*>(controls[687])->setText(QString::fromStdString(choice.zoomWidthText));
     static_cast<QLineEdit*>(controls[690])->setText(QString::fromStdString(choice.zoomHeightText));
     static_cast<QCheckBox*>(controls[636])->setChecked(choice.tapeWriteProtected != 0);
@@ -245,6 +248,7 @@ SettingsChoice SettingsDialog::controlsChoice() const {
         .speedText = boxText(661),
         .stopOnInvalidOpcode = checked(668),
         .exactVideo = checked(exactVideoBox),
+        .exactInterrupts = checked(exactInterruptsBox),
         .zoomWidthText = boxText(687),
         .zoomHeightText = boxText(690),
         .tapeWriteProtected = checked(636),

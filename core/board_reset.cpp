@@ -38,6 +38,7 @@ void programReset() {
     timer.freeRunningCounter = 0xFFF8;
     timer.outputCompare = 0xFFFF;
     timer.periodicIrqPeriod = 20000;
+    interruptControl.waitingForInterrupt = false; // the exact mode's WAI, if one waited
     memory.soundLevel = 0;
     keyboard.keyMatrix.fill(0xFF);
     cpu.cc = 0xD0;

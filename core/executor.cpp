@@ -203,7 +203,10 @@ template <class In> int executeWith(Cpu6803& cpu, std::uint8_t opcode, In& in) {
     case 0x02: case 0x03: return undefined;
     case 0x04: opLsrd(cpu); return 3;
     case 0x05: opAsld(cpu); return 3;
-    case 0x06: cpu.cc = cpu.a; return 2;                           // TAP: all eight bits
+    case 0x06:                                                     // TAP: all eight bits
+        cpu.cc = cpu.a;
+        if (interruptControl.exactInterrupts && !(cpu.cc & i)) checkInterruptsAfterThisInstruction();
+        return 2;
     case 0x07: cpu.a = cpu.cc; return 2;                           // TPA
     case 0x08: opInx(cpu); return 3;
     case 0x09: opDex(cpu); return 3;
@@ -211,7 +214,10 @@ template <class In> int executeWith(Cpu6803& cpu, std::uint8_t opcode, In& in) {
     case 0x0B: cpu.cc |= v; return 2;                              // SEV
     case 0x0C: cpu.cc &= static_cast<std::uint8_t>(~c); return 2;  // CLC
     case 0x0D: cpu.cc |= c; return 2;                              // SEC
-    case 0x0E: cpu.cc &= static_cast<std::uint8_t>(~i); return 2;  // CLI
+    case 0x0E:                                                     // CLI
+        cpu.cc &= static_cast<std::uint8_t>(~i);
+        if (interruptControl.exactInterrupts) checkInterruptsAfterThisInstruction();
+        return 2;
     case 0x0F: cpu.cc |= i; return 2;                              // SEI
 
     case 0x10: cpu.a = opSub(cpu, cpu.a, cpu.b); return 2;              // SBA
@@ -259,12 +265,16 @@ template <class In> int executeWith(Cpu6803& cpu, std::uint8_t opcode, In& in) {
         cpu.a = pullByte(cpu);
         cpu.x = pullWord(cpu);
         cpu.pc = pullWord(cpu);
+        if (interruptControl.exactInterrupts && !(cpu.cc & i)) checkInterruptsAfterThisInstruction();
         return 10;
     case 0x3C: pushWord(cpu, cpu.x); return 4;                                 // PSHX
     case 0x3D: opMul(cpu); return 10;
-    case 0x3E: return 9;                                                  // WAI: nothing else
-    case 0x3F:                     // SWI: PC low, PC high, X low, X high, A, B, CC; CC kept
+    case 0x3E:                            // WAI: nothing else (exact mode: it waits, core/interrupts.h)
+        if (interruptControl.exactInterrupts) return waitForInterrupt(cpu);
+        return 9;
+    case 0x3F:        // SWI: PC low, PC high, X low, X high, A, B, CC; CC kept (exact mode: I set)
         stackState(cpu);
+        if (interruptControl.exactInterrupts) cpu.cc |= i;
         cpu.pc = readWord(0xFFFA);
         return 12;
 

@@ -4,9 +4,10 @@
 #include <array>
 #include <cstdint>
 
-// Executes the instruction at PC and returns its cycles (2 to 12), or a negative value for
-// an undefined opcode, after which PC stands past the opcode (and its address byte(s) for
-// the undefined opcodes of the indexed and extended columns).
+// Executes the instruction at PC and returns its cycles (2 to 12; in the exact interrupt
+// mode a WAI that waits returns the cycles it lets go by, see core/interrupts.h), or a
+// negative value for an undefined opcode, after which PC stands past the opcode (and its
+// address byte(s) for the undefined opcodes of the indexed and extended columns).
 int executeInstruction();
 struct Cpu6803;
 // The same on a register set of the caller's (the slice keeps its own copy in registers).

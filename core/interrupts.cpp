@@ -1,10 +1,11 @@
-// Interrupt entry, the internal timer's counting and the program reset.
+// Interrupt entry, the internal timer's counting and the exact interrupt mode.
 #include "core/interrupts.h"
 #include "core/cpu6803.h"
 #include "core/slice.h"
 #include <algorithm>
 
 Timer6803 timer;
+InterruptControl interruptControl;
 
 void requestInterrupt(int n) {
     if (cpu.cc & ccBit::i) return; // dropped, never remembered
@@ -25,13 +26,38 @@ void countOneCycle() {
         if (timer.timerControl & timerBit::etoi) requestInterrupt(2);
     }
 }
+
+// The same in exact mode: the flags only; the interrupts are looked at after the instruction.
+void countOneCycleExactly() {
+    timer.freeRunningCounter = static_cast<std::uint16_t>(timer.freeRunningCounter + 1);
+    if (timer.freeRunningCounter == timer.outputCompare) timer.timerControl |= timerBit::ocf;
+    if (timer.freeRunningCounter == 0) timer.timerControl |= timerBit::tof;
+}
+
+// Exact-mode entry through the vector at `vector`: a waiting WAI has stacked already.
+void enterInterrupt(std::uint16_t vector) {
+    if (interruptControl.waitingForInterrupt)
+        interruptControl.waitingForInterrupt = false;
+    else
+        stackState(cpu);
+    cpu.cc |= ccBit::i;
+    cpu.pc = readWord(vector);
+}
+
+constexpr int stackedBytes = 7;
 } // namespace
 
 void advanceTimers(int c) {
     timer.periodicIrqCycles += c;
     if (timer.periodicIrqCycles > timer.periodicIrqPeriod) { // at most one request an instruction
         timer.periodicIrqCycles -= timer.periodicIrqPeriod;
-        requestInterrupt(8);
+        if (!interruptControl.exactInterrupts) requestInterrupt(8);
+    }
+    if (interruptControl.exactInterrupts) {
+        for (int step = 0; step < c; ++step)
+            countOneCycleExactly();
+        takePendingInterrupt();
+        return;
     }
     for (int step = 0; step < c; ++step)
         countOneCycle();
@@ -42,4 +68,48 @@ int cyclesToTimerEvent() {
     const int toCompare = ((timer.outputCompare - timer.freeRunningCounter - 1) & 0xFFFF) + 1;
     const int toWrap = ((0xFFFF - timer.freeRunningCounter) & 0xFFFF) + 1;
     return std::min({toPeriodic, toCompare, toWrap});
+}
+
+void setExactInterrupts(bool on) {
+    if (on == interruptControl.exactInterrupts) return;
+    if (!on && interruptControl.waitingForInterrupt) {
+        // Nothing changed while it waited: unstacking is dropping the seven bytes, and the
+        // emulator's own WAI would have gone on with the next instruction.
+        cpu.s = static_cast<std::uint16_t>(cpu.s + stackedBytes);
+        cpu.pc = static_cast<std::uint16_t>(cpu.pc + 1);
+    }
+    interruptControl = InterruptControl{.exactInterrupts = on, .waitingForInterrupt = false, .checkDue = on};
+}
+
+bool takePendingInterrupt() {
+    if (cpu.cc & ccBit::i) return false;
+    const std::uint8_t control = timer.timerControl;
+    // The 6803's order among the timer's interrupts: output compare, then overflow.
+    if ((control & timerBit::ocf) && (control & timerBit::eoci)) {
+        enterInterrupt(0xFFF4);
+        return true;
+    }
+    if ((control & timerBit::tof) && (control & timerBit::etoi)) {
+        enterInterrupt(0xFFF2);
+        return true;
+    }
+    return false;
+}
+
+void checkInterruptsAfterThisInstruction() {
+    interruptControl.checkDue = true;
+    stopCountdownAfterThisInstruction();
+}
+
+int waitForInterrupt(Cpu6803& registers) {
+    constexpr int waiCycles = 9;
+    if (!interruptControl.waitingForInterrupt) {
+        stackState(registers); // PC past the WAI: where the handler's RTI returns
+        interruptControl.waitingForInterrupt = true;
+        registers.pc = static_cast<std::uint16_t>(registers.pc - 1);
+        checkInterruptsAfterThisInstruction(); // one already pending is taken at once
+        return waiCycles;
+    }
+    registers.pc = static_cast<std::uint16_t>(registers.pc - 1);
+    return cyclesToSliceStop(); // nothing happens before the next timer event or slice end
 }

@@ -83,6 +83,8 @@ std::uint8_t readLowPage(std::uint16_t address) {
             return;
         case 0x08:
             timer.timerControl = static_cast<std::uint8_t>((timer.timerControl & 0xE0) | (value & 0x1F));
+            if (interruptControl.exactInterrupts)
+                checkInterruptsAfterThisInstruction(); // an enable may let one in
             return;
         case 0x09:
             syncSliceClock();

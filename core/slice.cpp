@@ -210,7 +210,15 @@ void stopAfterThisInstruction() {
 void rescheduleSliceEvents() {
     if (!slice.running) return;
     armCountdown(cyclesToNextEvent(), cyclesToBudgetEnd());
-    if (slice.watchingLatch && slice.latchWritten) stopAfterThisInstruction();
+    if ((slice.watchingLatch && slice.latchWritten) || interruptControl.checkDue) stopAfterThisInstruction();
+}
+
+void stopCountdownAfterThisInstruction() {
+    if (slice.running) stopAfterThisInstruction();
+}
+
+int cyclesToSliceStop() {
+    return slice.running ? std::max(slice.eventCountdown, 1) : 1;
 }
 
 void noteVideoLatchWrite() {
@@ -222,6 +230,16 @@ void noteVideoLatchWrite() {
 }
 
 namespace {
+
+// Exact interrupts, at a stop that checkInterruptsAfterThisInstruction asked for (or at a
+// slice's start): enters a pending interrupt on the global cpu. A stop that was no event
+// and not the budget's end points the countdown at them again.
+[[gnu::noinline]] void checkPendingInterrupt() {
+    interruptControl.checkDue = false;
+    if (interruptControl.exactInterrupts) takePendingInterrupt();
+    if (slice.running && slice.eventCountdown <= 0 && cyclesToBudgetEnd() > 0)
+        armCountdown(cyclesToArmedEvent(), cyclesToBudgetEnd());
+}
 
 // Whole instructions on `registers` until `budget` cycles are spent, an undefined opcode
 // (`illegal` set, the opcode not counted) or, in runSamples, a write of the video latch;
@@ -259,6 +277,11 @@ inline int runInstructions(Cpu6803& registers, int budget, bool& illegal) {
                 handleEvent(c);
                 registers = cpu;
             }
+            if (interruptControl.checkDue) {
+                cpu = registers;
+                checkPendingInterrupt();
+                registers = cpu;
+            }
             if (cyclesToBudgetEnd() <= 0 || slice.latchWritten) break;
         }
     }
@@ -278,6 +301,7 @@ inline int runInstructions(Cpu6803& registers, int budget, bool& illegal) {
     mapFetchPages();
     startCountdown();
     slice.watchingLatch = false;
+    if (interruptControl.checkDue) checkPendingInterrupt(); // asked for between slices
     Cpu6803 registers = cpu;
     bool illegal;
     runInstructions(registers, budget, illegal);
@@ -308,6 +332,7 @@ inline int runInstructions(Cpu6803& registers, int budget, bool& illegal) {
     slice.running = true;
     mapFetchPages();
     startCountdown();
+    if (interruptControl.checkDue) checkPendingInterrupt(); // asked for between slices
     Cpu6803 registers = cpu;
 
     // Times count cycles from this call's start. Sample n ends at its boundary: the sum of

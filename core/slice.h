@@ -124,6 +124,13 @@ void watchKeyboardRoutine(bool on);
 void syncSliceClock();
 // Inside a running slice, recomputes the next event after the timer registers changed.
 void rescheduleSliceEvents();
+// Inside a running slice, makes the loop stop after the current instruction (the event and
+// the budget's end stay where they were), so that the exact interrupts' check runs there.
+// Does nothing outside a slice.
+void stopCountdownAfterThisInstruction();
+// Inside a running slice, the cycles from the current instruction's start to the loop's
+// next stop (at least 1): what an idle processor may let go by at once. 1 outside a slice.
+int cyclesToSliceStop();
 // Called before a write of the video latch changes soundLevel: inside runSamples, ends the
 // stretch after the current instruction (the first such write of a stretch is noted).
 void noteVideoLatchWrite();

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "core/host.h"
+#include "core/interrupts.h"
 #include "core/slice.h"
 #include "devices/disk_drive.h"
 #include "devices/joystick.h"
@@ -44,6 +45,7 @@ enum FlagBit : std::uint8_t {
     disk0WriteProtectedBit = 1 << 1,
     disk1WriteProtectedBit = 1 << 2,
     stopOnInvalidOpcodeBit = 1 << 3,
+    exactInterruptsBit = 1 << 4,
     exactVideoBit = 1 << 5,
 };
 
@@ -66,6 +68,8 @@ void takeHeader(const std::uint8_t* header) {
     diskDrives[1].diskWriteProtected = (flags & disk1WriteProtectedBit) != 0;
     settings.stopOnInvalidOpcode = (flags & stopOnInvalidOpcodeBit) ? 1 : 0;
     setExactVideo((flags & exactVideoBit) != 0);
+    settings.exactInterrupts = (flags & exactInterruptsBit) ? 1 : 0;
+    applyExactInterrupts();
     const int speed = readWord(header + 4);
     if (speed >= 100 && speed <= 9999) settings.cpuSpeedKHz = speed;
     if (header[6] <= 1) joysticks.pcJoystick1Stick = header[6];
@@ -105,6 +109,7 @@ std::vector<std::uint8_t> buildFile() {
     if (diskDrives[1].diskWriteProtected) flags |= disk1WriteProtectedBit;
     if (settings.stopOnInvalidOpcode) flags |= stopOnInvalidOpcodeBit;
     if (slice.exactVideo) flags |= exactVideoBit;
+    if (settings.exactInterrupts) flags |= exactInterruptsBit;
     bytes.push_back(flags);
     putWord(bytes, settings.cpuSpeedKHz);
     bytes.push_back(static_cast<std::uint8_t>(joysticks.pcJoystick1Stick));
@@ -151,6 +156,7 @@ void setDefaultSettings() {
         .language = 0,
         .machineType = 3, // Alice +16K
         .stopOnInvalidOpcode = 0,
+        .exactInterrupts = 0,
         .cpuSpeedKHz = 890,
         .zoomWidthPercent = 200,
         .zoomHeightPercent = 200,
@@ -158,6 +164,11 @@ void setDefaultSettings() {
         .patchAddress = 0xF000,
         .volume = 4,
     };
+    applyExactInterrupts();
+}
+
+void applyExactInterrupts() {
+    setExactInterrupts(settings.exactInterrupts != 0);
 }
 
 void initSettings() {

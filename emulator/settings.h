@@ -3,6 +3,7 @@
 //
 //   0  format mark 4          1  language 0/1        2  machineType (low nibble 0..7)
 //   3  flags: bit 0 tape write-protected, 1 disk 0, 2 disk 1, 3 stop on invalid opcode,
+//      4 exact 6803 interrupts (0 in files written before it existed, so they read as off)
 //      5 exact video timing (60 fields a second; older files have it clear)
 //   4  cpuSpeedKHz 100..9999  6  pcJoystick1Stick 0/1 7  zoom width % 1..999
 //   9  zoom height % 1..999   11 breakpointAddress   13 patchAddress   15 volume 0..9
@@ -19,6 +20,7 @@ struct Settings {
     int language;            // 0 French, 1 English
     int machineType;         // 0..7
     int stopOnInvalidOpcode; // 0, 1
+    int exactInterrupts;     // 0, 1: the 6803's own interrupts, no periodic interrupt
     int cpuSpeedKHz;         // 100..9999, 890 = 100 %
     int zoomWidthPercent;    // 1..999
     int zoomHeightPercent;   // 1..999
@@ -32,6 +34,10 @@ constexpr int maxPathLength = 259;
 constexpr const char* settingsFileName = "quodlin.ini";
 
 void setDefaultSettings();
+// Hands settings.exactInterrupts to the processor (core/interrupts.h); the defaults and the
+// settings file apply it themselves, a change made later (the settings dialog, the runner's
+// option) calls this.
+void applyExactInterrupts();
 // The language of the user's locale for messages, as POSIX picks it: the first of LC_ALL,
 // LC_MESSAGES and LANG that is set and not empty; French (0) when it starts with "fr",
 // English (1) otherwise, and when none is set.

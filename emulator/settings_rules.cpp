@@ -1,6 +1,7 @@
 // The settings dialog's window-free rules.
 #include "emulator/settings_rules.h"
 #include "core/host.h"
+#include "core/interrupts.h"
 #include "core/slice.h"
 #include "devices/disk_drive.h"
 #include "devices/joystick.h"
@@ -76,6 +77,7 @@ SettingsChoice currentSettingsChoice() {
         .speedText = std::to_string(settings.cpuSpeedKHz),
         .stopOnInvalidOpcode = settings.stopOnInvalidOpcode,
         .exactVideo = slice.exactVideo ? 1 : 0,
+        .exactInterrupts = settings.exactInterrupts,
         .zoomWidthText = std::to_string(settings.zoomWidthPercent),
         .zoomHeightText = std::to_string(settings.zoomHeightPercent),
         .tapeWriteProtected = tapeDeck.tapeWriteProtected ? 1 : 0,
@@ -93,6 +95,7 @@ SettingsChoice defaultSettingsChoice() {
         .speedText = std::to_string(normalCpuSpeedKHz),
         .stopOnInvalidOpcode = 0,
         .exactVideo = 0,
+        .exactInterrupts = 0,
         .zoomWidthText = "200",
         .zoomHeightText = "200",
         .tapeWriteProtected = 1,
@@ -108,6 +111,8 @@ void applySettingsChoice(const SettingsChoice& choice) {
     joysticks.pcJoystick1Stick = choice.pcJoystick1Stick == 1 ? 1 : 0;
     settings.stopOnInvalidOpcode = choice.stopOnInvalidOpcode ? 1 : 0;
     if ((choice.exactVideo != 0) != slice.exactVideo) setExactVideo(choice.exactVideo != 0);
+    settings.exactInterrupts = choice.exactInterrupts ? 1 : 0;
+    applyExactInterrupts();
     settings.zoomWidthPercent = zoomOf(choice.zoomWidthText, settings.zoomWidthPercent);
     settings.zoomHeightPercent = zoomOf(choice.zoomHeightText, settings.zoomHeightPercent);
     tapeDeck.tapeWriteProtected = choice.tapeWriteProtected != 0;

@@ -16,6 +16,7 @@ struct SettingsChoice {
     std::string speedText;
     int stopOnInvalidOpcode; // 0, 1
     int exactVideo;          // 0, 1: 60 fields a second (slice.exactVideo)
+    int exactInterrupts;     // 0, 1: the 6803's own interrupts, no periodic one
     std::string zoomWidthText, zoomHeightText;
     int tapeWriteProtected; // 0, 1
     std::array<int, 2> diskWriteProtected;
@@ -56,9 +57,9 @@ SettingsChoice currentSettingsChoice();
 SettingsChoice defaultSettingsChoice();
 
 // Apply and OK up to the computer: speed (brought into range), language (applied to the
-// front end), stick, invalid-opcode stop, the exact video timing, zoom, the three write protections, volume.
-// A zoom box that holds 0 leaves its percentage as it was, so the window never gets a picture of no size; one
-// above 999 gives 999.
+// front end), stick, invalid-opcode stop, the exact video timing and interrupts, zoom, the three write
+// protections, volume. A zoom box that holds 0 leaves its percentage as it was, so the window never gets a
+// picture of no size; one above 999 gives 999.
 void applySettingsChoice(const SettingsChoice& choice);
 // Apply and OK's last steps: when `chosenType` (0..7) differs from the machine type,
 // `confirmRestart` is asked and a Yes sets it and restarts the machine with a hard reset.

@@ -74,6 +74,8 @@ constexpr int keyboardTitle = 170, keyNotEmulated = 171, keyNameUnknown = 172, k
               keyInUseCaption = 174, aliceKeymapTitle = 215, mc10KeymapTitle = 216;
 // The settings dialog's box for the exact video timing (60 fields a second).
 constexpr int exactVideoOption = 190;
+// The settings dialog's box for the exact 6803 interrupts (no periodic interrupt).
+constexpr int exactInterruptsOption = 187;
 } // namespace textRow
 
 // The version, the build date written YYYY.MM.DD; set by buildVersionString.

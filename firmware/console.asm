@@ -1,5 +1,5 @@
 ; Quodlin free firmware: the console. Text output on the 32 x 16 screen at $4000-$41FF,
-; the blinking cursor driven by the periodic interrupt, the keyboard matrix scan behind the
+; the cursor blinking on the timer, the keyboard matrix scan behind the
 ; keyboard routine at $F886, line input with editing, and the line buffer that formats
 ; dump lines for the screen and the printer.
 ;
@@ -132,9 +132,11 @@ PUTMSG  tst LAYOUT
         bra PUTSTR
 
 ; ---------------------------------------------------------------------------------------
-; The cursor. It stands on the blank cell at CURPOS; while CURON is set, the periodic
-; interrupt swaps that cell between BLANK and CURBLK every BLINKN interrupts (a little
-; under half a second at 890 kHz).
+; The cursor. It stands on the blank cell at CURPOS; while the monitor waits for a key,
+; CURTICK swaps that cell between BLANK and CURBLK every BLINKN overflows of the timer's
+; counter (a little under half a second at 890 kHz). It polls the overflow flag, so the
+; blink needs no interrupt: it works alike with and without the emulator's periodic
+; interrupt, which the real machines do not have.
 
 ; CURSON: shows the cursor at once and lets it blink. Keeps A, B, X.
         code
@@ -154,7 +156,7 @@ CURSON  psha
         code
 CURSOFF psha
         pshx
-        clr CURON               ; first, so that no interrupt draws it again
+        clr CURON               ; CURTICK leaves the cell alone from now on
         ldx CURPOS
         ldaa #BLANK
         staa 0,x
@@ -162,21 +164,31 @@ CURSOFF psha
         pula
         rts
 
-; IRQSRV: the periodic interrupt's handler (VECIRQ jumps here): blinks the cursor.
+; CURTICK: one look at the timer for the blinking cursor: when the cursor is shown and the
+;   counter has overflowed since the last look (TOF), clears the flag and counts BLINK
+;   down; at 0 swaps the cursor's cell and starts BLINK again. Keeps A, B, X.
         code
-IRQSRV  tst CURON
+CURTICK psha
+        tst CURON
         beq .1
+        ldaa TCSR
+        anda #TOF
+        beq .1
+        ldaa TCNTHI             ; reading the counter after TCSR clears TOF
         dec BLINK
         bne .1
         ldaa #BLINKN
         staa BLINK
+        pshx
         ldx CURPOS
         ldaa #BLANK
         cmpa 0,x
         bne .2                  ; the block is shown: blank it
         ldaa #CURBLK
 .2      staa 0,x
-.1      rti
+        pulx
+.1      pula
+        rts
 
 ; ---------------------------------------------------------------------------------------
 ; GETLIN: reads a line from the keyboard into INBUF, echoing it, with the blinking cursor.
@@ -187,7 +199,8 @@ IRQSRV  tst CURON
         code
 GETLIN  clrb                    ; B = characters in the line
 .wait   jsr CURSON
-.key    jsr KEYIN               ; A = character, 0 (and Z) when none
+.key    jsr CURTICK             ; the cursor blinks while no key comes
+        jsr KEYIN               ; A = character, 0 (and Z) when none
         beq .key
         jsr CURSOFF
         cmpa #13

@@ -35,6 +35,9 @@
 ; Hardware
 P1DDR   = $00           ; port 1 data direction
 P1DATA  = $02           ; port 1: keyboard column select, a 0 bit selects a column
+TCSR    = $08           ; timer control and status: read, it shows the flags
+TOF     = $20           ;   its counter overflow flag
+TCNTHI  = $09           ; timer counter, high byte (read after TCSR: clears TOF)
 KBROWS  = $BFFF         ; read: keyboard rows of the selected columns, 0 = key down
 VIDEO   = $BFFF         ; write: video mode latch (0 = text) and sound bit 7
 SCREEN  = $4000         ; text screen, 32 x 16
@@ -43,7 +46,7 @@ SCREND  = $4200
 ; Console
 BLANK   = $60           ; a blank cell
 CURBLK  = $BF           ; the cursor: a semigraphics block, all four quarters lit
-BLINKN  = 18            ; periodic interrupts between two blinks of the cursor
+BLINKN  = 6             ; counter overflows (65536 cycles each) between two blinks
 PROMPT  = '>'
 MAXIN   = 60            ; longest command line
 LINMAX  = 32            ; longest formatted line
@@ -86,7 +89,7 @@ RESET   sei
         staa P1DATA             ; no keyboard column selected
         clra
         staa VIDEO              ; text mode, colour set 0
-        ldx #VECSCI             ; every interrupt to RTI, but IRQ and SWI
+        ldx #VECSCI             ; every interrupt to RTI, but SWI
 .vec    ldaa #$7E               ; JMP extended
         staa 0,x
         ldd #RTISTB
@@ -96,8 +99,6 @@ RESET   sei
         inx
         cpx #VECEND
         bne .vec
-        ldd #IRQSRV
-        std VECIRQ+1
         ldd #SWISRV
         std VECSWI+1
         ldx #CURPOS             ; the variables start cleared

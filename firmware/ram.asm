@@ -25,8 +25,8 @@ VECEND  = *
 
         * = $4220
 CURPOS  ds 2            ; screen address of the cursor, $4000-$41FF
-CURON   ds 1            ; 0: no cursor; else the periodic interrupt blinks it
-BLINK   ds 1            ; periodic interrupts left before the cursor's next blink
+CURON   ds 1            ; 0: no cursor; else it is shown (CURTICK blinks it)
+BLINK   ds 1            ; counter overflows left before the cursor's next blink
 LAYOUT  ds 1            ; 0: MC-10 key legends and English texts; 1: Alice legends, French
 RAMTOP  ds 2            ; highest RAM address, found at reset
 KBNOW   ds 8            ; keys down at this scan, one byte a column, bit = row

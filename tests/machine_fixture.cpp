@@ -3,7 +3,10 @@
 #include "core/rom_images.h"
 #include "emulator/power_on.h"
 #include "emulator/rom_files.h"
+#include "emulator/settings.h"
 #include "tests/host_recorder.h"
+#include <cstdlib>
+#include <string>
 
 namespace fs = std::filesystem;
 
@@ -12,9 +15,17 @@ fs::path testRomFolder() {
 }
 
 namespace {
-// The current folder is the program folder; no settings file is read.
+// The current folder is the program folder; no settings file is read. With
+// QUODLIN_TEST_EXACT_INTERRUPTS=1 in the environment the machine takes its interrupts in
+// the exact mode, so that the same suites can be run in both modes
+// (tests/test_exact_interrupts.cpp does).
 void resetWith(int machineType) {
     startEmulator({.machineType = machineType, .readSettings = false, .keepRomImages = true});
+    if (const char* exact = std::getenv("QUODLIN_TEST_EXACT_INTERRUPTS");
+        exact && std::string(exact) == "1") {
+        settings.exactInterrupts = 1;
+        applyExactInterrupts();
+    }
     hostRecorder = HostRecorder{};
 }
 } // namespace

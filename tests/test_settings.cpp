@@ -55,6 +55,7 @@ void store(const Stored& v) {
     settings = Settings{.language = v.language,
                         .machineType = v.machineType,
                         .stopOnInvalidOpcode = v.stopOnInvalidOpcode,
+                        .exactInterrupts = 0,
                         .cpuSpeedKHz = v.cpuSpeedKHz,
                         .zoomWidthPercent = v.zoomWidthPercent,
                         .zoomHeightPercent = v.zoomHeightPercent,
@@ -321,15 +322,17 @@ TEST_F(SettingsTest, AZoomOutOfRangeResetsThatAxisOnly) {
 
 TEST_F(SettingsTest, FlagBitsAreTakenAndTheHighBitsIgnored) {
     Bytes header = defaultHeader;
-    header[3] = 0xF8; // only stopOnInvalidOpcode among the low bits, and the exact video bit 5
+    // Only stopOnInvalidOpcode among the low bits, exactInterrupts (bit 4), exact video (bit 5).
+    header[3] = 0xF8;
     startWith(header);
     EXPECT_EQ(tapeDeck.tapeWriteProtected, 0);
     EXPECT_EQ(diskDrives[0].diskWriteProtected, 0);
     EXPECT_EQ(diskDrives[1].diskWriteProtected, 0);
     EXPECT_EQ(settings.stopOnInvalidOpcode, 1);
     EXPECT_TRUE(slice.exactVideo);
+    EXPECT_EQ(settings.exactInterrupts, 1);
     saveSettings();
-    EXPECT_EQ(settingsFile().at(3), 0x28); // bits 4, 6 and 7 are written as 0
+    EXPECT_EQ(settingsFile().at(3), 0x38); // bits 6 and 7 are written as 0
 
     header[3] = 0x05;
     startWith(header);

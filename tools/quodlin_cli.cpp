@@ -43,6 +43,8 @@ const char* usageText =
     "  --machine N         machine type 0..7 (0 MC10 4K, 2 MC10+16K, 3 Alice+16K, ...; default 3)\n"
     "  --rom-dir DIR       look for the ROM images in DIR first (may be repeated)\n"
     "  --speed KHZ         processor clock, 100..9999 (default 890)\n"
+    "  --exact-interrupts  the 6803's own interrupts: no periodic interrupt, timer\n"
+    "                      interrupts held while masked, I set on entry, WAI waits\n"
     "  --seconds S         emulated seconds to run (default 2; 60 with --bench)\n"
     "  --boot-seconds S    emulated seconds before typing starts (default 1)\n"
     "  --type TEXT         text to type; \\n or \\r (or a real line break) is Enter\n"
@@ -87,6 +89,7 @@ struct Options {
     int machine = -1;
     std::vector<std::filesystem::path> romFolders; // --rom-dir, searched first
     int speed = -1;
+    bool exactInterrupts = false;
     std::optional<double> seconds;
     double bootSeconds = 1.0;
     std::vector<std::vector<std::uint8_t>> texts; // typed one after the other
@@ -153,6 +156,8 @@ Options parseOptions(int argc, char** argv) {
             options.romFolders.emplace_back(value());
         else if (option == "--speed")
             options.speed = static_cast<int>(parseInteger(option, value(), 100, 9999));
+        else if (option == "--exact-interrupts")
+            options.exactInterrupts = true;
         else if (option == "--seconds")
             options.seconds = parseSeconds(option, value());
         else if (option == "--boot-seconds")
@@ -237,6 +242,10 @@ int main(int argc, char** argv) {
         {.extraRomFolders = options.romFolders, .machineType = options.machine, .readSettings = false});
     if (options.speed > 0) settings.cpuSpeedKHz = options.speed;
     setExactVideo(options.exactVideo);
+    if (options.exactInterrupts) {
+        settings.exactInterrupts = 1;
+        applyExactInterrupts();
+    }
     keyboardSimulation.charsPerTick = options.charsPerTick;
     if (!tape.empty()) {
         splitChosenPath(FileKind::tape, tape.string());

@@ -6,6 +6,7 @@
 #include "app/display_widget.h"
 #include "app/main_window.h"
 #include "app/settings_dialog.h"
+#include "core/interrupts.h"
 #include "core/run_control.h"
 #include "core/slice.h"
 #include "devices/disk_drive.h"
@@ -321,6 +322,24 @@ TEST_F(SettingsDialogTest, ProtectionsStickAndInvalidOpcodeStopReachTheirRecords
     EXPECT_EQ(joysticks.pcJoystick1Stick, 1);
     EXPECT_EQ(settings.stopOnInvalidOpcode, 1);
     EXPECT_EQ(window->statusPart(2)->text(), "(W) t.k7");
+}
+
+TEST_F(SettingsDialogTest, TheExactInterruptsBoxReachesTheSettingAndTheProcessor) {
+    settings.language = 0;
+    SettingsDialog dialog;
+    auto* box = qobject_cast<QCheckBox*>(dialog.control(659));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text().toStdString(), "Interruptions exactes du 6803 (sans interruption périodique)");
+    click(dialog, 659);
+    click(dialog, 1); // OK
+    EXPECT_EQ(settings.exactInterrupts, 1);
+    EXPECT_TRUE(interruptControl.exactInterrupts);
+    SettingsDialog again;
+    EXPECT_TRUE(qobject_cast<QCheckBox*>(again.control(659))->isChecked());
+    click(again, 659);
+    click(again, 1);
+    EXPECT_EQ(settings.exactInterrupts, 0);
+    EXPECT_FALSE(interruptControl.exactInterrupts);
 }
 
 TEST_F(SettingsDialogTest, TheExactVideoBoxSwitchesTheFieldTimingBothWays) {
