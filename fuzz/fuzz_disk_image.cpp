@@ -52,6 +52,11 @@ bool plainRam(std::uint16_t address) {
            address != videoLatchAddress;
 }
 
+// Whether reading `address` is reading memory and nothing else.
+bool plainRead(std::uint16_t address) {
+    return address >= 0xC000 || (address >= memory.plainReadsFrom && address <= memory.ramTop);
+}
+
 // One order through the trap, checked against the image as the order says it must change.
 void carryOutOrder(const std::uint8_t* order, int drive, std::vector<std::uint8_t>& expected,
                    FuzzReport& report) {
@@ -85,6 +90,13 @@ void carryOutOrder(const std::uint8_t* order, int drive, std::vector<std::uint8_
 
     cpu.pc = 0x08E6;
     diskCommandTrap();
+    // A buffer byte whose read has a meaning of its own (the timer's flags, the ports) may read
+    // otherwise for the trap than it did here: only its place in the image is known.
+    if (ok && command == 3 && sectorInside)
+        for (int n = 0; n < sectorSize; ++n) {
+            const auto address = static_cast<std::uint16_t>(buffer + n);
+            if (!plainRead(address)) expected[offset + n] = disk.diskImage[offset + n];
+        }
     const std::string what = "order " + std::to_string(command) + " track $" + std::to_string(track) +
                              " sector " + std::to_string(sector) + ": ";
     report.expect(cpu.pc == commandReturn, what + "the trap does not return past the routine");
