@@ -448,13 +448,16 @@ const char* wavProblemText(WavProblem problem) {
 DecodedTape decodeTapeSignal(const std::vector<float>& samples, double sampleRate) {
     const std::vector<Edge> edges = findEdges(samples, sampleRate);
     // The tape's cycles start high; a recording may have turned the signal over, so both
-    // ways are read and the one with more sound blocks wins.
+    // ways are read and the one with more sound blocks wins. A way that found no block at
+    // all never wins over one that found blocks, sound or damaged: a recording of damaged
+    // blocks only is still a tape, whose problems are reported.
     DecodedTape best = decodeBits(findBits(edges, sampleRate, true), sampleRate);
     DecodedTape inverted = decodeBits(findBits(edges, sampleRate, false), sampleRate);
     auto score = [](const DecodedTape& tape) {
         return static_cast<long>(tape.blocks) - 2 * static_cast<long>(tape.problems.size());
     };
-    if (score(inverted) > score(best)) best = std::move(inverted);
+    const bool invertedBetter = inverted.blocks > 0 && (best.blocks == 0 || score(inverted) > score(best));
+    if (invertedBetter) best = std::move(inverted);
     return best;
 }
 
