@@ -33,7 +33,7 @@ std::optional<std::size_t> trailerStart(const std::vector<std::uint8_t>& file) {
     std::uint64_t at = start + 4;
     while (at < length - 8) {
         if (at + 5 > length - 8) return std::nullopt;
-        at += 5 + field32(file, static_cast<std::size_t>(at + 1));
+        at += 5 + static_cast<std::uint64_t>(field32(file, static_cast<std::size_t>(at + 1)));
     }
     if (at != length - 8) return std::nullopt;
     return static_cast<std::size_t>(start);

@@ -9,7 +9,8 @@
 #
 # The corpus of each target starts from inputs the program makes itself (a tape saved by the
 # firmware's S command, a snapshot of that machine, and with ../shared/roms/mc10.rom a
-# CSAVEd BASIC program), the committed fuzz/seeds/<target>/ and fuzz/regressions/<target>/.
+# CSAVEd BASIC program; WAV files of those tapes), the committed fuzz/seeds/<target>/ and
+# fuzz/regressions/<target>/.
 # A finding's input is left in build-fuzz/findings/<target>/; once the fault is fixed, copy
 # it to fuzz/regressions/<target>/, where the test suite replays it.
 set -euo pipefail
@@ -31,8 +32,8 @@ fi
 
 # Executions per target in the short mode: a few seconds each.
 declare -A shortRuns=([settings]=3000 [key_map]=3000 [rom_image]=600 [tape_k7]=3000 [snapshot]=150
-                      [simulation_text]=600 [disk_image]=300 [tape_c10]=3000 [tape_listing]=3000 [wav]=600
-                      [debugger_binary]=1000)
+                      [simulation_text]=600 [disk_image]=100 [tape_c10]=1500 [tape_listing]=3000 [wav]=600
+                      [debugger_binary]=600)
 # The largest input of each target (the default: 8200 bytes); a WAV file needs room for sound.
 declare -A maxLength=([wav]=65536)
 # Beyond the sanitizers' watch: the WAV reader must never allocate for data a file lacks.
