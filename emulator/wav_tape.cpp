@@ -24,14 +24,18 @@ constexpr double leadInSeconds = 0.25, nameBlockPauseSeconds = 0.5, leadOutSecon
 // ---- encoding --------------------------------------------------------------------------
 
 // Byte indexes after which the recorder pauses: the end of each name block (its checksum
-// and the closing $55).
+// and the closing $55), when a block mark follows. Sound after a pause is read from the
+// block mark it holds, so bytes with none after them stay in the name block's sound.
 std::vector<std::size_t> pausesAfter(const std::uint8_t* bytes, std::size_t length) {
     std::vector<std::size_t> pauses;
     for (const TapeBlock& block : findTapeBlocks(bytes, length)) {
         if (block.type != 0x00 || !block.complete) continue;
         std::size_t end = block.position + 4 + block.data.size() + 1;
         if (end < length && bytes[end] == 0x55) ++end;
-        pauses.push_back(end);
+        bool markFollows = false;
+        for (std::size_t n = end; n + 1 < length && !markFollows; ++n)
+            markFollows = bytes[n] == 0x55 && bytes[n + 1] == 0x3C;
+        if (markFollows) pauses.push_back(end);
     }
     return pauses;
 }

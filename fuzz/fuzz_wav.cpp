@@ -56,18 +56,15 @@ void checkWav(const std::uint8_t* data, std::size_t size, FuzzReport& report) {
                   "the file read from disk differs from its bytes read");
 
     const DecodedTape tape = decodeTapeSignal(audio.samples, audio.sampleRate);
-    // Tape bytes written as the export writes them, with a block mark and no name block
-    // (after which the recorder would pause), are one burst of sound that decodes whole,
-    // sound blocks or damaged ones alike.
+    // Tape bytes written as the export writes them, holding a block mark, decode whole, sound
+    // blocks or damaged ones alike, whatever follows the name blocks.
     if ((data[0] & (1 | 4 | 8)) == 1 && size > 2) {
         const std::vector<std::uint8_t> written(data + 2, data + 2 + std::min<std::size_t>(size - 2, 64));
-        const std::uint8_t mark[] = {0x55, 0x3C}, nameMark[] = {0x55, 0x3C, 0x00};
-        const bool marked = std::search(written.begin(), written.end(), mark, mark + 2) != written.end();
-        const bool named =
-            std::search(written.begin(), written.end(), nameMark, nameMark + 3) != written.end();
-        if (marked && !named)
+        const std::uint8_t mark[] = {0x55, 0x3C};
+        if (std::search(written.begin(), written.end(), mark, mark + 2) != written.end())
             report.expect(tape.bytes == written, "exported tape bytes decode to other bytes");
     }
+
     for (const DecodedBlockProblem& bad : tape.problems)
         report.expect(bad.position < tape.bytes.size() && bad.seconds >= 0 &&
                           bad.seconds * audio.sampleRate <= static_cast<double>(audio.samples.size()),
