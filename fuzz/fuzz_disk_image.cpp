@@ -52,6 +52,11 @@ bool plainRam(std::uint16_t address) {
            address != videoLatchAddress;
 }
 
+// The whole image compared at once (the fuzzer's instrumentation makes a loop over it slow).
+bool sameImage(const std::vector<std::uint8_t>& expected, const DiskDrive& disk) {
+    return std::memcmp(expected.data(), disk.diskImage.data(), diskImageSize) == 0;
+}
+
 // Whether reading `address` is reading memory and nothing else.
 bool plainRead(std::uint16_t address) {
     return address >= 0xC000 || (address >= memory.plainReadsFrom && address <= memory.ramTop);
@@ -103,8 +108,7 @@ void carryOutOrder(const std::uint8_t* order, int drive, std::vector<std::uint8_
     report.expect(((cpu.cc & 1) == 0) == ok, what + "the carry does not tell the outcome");
     if (statusAddress >= memory.ramBase && statusAddress <= memory.ramTop)
         report.expect(readByte(statusAddress) == status, what + "the status is wrong");
-    report.expect(std::equal(expected.begin(), expected.end(), disk.diskImage.begin()),
-                  what + "the image changed other than the order says");
+    report.expect(sameImage(expected, disk), what + "the image changed other than the order says");
     if (ok && command == 2 && sectorInside) {
         bool readBack = true;
         for (int n = 0; n < sectorSize; ++n) {
@@ -135,7 +139,7 @@ void checkDiskImage(const std::uint8_t* data, std::size_t size, FuzzReport& repo
     if (!disk.diskInserted) return;
     std::vector<std::uint8_t> expected(diskImageSize, 0);
     std::copy_n(file.begin(), std::min(file.size(), diskImageSize), expected.begin());
-    report.expect(std::equal(expected.begin(), expected.end(), disk.diskImage.begin()),
+    report.expect(sameImage(expected, disk),
                   "the mounted image is not the file's first 737,280 bytes, then zeros");
     const bool tooLarge = file.size() > diskImageSize;
     if (tooLarge)
@@ -161,8 +165,7 @@ void checkDiskImage(const std::uint8_t* data, std::size_t size, FuzzReport& repo
     report.expect(!disk.diskInserted, "the disk stays mounted after an unload");
     hostRecorder.nextChosenPath = work.programFolder() + "disk.fd";
     mountDisk(drive, 1);
-    report.expect(disk.diskInserted && std::equal(expected.begin(), expected.end(), disk.diskImage.begin()),
-                  "the disk written back does not read back");
+    report.expect(disk.diskInserted && sameImage(expected, disk), "the disk written back does not read back");
     work.expectConfined(report, heldPaths());
 }
 

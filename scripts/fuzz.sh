@@ -32,7 +32,7 @@ fi
 
 # Executions per target in the short mode: a few seconds each.
 declare -A shortRuns=([settings]=3000 [key_map]=3000 [rom_image]=600 [tape_k7]=3000 [snapshot]=150
-                      [simulation_text]=600 [disk_image]=100 [tape_c10]=1500 [tape_listing]=3000 [wav]=600
+                      [simulation_text]=600 [disk_image]=500 [tape_c10]=1500 [tape_listing]=3000 [wav]=600
                       [debugger_binary]=600)
 # The largest input of each target (the default: 8200 bytes); a WAV file needs room for sound.
 declare -A maxLength=([wav]=65536)
