@@ -21,6 +21,7 @@
 #include "fuzz/fuzz_check.h"
 #include "tests/host_recorder.h"
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string>
 
@@ -93,6 +94,7 @@ void carryOutOrder(const std::uint8_t* order, int drive, std::vector<std::uint8_
     if (ok && command == 5 && (formatSide + 1L) * trackSideSize <= static_cast<long>(diskImageSize))
         std::fill_n(expected.begin() + static_cast<long>(formatSide) * trackSideSize, trackSideSize, 0xE5);
 
+    const std::array<std::uint8_t, memoryImageSize> memoryBefore = memory.memoryImage;
     cpu.pc = 0x08E6;
     diskCommandTrap();
     // A buffer byte whose read has a meaning of its own (the timer's flags, the ports) may read
@@ -109,6 +111,20 @@ void carryOutOrder(const std::uint8_t* order, int drive, std::vector<std::uint8_
     if (statusAddress >= memory.ramBase && statusAddress <= memory.ramTop)
         report.expect(readByte(statusAddress) == status, what + "the status is wrong");
     report.expect(sameImage(expected, disk), what + "the image changed other than the order says");
+    // Memory changes only where a sector was read to, and at the status byte.
+    bool memoryKept = true;
+    for (int address = 0x100; address < memoryImageSize; ++address) {
+        const bool transferred =
+            ok && command == 2 && sectorInside && static_cast<std::uint16_t>(address - buffer) < sectorSize;
+        if (!transferred && address != statusAddress)
+            memoryKept = memoryKept && memory.memoryImage[address] == memoryBefore[address];
+    }
+    report.expect(memoryKept, what + "memory changed outside the sector read");
+    static const std::array<std::uint8_t, diskImageSize> blank{};
+    const DiskDrive& empty = diskDrives[1 - drive];
+    report.expect(std::memcmp(empty.diskImage.data(), blank.data(), diskImageSize) == 0 &&
+                      !empty.diskModified,
+                  what + "the empty drive's image changed");
     if (ok && command == 2 && sectorInside) {
         bool readBack = true;
         for (int n = 0; n < sectorSize; ++n) {
