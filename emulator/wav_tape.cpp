@@ -31,7 +31,8 @@ std::vector<std::size_t> pausesAfter(const std::uint8_t* bytes, std::size_t leng
     for (const TapeBlock& block : findTapeBlocks(bytes, length)) {
         if (block.type != 0x00 || !block.complete) continue;
         std::size_t end = block.position + 4 + block.data.size() + 1;
-        if (end < length && bytes[end] == 0x55) ++end;
+        // The closing $55, unless it opens the next block's mark, which the pause would split.
+        if (end < length && bytes[end] == 0x55 && !(end + 1 < length && bytes[end + 1] == 0x3C)) ++end;
         bool markFollows = false;
         for (std::size_t n = end; n + 1 < length && !markFollows; ++n)
             markFollows = bytes[n] == 0x55 && bytes[n + 1] == 0x3C;
