@@ -82,6 +82,10 @@ void carryOutOrder(const std::uint8_t* order, int drive, std::vector<std::uint8_
     for (int n = 0; n < sectorSize; ++n)
         source[n] = readByte(static_cast<std::uint16_t>(buffer + n));
 
+    // A write order puts $40 in the status byte before it takes the buffer.
+    const auto statusInBuffer = static_cast<std::uint16_t>(statusAddress - buffer);
+    if (statusInBuffer < sectorSize && statusAddress >= memory.ramBase && statusAddress <= memory.ramTop)
+        source[statusInBuffer] = 0x40;
     const DiskDrive& disk = diskDrives[drive];
     const bool inserted = addressed == drive; // only the mounted drive holds a disk
     const bool writing = command == 3 || command == 5 || command == 1;
@@ -104,8 +108,8 @@ void carryOutOrder(const std::uint8_t* order, int drive, std::vector<std::uint8_
             const auto address = static_cast<std::uint16_t>(buffer + n);
             if (!plainRead(address)) expected[offset + n] = disk.diskImage[offset + n];
         }
-    const std::string what = "order " + std::to_string(command) + " track $" + std::to_string(track) +
-                             " sector " + std::to_string(sector) + ": ";
+    const std::string what = "order " + std::to_string(command) + " track byte " + std::to_string(track) +
+                             " sector " + std::to_string(sector) + " buffer " + std::to_string(buffer) + ": ";
     report.expect(cpu.pc == commandReturn, what + "the trap does not return past the routine");
     report.expect(((cpu.cc & 1) == 0) == ok, what + "the carry does not tell the outcome");
     if (statusAddress >= memory.ramBase && statusAddress <= memory.ramTop)
