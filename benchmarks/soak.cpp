@@ -1,16 +1,21 @@
 // The soak run: the machine on the free firmware's monitor at full host speed for a given
 // number of emulated cycles (10^10 by default), with a random user: digit and space keys
 // pressed and released, both joysticks moved and fired, machine-code files saved to the
-// tape and the tape listed (read to its end), snapshots saved and restored. Every tape written
-// back and every snapshot saved is read back and compared; the resident memory is sampled
-// along the way. Prints the figures; exits with 1 when anything did not read back.
+// tape and the tape listed (read to its end), disk orders typed at the monitor (sectors
+// written and read back, track sides formatted, the whole disk copied, a disk unloaded and
+// mounted again), snapshots saved and restored. The machine is type 6, whose two drives hold
+// new disks. Every tape and disk image written back and every snapshot saved is read back
+// and compared; the resident memory is sampled along the way. Prints the figures; exits
+// with 1 when anything did not read back.
 //
 //   quodlin-soak [--cycles N] [--seed N] [--samples N]
 #include "core/memory.h"
 #include "core/slice.h"
+#include "devices/disk_drive.h"
 #include "devices/joystick.h"
 #include "devices/keyboard.h"
 #include "devices/tape_deck.h"
+#include "emulator/disk_files.h"
 #include "emulator/emulation_tick.h"
 #include "emulator/keyboard_simulation.h"
 #include "emulator/power_on.h"
@@ -37,6 +42,7 @@ namespace {
 
 struct Counts {
     long keys = 0, joystickMoves = 0, tapeWrites = 0, tapeReads = 0, snapshots = 0, failures = 0;
+    long sectorsWritten = 0, sectorsRead = 0, formats = 0, copies = 0, diskWriteBacks = 0;
 };
 Counts counts;
 
@@ -85,6 +91,68 @@ void flushAndCompareTape() {
         fail("the tape written back does not read back");
 }
 
+// Each disk written back must be its drive's image, and one mounted again the same image.
+void flushAndCompareDisks(bool remount) {
+    for (int drive = 0; drive < 2; ++drive) {
+        if (!flushDisk(drive)) fail("a disk could not be written back");
+        const std::vector<std::uint8_t> file = fileBytes(diskFilePath(drive));
+        const DiskDrive& disk = diskDrives[drive];
+        if (file.size() != diskImageSize || !std::equal(file.begin(), file.end(), disk.diskImage.begin()))
+            fail("a disk written back does not read back");
+        ++counts.diskWriteBacks;
+        if (!remount) continue;
+        const std::array<std::uint8_t, diskImageSize> image = disk.diskImage;
+        const std::string chosen = hostRecorder.nextChosenPath;
+        hostRecorder.nextChosenPath = diskFilePath(drive);
+        unloadDisk(drive);
+        mountDisk(drive, 1);
+        hostRecorder.nextChosenPath = chosen;
+        if (!disk.diskInserted || disk.diskImage != image)
+            fail("a disk mounted again is not the image written");
+    }
+}
+
+std::string hex(unsigned value) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%X", value);
+    return text;
+}
+
+// Disk orders at the monitor: a sector written from $4400 and read back to $5000, a track
+// side of the other drive formatted, now and then the whole disk copied from drive 0 to 1.
+void diskOrders(std::mt19937& random, long round) {
+    const unsigned drive = random() % 2, track = random() % 80, side = random() % 2,
+                   sector = 1 + random() % 9;
+    const std::string place = hex(drive) + " " + hex(track) + " " + hex(side) + " " + hex(sector);
+    for (int n = 0; n < 512; ++n)
+        writeByte(static_cast<std::uint16_t>(0x4400 + n), static_cast<std::uint8_t>(random()));
+    type("\rW " + place + " 4400\r");
+    ++counts.sectorsWritten;
+    const long offset = ((track * 18L) + side * 9 + sector - 1) * sectorSize;
+    if (!std::equal(diskDrives[drive].diskImage.begin() + offset,
+                    diskDrives[drive].diskImage.begin() + offset + sectorSize, &memory.memoryImage[0x4400]))
+        fail("a sector written is not in the image");
+    type("\rR " + place + " 5000\r");
+    ++counts.sectorsRead;
+    if (!std::equal(&memory.memoryImage[0x4400], &memory.memoryImage[0x4600], &memory.memoryImage[0x5000]))
+        fail("a sector read back differs from the one written");
+    const unsigned other = 1 - drive, formatTrack = random() % 80, formatSide = random() % 2;
+    type("\rF " + hex(other) + " " + hex(formatTrack) + " " + hex(formatSide) + "\r");
+    ++counts.formats;
+    const auto formatted =
+        diskDrives[other].diskImage.begin() + (formatTrack * 2 + formatSide) * trackSideSize;
+    if (!std::all_of(formatted, formatted + trackSideSize, [](std::uint8_t byte) { return byte == 0xE5; }))
+        fail("a formatted track side does not hold $E5");
+    if (round % 200 == 130) {
+        type("\rC\r");
+        finishDiskCopy(); // the steps shown at once: the soak does not wait for them
+        for (int n = 0; n < 5; ++n)
+            tick();
+        if (diskDrives[1].diskImage != diskDrives[0].diskImage) fail("a copied disk differs from its source");
+        ++counts.copies;
+    }
+}
+
 void snapshotRoundTrip(const std::string& path) {
     if (!saveSnapshot(path)) {
         fail("a snapshot could not be saved");
@@ -121,11 +189,16 @@ int main(int argc, char** argv) {
     hostRecorder.playSoundAtOnce = true;
     startEmulator({.programFolder = folder.string() + "/",
                    .extraRomFolders = {},
-                   .machineType = 3,
+                   .machineType = 6,
                    .readSettings = false,
                    .keepRomImages = true});
     hostRecorder.nextChosenPath = (folder / "soak.k7").string();
     mountTape(1); // a new, writable tape
+    for (int drive = 0; drive < 2; ++drive) {
+        hostRecorder.nextChosenPath = (folder / ("soak" + std::to_string(drive) + ".fd")).string();
+        mountDisk(drive, 1); // a new, writable disk
+    }
+    hostRecorder.nextChosenPath = (folder / "soak.k7").string();
     for (int n = 0; n < 60; ++n)
         tick(); // the monitor's prompt
 
@@ -166,6 +239,8 @@ int main(int argc, char** argv) {
             type("\rT\r"); // reads the tape to its end
             ++counts.tapeReads;
         }
+        if (round % 20 == 10) diskOrders(random, round);
+        if (round % 100 == 70) flushAndCompareDisks(round % 500 == 470);
         if (round % 100 == 50) snapshotRoundTrip((folder / "soak.mrx").string());
         const bool keep = hostRecorder.playSoundAtOnce;
         const std::string chosen = hostRecorder.nextChosenPath;
@@ -181,6 +256,7 @@ int main(int argc, char** argv) {
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     flushAndCompareTape();
+    flushAndCompareDisks(true);
     const long endKiB = residentKiB();
     std::printf("emulated cycles %llu in %.1f host seconds (%.1f emulated s at 890 kHz)\n",
                 static_cast<unsigned long long>(slice.cyclesExecuted - startCycles), seconds,
@@ -191,6 +267,10 @@ int main(int argc, char** argv) {
                 "saved and restored %ld\n",
                 counts.keys, counts.joystickMoves, counts.tapeWrites, tapeDeck.tapeLength, counts.tapeReads,
                 counts.snapshots);
+    std::printf("disk sectors written %ld and read back %ld, track sides formatted %ld, disks copied %ld, "
+                "disk images written back and compared %ld\n",
+                counts.sectorsWritten, counts.sectorsRead, counts.formats, counts.copies,
+                counts.diskWriteBacks);
     std::printf("failures %ld\n", counts.failures);
     std::error_code error;
     fs::current_path(fs::temp_directory_path(), error);

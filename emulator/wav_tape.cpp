@@ -24,14 +24,19 @@ constexpr double leadInSeconds = 0.25, nameBlockPauseSeconds = 0.5, leadOutSecon
 // ---- encoding --------------------------------------------------------------------------
 
 // Byte indexes after which the recorder pauses: the end of each name block (its checksum
-// and the closing $55).
+// and the closing $55), when a block mark follows. Sound after a pause is read from the
+// block mark it holds, so bytes with none after them stay in the name block's sound.
 std::vector<std::size_t> pausesAfter(const std::uint8_t* bytes, std::size_t length) {
     std::vector<std::size_t> pauses;
     for (const TapeBlock& block : findTapeBlocks(bytes, length)) {
         if (block.type != 0x00 || !block.complete) continue;
         std::size_t end = block.position + 4 + block.data.size() + 1;
-        if (end < length && bytes[end] == 0x55) ++end;
-        pauses.push_back(end);
+        // The closing $55, unless it opens the next block's mark, which the pause would split.
+        if (end < length && bytes[end] == 0x55 && !(end + 1 < length && bytes[end + 1] == 0x3C)) ++end;
+        bool markFollows = false;
+        for (std::size_t n = end; n + 1 < length && !markFollows; ++n)
+            markFollows = bytes[n] == 0x55 && bytes[n + 1] == 0x3C;
+        if (markFollows) pauses.push_back(end);
     }
     return pauses;
 }
@@ -448,13 +453,16 @@ const char* wavProblemText(WavProblem problem) {
 DecodedTape decodeTapeSignal(const std::vector<float>& samples, double sampleRate) {
     const std::vector<Edge> edges = findEdges(samples, sampleRate);
     // The tape's cycles start high; a recording may have turned the signal over, so both
-    // ways are read and the one with more sound blocks wins.
+    // ways are read and the one with more sound blocks wins. A way that found no block at
+    // all never wins over one that found blocks, sound or damaged: a recording of damaged
+    // blocks only is still a tape, whose problems are reported.
     DecodedTape best = decodeBits(findBits(edges, sampleRate, true), sampleRate);
     DecodedTape inverted = decodeBits(findBits(edges, sampleRate, false), sampleRate);
     auto score = [](const DecodedTape& tape) {
         return static_cast<long>(tape.blocks) - 2 * static_cast<long>(tape.problems.size());
     };
-    if (score(inverted) > score(best)) best = std::move(inverted);
+    const bool invertedBetter = inverted.blocks > 0 && (best.blocks == 0 || score(inverted) > score(best));
+    if (invertedBetter) best = std::move(inverted);
     return best;
 }
 

@@ -123,8 +123,15 @@ void FuzzWorkFolder::writeFile(const std::string& name, const std::uint8_t* data
 }
 
 std::vector<std::uint8_t> FuzzWorkFolder::readFile(const std::string& name) const {
-    std::ifstream file(workPath() / name, std::ios::binary);
-    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    // Read in one go: a disk image is large, and byte by byte the fuzzer's instrumentation
+    // makes it slow.
+    std::ifstream file(workPath() / name, std::ios::binary | std::ios::ate);
+    if (!file) return {};
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(file.tellg()));
+    file.seekg(0);
+    file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<std::size_t>(file.gcount()));
+    return bytes;
 }
 
 void FuzzWorkFolder::expectConfined(FuzzReport& report, const std::vector<std::string>& paths) const {

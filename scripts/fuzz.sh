@@ -9,7 +9,8 @@
 #
 # The corpus of each target starts from inputs the program makes itself (a tape saved by the
 # firmware's S command, a snapshot of that machine, and with ../shared/roms/mc10.rom a
-# CSAVEd BASIC program), the committed fuzz/seeds/<target>/ and fuzz/regressions/<target>/.
+# CSAVEd BASIC program; WAV files of those tapes), the committed fuzz/seeds/<target>/ and
+# fuzz/regressions/<target>/.
 # A finding's input is left in build-fuzz/findings/<target>/; once the fault is fixed, copy
 # it to fuzz/regressions/<target>/, where the test suite replays it.
 set -euo pipefail
@@ -31,7 +32,12 @@ fi
 
 # Executions per target in the short mode: a few seconds each.
 declare -A shortRuns=([settings]=3000 [key_map]=3000 [rom_image]=600 [tape_k7]=3000 [snapshot]=150
-                      [simulation_text]=600)
+                      [simulation_text]=600 [disk_image]=400 [tape_c10]=1500 [tape_listing]=3000 [wav]=400
+                      [debugger_binary]=400)
+# The largest input of each target (the default: 8200 bytes); a WAV file needs room for sound.
+declare -A maxLength=([wav]=65536)
+# Beyond the sanitizers' watch: the WAV reader must never allocate for data a file lacks.
+declare -A mallocLimit=([wav]=256)
 
 # The program's own files as seeds: a tape and a snapshot made by the runner.
 seeds="$build/program-seeds"
@@ -46,6 +52,9 @@ rm -rf "$seeds" && mkdir -p "$seeds"
       --type '10 PRINT "HELLO"\n20 GOTO 10\nCSAVE "HI"\n' >/dev/null 2>&1
   fi
   printf '10 PRINT "HELLO"\n20 GOTO 10\r\nRUN\n' >typed.txt
+  for tape in *.k7; do
+    "$build/quodlin-cli" --tape-to-wav "$tape" "${tape%.k7}.wav" --wav-rate 22050 --wav-bits 8 >/dev/null 2>&1
+  done
 )
 # A saved snapshot in the snapshot target's short form (fuzz/fuzz_snapshot.cpp): a mode byte,
 # then the header, registers, tape fields, disk flags, 256 bytes from $4000, texts, tape.
@@ -70,6 +79,14 @@ for target in "${targets[@]}"; do
     tape_k7) cp "$seeds"/*.k7 "$corpus/" ;;
     snapshot) snapshotSeed "$seeds/firmware.mrx" >"$corpus/program-firmware" ;;
     simulation_text) cp "$seeds/typed.txt" "$corpus/program-typed" ;;
+    tape_listing) cp "$seeds"/*.k7 "$corpus/" ;;
+    tape_c10) for tape in "$seeds"/*.k7; do
+        { printf '\x00'; cat "$tape"; } >"$corpus/program-$(basename "$tape" .k7)-c10"
+        { printf '\x01'; cat "$tape"; } >"$corpus/program-$(basename "$tape" .k7)-cas"
+      done ;;
+    wav) for sound in "$seeds"/*.wav; do
+        { printf '\x00'; cat "$sound"; } >"$corpus/program-$(basename "$sound")"
+      done ;;
   esac
   if [ "$mode" = short ]; then
     limit=(-runs="${shortRuns[$target]:-1000}")
@@ -78,7 +95,9 @@ for target in "${targets[@]}"; do
   fi
   log="$build/findings/$target.log"
   set +e
-  (cd "$findings" && ASAN_OPTIONS=detect_leaks=1 "$build/fuzz/fuzz_$target" "${limit[@]}" -max_len=8200 \
+  limit+=(-max_len="${maxLength[$target]:-8200}")
+  if [ -n "${mallocLimit[$target]:-}" ]; then limit+=(-malloc_limit_mb="${mallocLimit[$target]}"); fi
+  (cd "$findings" && ASAN_OPTIONS=detect_leaks=1 "$build/fuzz/fuzz_$target" "${limit[@]}" \
     -print_final_stats=1 -artifact_prefix="$findings/" "$corpus" >"$log" 2>&1)
   result=$?
   set -e
