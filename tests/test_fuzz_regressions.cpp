@@ -45,7 +45,8 @@ INSTANTIATE_TEST_SUITE_P(Targets, FuzzRegression, testing::ValuesIn(fuzzCheckNam
                          [](const testing::TestParamInfo<std::string>& info) { return info.param; });
 
 TEST(FuzzChecks, EveryReaderOfOutsideBytesHasOne) {
-    for (const char* name : {"settings", "key_map", "rom_image", "tape_k7", "snapshot", "simulation_text"})
+    for (const char* name : {"settings", "key_map", "rom_image", "tape_k7", "snapshot", "simulation_text",
+                             "disk_image", "tape_c10", "tape_listing", "wav", "debugger_binary"})
         EXPECT_NE(findFuzzCheck(name), nullptr) << name;
 }
 
