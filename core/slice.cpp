@@ -318,15 +318,9 @@ inline int runInstructions(Cpu6803& registers, int budget, bool& illegal) {
         std::fill(samples, samples + count, memory.soundLevel ? soundOn : 128);
         return count;
     }
-    // Each sample's share is `whole` cycles, one more whenever the fractions add up to one.
-    const int whole = cyclesPerSecond / samplesPerSecond;
-    const int fraction = cyclesPerSecond % samplesPerSecond;
     if (slice.sampleFraction < 0 || slice.sampleFraction >= samplesPerSecond) slice.sampleFraction = 0;
     auto nextShare = [&](int& fractionSum) {
-        fractionSum += fraction;
-        if (fractionSum < samplesPerSecond) return whole;
-        fractionSum -= samplesPerSecond;
-        return whole + 1;
+        return nextSampleShare(fractionSum, cyclesPerSecond, samplesPerSecond);
     };
     if (count <= 0) return 0;
     slice.running = true;

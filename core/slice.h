@@ -107,6 +107,16 @@ struct Slice {
 };
 extern Slice slice;
 
+// The share of the next audio sample in a machine clocked at `cyclesPerSecond` with
+// `samplesPerSecond` samples: the whole cycles per sample, one more whenever the carried
+// fractions (`fractionSum`, in 1/samplesPerSecond, kept in 0..samplesPerSecond-1) add up to one.
+inline int nextSampleShare(int& fractionSum, int cyclesPerSecond, int samplesPerSecond) {
+    fractionSum += cyclesPerSecond % samplesPerSecond;
+    if (fractionSum < samplesPerSecond) return cyclesPerSecond / samplesPerSecond;
+    fractionSum -= samplesPerSecond;
+    return cyclesPerSecond / samplesPerSecond + 1;
+}
+
 // Switches the exact video timing on or off (a user setting saved from slice.exactVideo); a
 // change starts a new frame, since the band counters of one timing mean nothing to the other.
 void setExactVideo(bool on);

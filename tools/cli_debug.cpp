@@ -100,17 +100,10 @@ void traceInstruction() {
 void runBufferByInstructions() {
     const int perSecond = settings.cpuSpeedKHz * 1000;
     if (perSecond <= 0) return;
-    const int whole = perSecond / sampleRate;
-    const int fraction = perSecond % sampleRate;
     if (slice.sampleFraction < 0 || slice.sampleFraction >= sampleRate) slice.sampleFraction = 0;
     for (int sample = 0; sample < samplesPerBuffer; ++sample) {
-        int share = whole;
-        slice.sampleFraction += fraction;
-        if (slice.sampleFraction >= sampleRate) {
-            slice.sampleFraction -= sampleRate;
-            ++share;
-        }
-        const int budget = share - slice.sampleOvershoot;
+        const int budget =
+            nextSampleShare(slice.sampleFraction, perSecond, sampleRate) - slice.sampleOvershoot;
         if (budget <= 0) {
             slice.sampleOvershoot = -budget; // the sample before ran past this one too
             continue;
