@@ -14,7 +14,6 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QMetaObject>
-#include <QTimer>
 
 namespace {
 // Reports that arrive together (the two ROM images of a disk type) share one box.
