@@ -50,8 +50,7 @@ QString limitedPath(QString path) {
 
 // Stops a feed at once and forgets its text.
 void releaseSimulation() {
-    keyboardSimulation.simulationText.clear();
-    keyboardSimulation.simulationState = 0;
+    stopSimulation(true);
 }
 
 class KeyboardSimulationDialog : public QDialog {

@@ -21,5 +21,5 @@ void loadKeyMap() {
                 keyboard.keyMap[i] = static_cast<std::uint8_t>(bytes[i]);
         }
     }
-    keyboardSimulation.simulationState = 0;
+    stopSimulation(false); // a hard reset stops a feed; the text stays loaded
 }

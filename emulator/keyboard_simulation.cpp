@@ -31,6 +31,12 @@ void stopWaiting() {
 
 } // namespace
 
+void stopSimulation(bool forgetText) {
+    stopWaiting();
+    keyboardSimulation.simulationState = 0;
+    if (forgetText) keyboardSimulation.simulationText.clear();
+}
+
 void startSimulationText(const std::vector<std::uint8_t>& bytes) {
     KeyboardSimulation& sim = keyboardSimulation;
     stopWaiting();

@@ -43,6 +43,9 @@ std::string textFileProblemText(TextFileProblem problem, const std::string& path
 // Loads simulationFilePath and sets the state to 1; when it cannot be read nothing is
 // loaded, the state stays as it was and the reason is returned.
 TextFileProblem loadSimulationFile();
+// Stops a feed at once (state 0, the slice no longer watching the keyboard routine); with
+// `forgetText` the text is released too (a closing dialog), else it stays (a hard reset).
+void stopSimulation(bool forgetText);
 // One feeding step, run by the timer tick while simulationState is 1.
 void feedSimulation();
 // True while the emulation tick must run the machine as usual: no text, or the feeder waits
