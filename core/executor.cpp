@@ -11,6 +11,7 @@
 #include "core/executor.h"
 #include "core/cpu6803.h"
 #include "core/interrupts.h"
+#include <algorithm>
 
 namespace {
 
@@ -24,18 +25,35 @@ constexpr OpcodeInfo und{"????", 1, 0, inh};
 // slice's fetch pages, whose following page is plain and stored right after, so that an
 // instruction at the end of the page reads on into it). Both advance PC the same way, so
 // the executor's cases are written once for both.
+//
+// delayLoopTurns serves the DEX case: see PageOperands.
 struct BusOperands {
     std::uint8_t next(Cpu6803& cpu) {
         const std::uint8_t value = readByte(cpu.pc);
         cpu.pc = static_cast<std::uint16_t>(cpu.pc + 1);
         return value;
     }
+    static int delayLoopTurns(const Cpu6803&) { return 0; }
 };
+// The slice also says how many cycles remain before its next stop (an event or the end of
+// its budget), so that a delay loop can run many turns in one step. `DEX; BNE *-1` (the
+// MC-10 ROM's wait at its prompt, among others) touches nothing but X, the Z flag and PC, so its turns that
+// leave X non-zero and end before the stop have a result known in advance: X less the turns, Z clear, PC back
+// at the DEX, 6 cycles a turn. Taking them together gives exactly the state, cycle count and event times of
+// running them one by one; the last turn (X reaching zero) and the turns across the stop run one by one.
 struct PageOperands {
     const std::uint8_t* bytes; // the byte at PC
+    int cyclesToStop;          // the slice's countdown before this instruction
     std::uint8_t next(Cpu6803& cpu) {
         cpu.pc = static_cast<std::uint16_t>(cpu.pc + 1);
         return *bytes++;
+    }
+    // Called at a DEX, bytes past its opcode: the whole turns to take at once, or 0.
+    int delayLoopTurns(const Cpu6803& cpu) const {
+        constexpr int cyclesPerTurn = 6;
+        if (bytes[0] != 0x26 || bytes[1] != 0xFD || cyclesToStop <= cyclesPerTurn) return 0;
+        const int turnsLeavingXNonZero = (cpu.x - 1) & 0xFFFF; // X = 0 wraps: 65535 of them
+        return std::min(turnsLeavingXNonZero, (cyclesToStop - 1) / cyclesPerTurn);
     }
 };
 
@@ -209,7 +227,15 @@ template <class In> int executeWith(Cpu6803& cpu, std::uint8_t opcode, In& in) {
         return 2;
     case 0x07: cpu.a = cpu.cc; return 2;                           // TPA
     case 0x08: opInx(cpu); return 3;
-    case 0x09: opDex(cpu); return 3;
+    case 0x09:                                                     // DEX
+        if (const int turns = in.delayLoopTurns(cpu)) {
+            cpu.x = static_cast<std::uint16_t>(cpu.x - turns);
+            cpu.cc &= static_cast<std::uint8_t>(~z);
+            cpu.pc = static_cast<std::uint16_t>(cpu.pc - 1);
+            return 6 * turns;
+        }
+        opDex(cpu);
+        return 3;
     case 0x0A: cpu.cc &= static_cast<std::uint8_t>(~v); return 2;  // CLV
     case 0x0B: cpu.cc |= v; return 2;                              // SEV
     case 0x0C: cpu.cc &= static_cast<std::uint8_t>(~c); return 2;  // CLC
@@ -502,9 +528,9 @@ template <class In> int executeWith(Cpu6803& cpu, std::uint8_t opcode, In& in) {
     return executeWith(cpu, opcode, in);
 }
 
-[[gnu::flatten]] int executeFromPage(Cpu6803& cpu, const std::uint8_t* code) {
+[[gnu::flatten]] int executeFromPage(Cpu6803& cpu, const std::uint8_t* code, int cyclesToStop) {
     cpu.pc = static_cast<std::uint16_t>(cpu.pc + 1);
-    PageOperands in{code + 1};
+    PageOperands in{code + 1, cyclesToStop};
     return executeWith(cpu, code[0], in);
 }
 

@@ -14,8 +14,11 @@ struct Cpu6803;
 int executeOn(Cpu6803& cpu);
 // The same, the instruction's bytes read straight from `code`, the bytes at PC. The caller
 // guarantees that reading them through readByte would give the same bytes without side
-// effects (plain RAM or ROM, up to two bytes past code's page included).
-int executeFromPage(Cpu6803& cpu, const std::uint8_t* code);
+// effects (plain RAM or ROM, up to two bytes past code's page included). `cyclesToStop`
+// (at least 1) is how many cycles the caller lets run before it must see the machine: a
+// `DEX; BNE *-1` delay loop runs as many of its whole turns as end before then in one call
+// and returns their cycles (a multiple of 6, below cyclesToStop).
+int executeFromPage(Cpu6803& cpu, const std::uint8_t* code, int cyclesToStop);
 
 // How an opcode's operand bytes are read (the addressing mode).
 enum class OperandMode : unsigned char {

@@ -258,7 +258,7 @@ inline int runInstructions(Cpu6803& registers, int budget, bool& illegal) {
         const std::uint8_t* page = slice.fetchPages[instructionAddress >> 8];
         int c;
         if (page) [[likely]] {
-            c = executeFromPage(registers, page + (instructionAddress & 0xFF));
+            c = executeFromPage(registers, page + (instructionAddress & 0xFF), slice.eventCountdown);
             if (c < 0) slice.illegalOpcodeAddress = instructionAddress;
         } else {
             cpu = registers;

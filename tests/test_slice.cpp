@@ -198,13 +198,44 @@ void loadTimerProgram() {
     cpu.s = 0x4FFF;
 }
 
+// Delay loops of `DEX; BNE *-1` (which the slice may take many turns at a time) whose
+// counts come from the free-running counter, so that they end anywhere, start at X = 0
+// now and then, and are cut by every kind of interrupt; each handler keeps the X it met.
+void loadDelayLoopProgram() {
+    resetMachine(2);
+    put(0x1000, {0x0E,                         // CLI
+                 0x86, 0x0C, 0x97, 0x08,       // LDAA #$0C, STAA $08: compare and overflow enabled
+                 0xDE, 0x09,                   // $1005: LDX $09
+                 0x09, 0x26, 0xFD,             // $1007: DEX, BNE $1007
+                 0x7C, 0x01, 0x00,             // INC $0100
+                 0xDC, 0x09,                   // LDD $09
+                 0xC3, 0x00, 0x40,             // ADDD #$0040
+                 0xDD, 0x0B,                   // STD $0B
+                 0x20, 0xEF});                 // BRA $1005
+    put(0x1100, {0xFF, 0x01, 0x04, 0x97, 0x09, // periodic: STX $0104, STAA $09,
+                 0x7C, 0x01, 0x01, 0x3B});     //   INC $0101, RTI
+    put(0x1110, {0xFF, 0x01, 0x06, 0x96, 0x08, // compare: STX $0106, LDAA $08,
+                 0x7C, 0x01, 0x02, 0x3B});     //   INC $0102, RTI
+    put(0x1120, {0xFF, 0x01, 0x08, 0x96, 0x08, // overflow: STX $0108, LDAA $08,
+                 0x7C, 0x01, 0x03, 0x3B});     //   INC $0103, RTI
+    put(0xFFF8, {0x11, 0x00});
+    put(0xFFF4, {0x11, 0x10});
+    put(0xFFF2, {0x11, 0x20});
+    cpu.pc = 0x1000;
+    cpu.s = 0x4FFF;
+}
+
 } // namespace
 
-// Inside a slice the counters are advanced only at events; the result must be exactly that
-// of applying the per-instruction rules after every instruction.
-TEST(Slice, MatchesThePerInstructionRules) {
+// Inside a slice the counters are advanced only at events (and delay loops may run many
+// turns at once); the result must be exactly that of applying the per-instruction rules
+// after every instruction.
+class SliceRules : public ::testing::TestWithParam<void (*)()> {};
+
+TEST_P(SliceRules, MatchesThePerInstructionRules) {
     constexpr int cycles = 400000;
-    loadTimerProgram();
+    const auto loadProgram = GetParam();
+    loadProgram();
     int spent = 0;
     while (spent < cycles) {
         const int c = executeInstruction();
@@ -226,7 +257,7 @@ TEST(Slice, MatchesThePerInstructionRules) {
     EXPECT_GT(memory.memoryImage[0x0103], 0);
 
     for (int sliceBudget : {cycles, 40, 1}) {
-        loadTimerProgram();
+        loadProgram();
         for (int run = 0; run < cycles;) {
             const std::uint64_t before = slice.cyclesExecuted;
             ASSERT_EQ(runSlice(std::min(sliceBudget, cycles - run)), SliceResult::budgetSpent);
@@ -244,3 +275,8 @@ TEST(Slice, MatchesThePerInstructionRules) {
         EXPECT_TRUE(actual.memoryImage == expected.memoryImage) << sliceBudget;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Slice, SliceRules, ::testing::Values(&loadTimerProgram, &loadDelayLoopProgram),
+                         [](const auto& info) {
+                             return info.index == 0 ? "TimerProgram" : "DelayLoopProgram";
+                         });
