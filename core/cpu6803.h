@@ -96,9 +96,18 @@ inline unsigned vc8(unsigned carries) {
 inline unsigned vc16(unsigned carries) {
     return (((carries >> 14) ^ (carries >> 15)) & v) | ((carries >> 16) & c);
 }
-// V = N XOR C for the shifts and rotates, from the new result r and new carry bit cOut.
+// N Z V C of the shifts and rotates (V = N XOR C) for each new carry bit cOut (the table's
+// half) and result r; a table, since the FP routines of the BASIC ROM rotate all the time.
+constexpr auto shiftFlagsOf = [] {
+    std::array<std::uint8_t, 512> table{};
+    for (unsigned cOut = 0; cOut < 2; ++cOut)
+        for (unsigned r = 0; r < 256; ++r)
+            table[cOut << 8 | r] =
+                static_cast<std::uint8_t>(nzOfByte[r] | ((((r >> 7) & 1) ^ cOut) << 1) | cOut);
+    return table;
+}();
 inline unsigned shiftFlags(unsigned r, unsigned cOut) {
-    return nz8(r) | ((((r >> 7) & 1) ^ cOut) << 1) | cOut;
+    return shiftFlagsOf[(cOut & 1) << 8 | (r & 0xFF)];
 }
 } // namespace cpuFlags
 
