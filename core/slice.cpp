@@ -241,16 +241,21 @@ namespace {
         armCountdown(cyclesToArmedEvent(), cyclesToBudgetEnd());
 }
 
-// Whole instructions on `registers` until `budget` cycles are spent, an undefined opcode
-// (`illegal` set, the opcode not counted) or, in runSamples, a write of the video latch;
-// returns the cycles spent. The caller has set slice.running and started the countdown. The global `cpu` is
-// brought up to date before a trap handler or an event runs, since those read and change it, and read back
-// after.
+// Whole instructions until `budget` cycles are spent, an undefined opcode (`illegal` set,
+// the opcode not counted) or, in runSamples, a write of the video latch; returns the cycles
+// spent. The caller has set slice.running and started the countdown.
+//
+// The registers live in a local copy that the compiler keeps in machine registers; the
+// global `cpu` is brought up to date before a trap handler or an event runs, since those
+// read and change it, and read back after. flatten: the executor's switch is inlined here,
+// so one call serves many instructions; noinline: the loop is compiled on its own, so the
+// callers' bookkeeping does not take the machine registers that it needs.
 //
 // Per instruction the loop pays one fetch-page look-up (which stands for the trap test),
 // the instruction and one countdown step; the budget's end is one of the countdown's
 // stops, so it needs no test of its own.
-inline int runInstructions(Cpu6803& registers, int budget, bool& illegal) {
+[[gnu::noinline, gnu::flatten]] int runInstructions(int budget, bool& illegal) {
+    Cpu6803 registers = cpu;
     illegal = false;
     armCountdown(cyclesToArmedEvent(), budget);
     for (;;) {
@@ -285,6 +290,7 @@ inline int runInstructions(Cpu6803& registers, int budget, bool& illegal) {
             if (cyclesToBudgetEnd() <= 0 || slice.latchWritten) break;
         }
     }
+    cpu = registers;
     const int spent = budget - cyclesToBudgetEnd();
     slice.cyclesExecuted += static_cast<unsigned>(spent);
     return spent;
@@ -292,28 +298,23 @@ inline int runInstructions(Cpu6803& registers, int budget, bool& illegal) {
 
 } // namespace
 
-// flatten: the executor's switch is inlined into these loops, so one call's prologue serves
-// many instructions. The registers live in a local copy that the compiler keeps in machine
-// registers.
-[[gnu::flatten]] SliceResult runSlice(int budget) {
+SliceResult runSlice(int budget) {
     if (budget <= 0) return SliceResult::budgetSpent;
     slice.running = true;
     mapFetchPages();
     startCountdown();
     slice.watchingLatch = false;
     if (interruptControl.checkDue) checkPendingInterrupt(); // asked for between slices
-    Cpu6803 registers = cpu;
     bool illegal;
-    runInstructions(registers, budget, illegal);
+    runInstructions(budget, illegal);
     const SliceResult result = illegal ? SliceResult::illegalOpcode : SliceResult::budgetSpent;
-    cpu = registers;
     syncSliceClock();
     slice.running = false;
     return result;
 }
 
-[[gnu::flatten]] int runSamples(int cyclesPerSecond, int samplesPerSecond, int count, std::uint8_t* samples,
-                                std::uint8_t soundOn, bool stopOnIllegalOpcode) {
+int runSamples(int cyclesPerSecond, int samplesPerSecond, int count, std::uint8_t* samples,
+               std::uint8_t soundOn, bool stopOnIllegalOpcode) {
     if (cyclesPerSecond <= 0 || samplesPerSecond <= 0) {
         std::fill(samples, samples + count, memory.soundLevel ? soundOn : 128);
         return count;
@@ -322,12 +323,20 @@ inline int runInstructions(Cpu6803& registers, int budget, bool& illegal) {
     auto nextShare = [&](int& fractionSum) {
         return nextSampleShare(fractionSum, cyclesPerSecond, samplesPerSecond);
     };
+    // The same for the next n shares in one step: n whole shares, plus one cycle for each
+    // time the carried fractions add up to one.
+    auto nextShares = [&](int n, int& fractionSum) {
+        const std::int64_t carried =
+            fractionSum + static_cast<std::int64_t>(n) * (cyclesPerSecond % samplesPerSecond);
+        fractionSum = static_cast<int>(carried % samplesPerSecond);
+        return static_cast<std::int64_t>(n) * (cyclesPerSecond / samplesPerSecond) +
+               carried / samplesPerSecond;
+    };
     if (count <= 0) return 0;
     slice.running = true;
     mapFetchPages();
     startCountdown();
     if (interruptControl.checkDue) checkPendingInterrupt(); // asked for between slices
-    Cpu6803 registers = cpu;
 
     // Times count cycles from this call's start. Sample n ends at its boundary: the sum of
     // the shares up to n, less the overshoot carried in; it takes the sound level after the
@@ -340,19 +349,24 @@ inline int runInstructions(Cpu6803& registers, int budget, bool& illegal) {
     std::int64_t boundary = nextShare(slice.sampleFraction) - slice.sampleOvershoot; // sample next's
     auto lastBoundary = [&] {
         int fractionSum = slice.sampleFraction;
-        std::int64_t last = boundary;
-        for (int n = next + 1; n < count; ++n)
-            last += nextShare(fractionSum);
-        return last;
+        return boundary + nextShares(count - 1 - next, fractionSum);
     };
+    std::int64_t last = lastBoundary();
     // Fills the samples up to time `until` with `level`; slice.sampleFraction follows them.
+    // Most stretches run to the last boundary: those fill the rest in one step.
     auto fillUntil = [&](std::int64_t until, std::uint8_t level) {
+        if (next < count && until >= last) {
+            std::fill(samples + next, samples + count, level);
+            nextShares(count - 1 - next, slice.sampleFraction);
+            boundary = last;
+            next = count;
+            return;
+        }
         while (next < count && boundary <= until) {
             samples[next++] = level;
             if (next < count) boundary += nextShare(slice.sampleFraction);
         }
     };
-    std::int64_t last = lastBoundary();
     slice.watchingLatch = true;
     bool stopped = false;
     while (next < count) {
@@ -360,7 +374,7 @@ inline int runInstructions(Cpu6803& registers, int budget, bool& illegal) {
         int spent = 0;
         bool illegal = false;
         slice.latchWritten = false;
-        if (budget > 0) spent = runInstructions(registers, budget, illegal);
+        if (budget > 0) spent = runInstructions(budget, illegal);
         const std::int64_t before = now;
         now += spent;
         if (slice.latchWritten)
@@ -384,7 +398,6 @@ inline int runInstructions(Cpu6803& registers, int budget, bool& illegal) {
     }
     slice.watchingLatch = false;
     slice.sampleOvershoot = stopped ? 0 : static_cast<int>(now - boundary);
-    cpu = registers;
     syncSliceClock();
     slice.running = false;
     return next;
