@@ -21,8 +21,9 @@ namespace {
 // (so that an instruction at the end of the page reads on into it) and the page holds no
 // trap address; else nullptr. One look-up thus both passes the trap test and gives the
 // instruction's bytes; a null page takes the full path (traps, then readByte). Mapped
-// again at the start of every slice and whenever trapPages changes, so that a hard reset
-// (another ramTop) between slices is seen. The table is slice.fetchPages.
+// whenever trapPages changes, and at the start of a slice when the plain range of the
+// memory map is not the one mapped last (a hard reset to another type between slices).
+// The table is slice.fetchPages.
 
 void mapFetchPages() {
     for (int page = 0; page < 256; ++page) {
@@ -30,6 +31,15 @@ void mapFetchPages() {
         const bool nextFollows = page < 255 && bytes && plainReadPage(page + 1) == bytes + 256;
         slice.fetchPages[page] = nextFollows && !slice.trapPages[page] ? bytes : nullptr;
     }
+    slice.fetchPagesMapped = true;
+    slice.mappedRamTop = memory.ramTop;
+    slice.mappedPlainReadsFrom = memory.plainReadsFrom;
+}
+
+void mapFetchPagesIfChanged() {
+    if (!slice.fetchPagesMapped || slice.mappedRamTop != memory.ramTop ||
+        slice.mappedPlainReadsFrom != memory.plainReadsFrom)
+        mapFetchPages();
 }
 
 // ROM routines that the host does instead of the emulated code, for a PC in a trap page;
@@ -301,7 +311,7 @@ namespace {
 SliceResult runSlice(int budget) {
     if (budget <= 0) return SliceResult::budgetSpent;
     slice.running = true;
-    mapFetchPages();
+    mapFetchPagesIfChanged();
     startCountdown();
     slice.watchingLatch = false;
     if (interruptControl.checkDue) checkPendingInterrupt(); // asked for between slices
@@ -334,7 +344,7 @@ int runSamples(int cyclesPerSecond, int samplesPerSecond, int count, std::uint8_
     };
     if (count <= 0) return 0;
     slice.running = true;
-    mapFetchPages();
+    mapFetchPagesIfChanged();
     startCountdown();
     if (interruptControl.checkDue) checkPendingInterrupt(); // asked for between slices
 

@@ -76,8 +76,10 @@ struct Slice {
     // the keyboard routine's page while it is watched.
     std::array<bool, 256> trapPages = romTrapPages;
     // For each page, its bytes when the instruction loop may fetch from it directly (see
-    // core/slice.cpp), else null; mapped again at the start of every slice.
+    // core/slice.cpp), else null; with the memory map's plain range it was mapped for.
     std::array<const std::uint8_t*, 256> fetchPages{};
+    bool fetchPagesMapped = false;
+    std::uint16_t mappedRamTop, mappedPlainReadsFrom;
     // Inside a slice the timer, the periodic accumulator and bandCycles are advanced only
     // when an event falls due (a band, an interrupt request, a compare match or a wrap) or
     // when the program touches the counter; in between the cycles wait here. One countdown

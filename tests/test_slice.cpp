@@ -126,6 +126,24 @@ TEST(Slice, HardResetMapsTheTypesRom) {
     }
 }
 
+// The slice fetches instructions straight from the pages it mapped; a hard reset to a type
+// with another memory map between two slices must be seen: $1000 is RAM on type 2 and the
+// low ROM on the disk types.
+TEST(Slice, AHardResetToAnotherMapChangesWhereInstructionsComeFrom) {
+    resetMachine(2);
+    idleLoopAt1000();
+    EXPECT_EQ(runSlice(30), SliceResult::budgetSpent);
+    EXPECT_EQ(cpu.pc, 0x1000);
+    settings.machineType = 6;
+    hardReset();
+    idleLoopAt1000();             // in RAM, now hidden under the low ROM
+    memory.lowRom[0x1000] = 0x86; // LDAA #$77
+    memory.lowRom[0x1001] = 0x77;
+    EXPECT_EQ(runSlice(1), SliceResult::budgetSpent);
+    EXPECT_EQ(cpu.a, 0x77);
+    EXPECT_EQ(cpu.pc, 0x1002);
+}
+
 TEST(Slice, HardResetKeepsThePauseStateAndReportsPlaceholders) {
     resetMachine(6);
     setPaused(1);
