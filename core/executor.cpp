@@ -95,9 +95,15 @@ inline void writeLowPageWord(std::uint8_t address, std::uint16_t value) {
         writeLowPageByte(static_cast<std::uint8_t>(address + 1), static_cast<std::uint8_t>(value));
 }
 
-// Read-modify-write of one memory byte.
+// Read-modify-write of one memory byte. Plain RAM for writes is plain for reads too (its
+// range starts at or above the reads' and ends at ramTop), so one test serves both there.
 template <std::uint8_t (*operation)(Cpu6803&, std::uint8_t)>
 inline void modify(Cpu6803& cpu, std::uint16_t address) {
+    if (address <= memory.ramTop && address >= memory.plainWritesFrom) {
+        std::uint8_t& m = memory.memoryImage[address];
+        m = operation(cpu, m);
+        return;
+    }
     writeByte(address, operation(cpu, readByte(address)));
 }
 
