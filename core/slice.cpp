@@ -109,6 +109,7 @@ void armCountdown(int toEvent, int toBudgetEnd) {
     const int stop = std::min(toEvent, toBudgetEnd);
     slice.eventDistance += stop - slice.eventCountdown;
     slice.eventCountdown = stop;
+    slice.countdownChanged = true;
     slice.eventBeyondStop = toEvent - stop;
     slice.budgetBeyondStop = toBudgetEnd - stop;
 }
@@ -214,6 +215,7 @@ void stopAfterThisInstruction() {
     slice.budgetBeyondStop += slice.eventCountdown;
     slice.eventDistance -= slice.eventCountdown;
     slice.eventCountdown = 0;
+    slice.countdownChanged = true;
 }
 } // namespace
 
@@ -264,16 +266,25 @@ namespace {
 // Per instruction the loop pays one fetch-page look-up (which stands for the trap test),
 // the instruction and one countdown step; the budget's end is one of the countdown's
 // stops, so it needs no test of its own.
+//
+// The countdown, too, lives in a machine register: the loop stores it in
+// slice.eventCountdown after every step (a store, which costs the loop nothing) for the
+// code that an instruction may reach (the counter's reads and writes, the video latch, the
+// exact interrupts), and reads it back only when that code has changed it, which it says
+// in slice.countdownChanged. Reading it back after every instruction would put a memory
+// round trip in the chain from each instruction to the next.
 [[gnu::noinline, gnu::flatten]] int runInstructions(int budget, bool& illegal) {
     Cpu6803 registers = cpu;
     illegal = false;
     armCountdown(cyclesToArmedEvent(), budget);
+    int countdown = slice.eventCountdown;
+    slice.countdownChanged = false;
     for (;;) {
         const std::uint16_t instructionAddress = registers.pc;
         const std::uint8_t* page = slice.fetchPages[instructionAddress >> 8];
         int c;
         if (page) [[likely]] {
-            c = executeFromPage(registers, page + (instructionAddress & 0xFF), slice.eventCountdown);
+            c = executeFromPage(registers, page + (instructionAddress & 0xFF), countdown);
             if (c < 0) slice.illegalOpcodeAddress = instructionAddress;
         } else {
             cpu = registers;
@@ -284,8 +295,13 @@ namespace {
             illegal = true;
             break;
         }
-        slice.eventCountdown -= c;
-        if (slice.eventCountdown <= 0) [[unlikely]] {
+        if (slice.countdownChanged) [[unlikely]] {
+            slice.countdownChanged = false;
+            countdown = slice.eventCountdown;
+        }
+        countdown -= c;
+        slice.eventCountdown = countdown;
+        if (countdown <= 0) [[unlikely]] {
             // The stop: the next event, the end of the budget, or both.
             if (cyclesToArmedEvent() <= 0) {
                 cpu = registers;
@@ -298,6 +314,8 @@ namespace {
                 registers = cpu;
             }
             if (cyclesToBudgetEnd() <= 0 || slice.latchWritten) break;
+            slice.countdownChanged = false;
+            countdown = slice.eventCountdown;
         }
     }
     cpu = registers;

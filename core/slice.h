@@ -86,11 +86,12 @@ struct Slice {
     // runs to the "stop", the nearer of the next event and the end of the budget, so that
     // each instruction pays one subtraction and one test; the two "beyond" fields say how
     // far each of them lies past the stop (one of them is 0).
-    bool running;         // a slice is running instructions
-    int eventDistance;    // cycles from the last catch-up to the stop
-    int eventCountdown;   // eventDistance less the cycles run since then
-    int eventBeyondStop;  // cycles from the stop to the next event
-    int budgetBeyondStop; // cycles from the stop to the end of the budget
+    bool running;          // a slice is running instructions
+    int eventDistance;     // cycles from the last catch-up to the stop
+    int eventCountdown;    // eventDistance less the cycles run since then
+    int eventBeyondStop;   // cycles from the stop to the next event
+    int budgetBeyondStop;  // cycles from the stop to the end of the budget
+    bool countdownChanged; // code reached from an instruction set eventCountdown
     // The sound tick's pacing, carried from one sample to the next by runSamples.
     int sampleFraction;  // the part of a cycle owed to the next sample, in 1/samplesPerSecond
     int sampleOvershoot; // cycles by which the last sample's last instruction ran over
