@@ -10,15 +10,15 @@
 # Usage: scripts/bench-speed.sh [BASE [CURRENT]]
 #   BASE     commit to compare against (default: HEAD~1)
 #   CURRENT  commit to measure (default: HEAD; uncommitted changes are not measured)
-# Environment: RUNS (default 5) runs of each build per case, BENCH_CPU (default 2) the core
-# to pin to, ROM_DIR (default ../shared/roms beside the project) the folder with mc10.rom.
+# Environment: RUNS (default 5) runs of each build per case, BENCH_CPU (default the last one) the
+# core to pin to, ROM_DIR (default ../shared/roms beside the project) the folder with mc10.rom.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 project="$(pwd)"
 base="${1:-HEAD~1}"
 current="${2:-HEAD}"
 runs="${RUNS:-5}"
-cpu="${BENCH_CPU:-2}"
+cpu="${BENCH_CPU:-$(($(nproc) - 1))}"
 romDir="$(realpath -m "${ROM_DIR:-$project/../shared/roms}")"
 [ -f "$romDir/mc10.rom" ] || { echo "bench-speed: $romDir/mc10.rom not found (set ROM_DIR)" >&2; exit 1; }
 
