@@ -1,6 +1,7 @@
 // The sound tick: sample values, the ring of 8 buffers, the paused machine, the speed
 // setting and its exact average, and undefined opcodes.
 #include "core/cpu6803.h"
+#include "core/interrupts.h"
 #include "core/run_control.h"
 #include "core/slice.h"
 #include "devices/sound.h"
@@ -8,6 +9,7 @@
 #include "emulator/settings.h"
 #include "tests/host_recorder.h"
 #include "tests/machine_fixture.h"
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -117,22 +119,31 @@ TEST(SoundTick, UndefinedOpcodeStopsTheMachineOnlyWhenAsked) {
     }
 }
 
-// A tick runs its 512 samples in one batch; the result must be that of 512 separate slices,
-// each sampled after it ran. Sample n's slice is its share of the speed, the cycles from
-// n x speed / 22050 to (n + 1) x speed / 22050 rounded down, less the cycles by which the
-// slice before ran over.
+// A tick runs its 512 samples in one batch; the result must be that of running each sample
+// on its own, instruction by instruction, sampled after it ran. Sample n runs its share of
+// the speed, the cycles from n x speed / 22050 to (n + 1) x speed / 22050 rounded down,
+// less the cycles by which the sample before ran over.
 TEST(SoundTick, ABufferEqualsItsSamplesRunOneByOne) {
-    // A program that toggles the sound bit and takes the periodic interrupt.
+    // A program that toggles the sound bit, waits between the toggles in delay loops (one
+    // short, one growing by a turn each time, so that their ends fall anywhere in a sample)
+    // and takes the periodic interrupt, whose handler keeps the X it met.
     const std::uint8_t program[] = {0x0E,                         // CLI
                                     0x86, 0x80, 0xB7, 0xBF, 0xFF, // LDAA #$80, STAA $BFFF
+                                    0xCE, 0x00, 0x25,             // LDX #$0025
+                                    0x09, 0x26, 0xFD,             // DEX, BNE $1009
                                     0x86, 0x00, 0xB7, 0xBF, 0xFF, // LDAA #$00, STAA $BFFF
-                                    0x7C, 0x50, 0x00,             // INC $5000
-                                    0x20, 0xF1};                  // BRA $1001
+                                    0xFE, 0x50, 0x00,             // LDX $5000
+                                    0x09, 0x26, 0xFD,             // DEX, BNE $1014
+                                    0x7C, 0x50, 0x01,             // INC $5001
+                                    0x20, 0xE5};                  // BRA $1001
     auto load = [&] {
         resetMachine(2);
         for (std::size_t n = 0; n < sizeof program; ++n)
             memory.memoryImage[0x1000 + n] = program[n];
-        memory.memoryImage[0x1100] = 0x3B; // RTI
+        const std::uint8_t handler[] = {0xFF, 0x50, 0x10, 0x3B}; // STX $5010, RTI
+        std::copy(std::begin(handler), std::end(handler), &memory.memoryImage[0x1100]);
+        memory.memoryImage[0x5000] = 0x00; // the growing loop's count
+        memory.memoryImage[0x5001] = 0x01;
         memory.basicRom[0x1FF8] = 0x11;
         memory.basicRom[0x1FF9] = 0x00;
         cpu.pc = 0x1000;
@@ -145,12 +156,16 @@ TEST(SoundTick, ABufferEqualsItsSamplesRunOneByOne) {
     for (std::int64_t sample = 0; sample < 3 * 512; ++sample) {
         const std::int64_t share = (sample + 1) * speed / 22050 - sample * speed / 22050;
         const std::int64_t budget = share - overshoot;
+        // One instruction a slice (which no delay loop runs in one step) until the budget is
+        // spent: nothing for a budget of 0 or less.
         const std::uint64_t before = slice.cyclesExecuted;
-        runSlice(static_cast<int>(budget)); // runs nothing for a budget of 0 or less
+        while (static_cast<std::int64_t>(slice.cyclesExecuted - before) < budget)
+            runSlice(1);
         overshoot = static_cast<std::int64_t>(slice.cyclesExecuted - before) - budget;
         expected.push_back(memory.soundLevel ? 188 : 128);
     }
     const Cpu6803 expectedCpu = cpu;
+    const std::uint16_t expectedCounter = timer.freeRunningCounter;
     const auto expectedMemory = memory.memoryImage;
     load();
     hostRecorder.playSoundAtOnce = true;
@@ -162,6 +177,9 @@ TEST(SoundTick, ABufferEqualsItsSamplesRunOneByOne) {
     EXPECT_EQ(actual, expected);
     EXPECT_EQ(cpu.pc, expectedCpu.pc);
     EXPECT_EQ(cpu.s, expectedCpu.s);
+    EXPECT_EQ(cpu.x, expectedCpu.x);
+    EXPECT_EQ(cpu.cc, expectedCpu.cc);
+    EXPECT_EQ(timer.freeRunningCounter, expectedCounter);
     EXPECT_TRUE(memory.memoryImage == expectedMemory);
 }
 
