@@ -15,6 +15,7 @@
 #include "emulator/settings.h"
 #include "emulator/texts.h"
 #include "tests/desktop/message_boxes.h"
+#include "tests/desktop/reset_window.h"
 #include "tests/temp_folder.h"
 #include <QAction>
 #include <QApplication>
@@ -45,15 +46,9 @@ constexpr int evdevF9 = 67;
 // the debugger moves PC.
 struct DebuggerWindowTest : testing::Test {
     void SetUp() override {
-        setDefaultSettings();
+        resetDesktopRecords();
         settings.machineType = 2;
-        mediaSlots = MediaSlots{};
-        runControl = RunControl{};
-        useFirmwareImages();
-        roms.fromFile.fill(true); // no ROM warnings in these tests
-        window = new MainWindow();
-        window->applyLanguage();
-        hardReset();
+        window = newResetWindow();
         window->show();
         cpu.cc = 0xD0;
         cpu.s = 0x7F00;

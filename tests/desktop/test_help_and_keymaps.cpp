@@ -15,6 +15,7 @@
 #include "emulator/rom_files.h"
 #include "emulator/settings.h"
 #include "emulator/texts.h"
+#include "tests/desktop/reset_window.h"
 #include "tests/temp_folder.h"
 #include <QAction>
 #include <QApplication>
@@ -32,16 +33,9 @@ namespace {
 
 struct HelpAndKeymapTest : testing::Test {
     void SetUp() override {
-        setDefaultSettings();
-        mediaSlots = MediaSlots{};
-        runControl = RunControl{};
-        buildVersionString();
-        useFirmwareImages();
-        roms.fromFile.fill(true);
+        resetDesktopRecords();
         folder = std::make_unique<TempFolder>();
-        window = new MainWindow();
-        window->applyLanguage();
-        hardReset();
+        window = newResetWindow();
         window->show();
     }
     void TearDown() override {

@@ -13,6 +13,7 @@
 #include "emulator/rom_files.h"
 #include "emulator/settings.h"
 #include "emulator/texts.h"
+#include "tests/desktop/reset_window.h"
 #include "tests/temp_folder.h"
 #include <QAction>
 #include <QApplication>
@@ -55,16 +56,10 @@ void sendKey(QWidget* target, int qtKey) {
 // A main window over the free firmware, an idle simulation and an empty clipboard.
 struct SimulationDialogTest : testing::Test {
     void SetUp() override {
-        setDefaultSettings();
-        mediaSlots = MediaSlots{};
-        runControl = RunControl{};
+        resetDesktopRecords();
         keyboardSimulation = KeyboardSimulation{};
         keyboardSimulation.charsPerTick = 1;
-        useFirmwareImages();
-        roms.fromFile.fill(true); // no ROM warnings in these tests
-        window = new MainWindow();
-        window->applyLanguage();
-        hardReset();
+        window = newResetWindow();
         window->show();
         QGuiApplication::clipboard()->clear();
     }

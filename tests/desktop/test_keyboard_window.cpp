@@ -15,6 +15,7 @@
 #include "emulator/settings.h"
 #include "emulator/texts.h"
 #include "tests/desktop/message_boxes.h"
+#include "tests/desktop/reset_window.h"
 #include "tests/temp_folder.h"
 #include <QAction>
 #include <QApplication>
@@ -36,16 +37,9 @@ constexpr int evdevA = 30, evdevQ = 16, evdevEscape = 1, evdevPause = 119, evdev
 
 struct KeyboardWindowTest : testing::Test {
     void SetUp() override {
-        setDefaultSettings();
-        mediaSlots = MediaSlots{};
-        runControl = RunControl{};
-        buildVersionString();
-        useFirmwareImages();
-        roms.fromFile.fill(true);
+        resetDesktopRecords();
         folder = std::make_unique<TempFolder>();
-        window = new MainWindow();
-        window->applyLanguage();
-        hardReset();
+        window = newResetWindow();
         window->show();
     }
     void TearDown() override {

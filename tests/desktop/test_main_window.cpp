@@ -22,6 +22,7 @@
 #include "emulator/settings.h"
 #include "emulator/texts.h"
 #include "tests/desktop/message_boxes.h"
+#include "tests/desktop/reset_window.h"
 #include "tests/scoped_locale.h"
 #include "tests/temp_folder.h"
 #include "video/frame_buffer.h"
@@ -45,15 +46,8 @@ namespace {
 // A window over a machine on the free firmware, as start-up leaves it.
 struct WindowFixture : testing::Test {
     void SetUp() override {
-        setDefaultSettings();
-        mediaSlots = MediaSlots{};
-        runControl = RunControl{};
-        buildVersionString();
-        useFirmwareImages();
-        roms.fromFile.fill(true); // no ROM warnings in these tests
-        window = new MainWindow();
-        window->applyLanguage();
-        hardReset();
+        resetDesktopRecords();
+        window = newResetWindow();
         window->updateMediaMenu();
         window->show();
     }

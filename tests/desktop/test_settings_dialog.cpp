@@ -17,6 +17,7 @@
 #include "emulator/rom_files.h"
 #include "emulator/settings.h"
 #include "emulator/texts.h"
+#include "tests/desktop/reset_window.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
@@ -34,16 +35,9 @@ namespace {
 
 struct SettingsDialogTest : testing::Test {
     void SetUp() override {
-        setDefaultSettings();
+        resetDesktopRecords();
         settings.language = 1;
-        mediaSlots = MediaSlots{};
-        runControl = RunControl{};
-        buildVersionString();
-        useFirmwareImages();
-        roms.fromFile.fill(true);
-        window = new MainWindow();
-        window->applyLanguage();
-        hardReset();
+        window = newResetWindow();
         window->resizeWindowToZoom();
         window->show();
     }

@@ -18,6 +18,7 @@
 #include "emulator/rom_files.h"
 #include "emulator/settings.h"
 #include "emulator/texts.h"
+#include "tests/desktop/reset_window.h"
 #include "tests/scoped_locale.h"
 #include "tests/temp_folder.h"
 #include "video/screen_text.h"
@@ -61,17 +62,10 @@ template <typename Done> bool runUntil(Done done, int milliseconds = 30000) {
 
 struct TapeUnitDialogTest : testing::Test {
     void SetUp() override {
-        setDefaultSettings();
+        resetDesktopRecords();
         settings.language = 1;
-        mediaSlots = MediaSlots{};
-        runControl = RunControl{};
-        buildVersionString();
-        useFirmwareImages();
-        roms.fromFile.fill(true);
         emulator.programFolder = folder.path().string() + "/";
-        window = new MainWindow();
-        window->applyLanguage();
-        hardReset();
+        window = newResetWindow();
         window->show();
     }
     void TearDown() override { delete window; }

@@ -1,0 +1,30 @@
+// The start of most desktop tests: the records as a fresh start leaves them, on the free
+// firmware without ROM warnings, and a main window over that machine.
+#pragma once
+#include "app/main_window.h"
+#include "core/rom_images.h"
+#include "core/run_control.h"
+#include "emulator/media_slots.h"
+#include "emulator/power_on.h"
+#include "emulator/rom_files.h"
+#include "emulator/settings.h"
+#include "emulator/texts.h"
+
+// Default settings, empty media slots, the machine running, the version string, and the
+// free firmware's images counted as read from files (so no ROM warning opens).
+inline void resetDesktopRecords() {
+    setDefaultSettings();
+    mediaSlots = MediaSlots{};
+    runControl = RunControl{};
+    buildVersionString();
+    useFirmwareImages();
+    roms.fromFile.fill(true);
+}
+
+// A new main window with its language applied, after a hard reset; not shown yet.
+inline MainWindow* newResetWindow() {
+    auto* window = new MainWindow();
+    window->applyLanguage();
+    hardReset();
+    return window;
+}
