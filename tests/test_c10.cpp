@@ -13,6 +13,7 @@
 #include "emulator/tape_files.h"
 #include "tests/host_recorder.h"
 #include "tests/machine_fixture.h"
+#include "tests/tape_block.h"
 #include "tests/temp_folder.h"
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -47,24 +48,13 @@ Bytes concat(Bytes a, const Bytes& b) {
     return a;
 }
 
-void appendBlock(Bytes& tape, int type, const Bytes& data) {
-    tape.insert(tape.end(),
-                {0x55, 0x3C, static_cast<std::uint8_t>(type), static_cast<std::uint8_t>(data.size())});
-    unsigned sum = static_cast<unsigned>(type) + static_cast<unsigned>(data.size());
-    for (std::uint8_t byte : data)
-        sum += byte;
-    tape.insert(tape.end(), data.begin(), data.end());
-    tape.push_back(static_cast<std::uint8_t>(sum));
-    tape.push_back(0x55);
-}
-
 // A machine-code file "POKE" loading at $5000 and run from $5000: LDAA #$5A, STAA $4F00, RTS.
 Bytes codeTape() {
     Bytes tape(128, 0x55);
-    appendBlock(tape, 0x00, {'P', 'O', 'K', 'E', ' ', ' ', ' ', ' ', 2, 0, 0, 0x50, 0x00, 0x50, 0x00});
+    appendTapeBlock(tape, 0x00, {'P', 'O', 'K', 'E', ' ', ' ', ' ', ' ', 2, 0, 0, 0x50, 0x00, 0x50, 0x00});
     tape.insert(tape.end(), 128, 0x55);
-    appendBlock(tape, 0x01, {0x86, 0x5A, 0xB7, 0x4F, 0x00, 0x39});
-    appendBlock(tape, 0xFF, {});
+    appendTapeBlock(tape, 0x01, {0x86, 0x5A, 0xB7, 0x4F, 0x00, 0x39});
+    appendTapeBlock(tape, 0xFF, {});
     return tape;
 }
 

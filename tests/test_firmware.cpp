@@ -17,6 +17,7 @@
 #include "firmware/firmware_images.h"
 #include "tests/host_recorder.h"
 #include "tests/machine_fixture.h"
+#include "tests/tape_block.h"
 #include "tests/temp_folder.h"
 #include "video/screen_text.h"
 #include <algorithm>
@@ -134,17 +135,7 @@ constexpr int keyEnter = 30, keyBreak = 50, keyLeftArrow = 51;
 struct TapeBuilder {
     std::vector<std::uint8_t> bytes;
     void leader() { bytes.insert(bytes.end(), 128, 0x55); }
-    void block(int type, const std::vector<std::uint8_t>& data) {
-        int sum = type + static_cast<int>(data.size());
-        bytes.insert(bytes.end(),
-                     {0x55, 0x3C, static_cast<std::uint8_t>(type), static_cast<std::uint8_t>(data.size())});
-        for (std::uint8_t byte : data) {
-            bytes.push_back(byte);
-            sum += byte;
-        }
-        bytes.push_back(static_cast<std::uint8_t>(sum));
-        bytes.push_back(0x55);
-    }
+    void block(int type, const std::vector<std::uint8_t>& data) { appendTapeBlock(bytes, type, data); }
     void file(const std::string& name, int fileType, int load, int exec,
               const std::vector<std::uint8_t>& data) {
         std::vector<std::uint8_t> header(8, ' ');

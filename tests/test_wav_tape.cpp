@@ -13,6 +13,7 @@
 #include "emulator/wav_tape.h"
 #include "tests/host_recorder.h"
 #include "tests/machine_fixture.h"
+#include "tests/tape_block.h"
 #include "tests/temp_folder.h"
 #include "video/screen_text.h"
 #include <cmath>
@@ -24,29 +25,18 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void appendBlock(std::vector<std::uint8_t>& tape, int type, const std::vector<std::uint8_t>& data) {
-    tape.insert(tape.end(),
-                {0x55, 0x3C, static_cast<std::uint8_t>(type), static_cast<std::uint8_t>(data.size())});
-    unsigned sum = static_cast<unsigned>(type) + static_cast<unsigned>(data.size());
-    for (std::uint8_t byte : data)
-        sum += byte;
-    tape.insert(tape.end(), data.begin(), data.end());
-    tape.push_back(static_cast<std::uint8_t>(sum));
-    tape.push_back(0x55);
-}
-
 // A machine-code file as the ROM lays one out: leader, name block, leader, data blocks
 // holding every byte value, end block.
 std::vector<std::uint8_t> sampleTape() {
     std::vector<std::uint8_t> tape(128, 0x55);
-    appendBlock(tape, 0x00, {'G', 'A', 'M', 'E', ' ', ' ', ' ', ' ', 2, 0, 0, 0x50, 0x05, 0x50, 0x00});
+    appendTapeBlock(tape, 0x00, {'G', 'A', 'M', 'E', ' ', ' ', ' ', ' ', 2, 0, 0, 0x50, 0x05, 0x50, 0x00});
     tape.insert(tape.end(), 128, 0x55);
     std::vector<std::uint8_t> data(255);
     for (std::size_t n = 0; n < data.size(); ++n)
         data[n] = static_cast<std::uint8_t>(n * 7 + 3);
-    appendBlock(tape, 0x01, data);
-    appendBlock(tape, 0x01, {0x00, 0xFF, 0x3C, 0x55, 0xAA});
-    appendBlock(tape, 0xFF, {});
+    appendTapeBlock(tape, 0x01, data);
+    appendTapeBlock(tape, 0x01, {0x00, 0xFF, 0x3C, 0x55, 0xAA});
+    appendTapeBlock(tape, 0xFF, {});
     return tape;
 }
 
