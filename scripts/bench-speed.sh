@@ -10,14 +10,17 @@
 # Usage: scripts/bench-speed.sh [BASE [CURRENT]]
 #   BASE     commit to compare against (default: HEAD~1)
 #   CURRENT  commit to measure (default: HEAD; uncommitted changes are not measured)
-# Environment: RUNS (default 5) runs of each build per case, BENCH_CPU (default the last one) the
-# core to pin to, ROM_DIR (default ../shared/roms beside the project) the folder with mc10.rom.
+# Environment: RUNS (default 5) runs of each build per case, BENCH_SECONDS (default 60) emulated
+# seconds a run (longer runs average out more of a noisy machine), BENCH_CPU (default the last
+# one) the core to pin to, ROM_DIR (default ../shared/roms beside the project) the folder with
+# mc10.rom.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 project="$(pwd)"
 base="${1:-HEAD~1}"
 current="${2:-HEAD}"
 runs="${RUNS:-5}"
+seconds="${BENCH_SECONDS:-60}"
 cpu="${BENCH_CPU:-$(($(nproc) - 1))}"
 romDir="$(realpath -m "${ROM_DIR:-$project/../shared/roms}")"
 [ -f "$romDir/mc10.rom" ] || { echo "bench-speed: $romDir/mc10.rom not found (set ROM_DIR)" >&2; exit 1; }
@@ -78,23 +81,34 @@ fi
 ratio() {
   local binary="$scratch/$1/build/quodlin-cli"
   if [ "$2" = idle ]; then
-    "${pin[@]}" "$binary" --machine 2 --rom-dir "$romDir" --bench
+    "${pin[@]}" "$binary" --machine 2 --rom-dir "$romDir" --bench --seconds "$seconds"
   else
-    "${pin[@]}" "$binary" --machine 2 --rom-dir "$romDir" --type "$basicLoop" --bench
+    "${pin[@]}" "$binary" --machine 2 --rom-dir "$romDir" --type "$basicLoop" --bench --seconds "$seconds"
   fi | awk '/^ratio/ { print $2 }'
 }
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 echo "ratio to real time, median of $runs alternating runs on cpu $cpu (all runs in brackets):"
 for case in idle basic; do
-  : >"$scratch/$case-base" && : >"$scratch/$case-current"
+  : >"$scratch/$case-base" && : >"$scratch/$case-current" && : >"$scratch/$case-pairs"
   for ((n = 0; n < runs; ++n)); do
-    ratio base "$case" >>"$scratch/$case-base"
-    ratio current "$case" >>"$scratch/$case-current"
+    b=$(ratio base "$case")
+    c=$(ratio current "$case")
+    echo "$b" >>"$scratch/$case-base"
+    echo "$c" >>"$scratch/$case-current"
+    awk -v b="$b" -v c="$c" 'BEGIN { printf "%.3f\n", c / b }' >>"$scratch/$case-pairs"
   done
   printf '  %-6s base %6s  current %6s   [%s] [%s]\n' "$case" \
     "$(median <"$scratch/$case-base")" "$(median <"$scratch/$case-current")" \
     "$(sort -n "$scratch/$case-base" | tr '\n' ' ' | sed 's/ $//')" \
     "$(sort -n "$scratch/$case-current" | tr '\n' ' ' | sed 's/ $//')"
+done
+# The machine's own speed may drift by more than the difference measured (other work on the
+# same processor): each current run is divided by the base run just before it, and the median
+# of those ratios is the figure to quote.
+echo "current / base, median of the $runs pairs (each current run divided by the base run just before it):"
+for case in idle basic; do
+  printf '  %-6s %s   [%s]\n' "$case" "$(median <"$scratch/$case-pairs")" \
+    "$(sort -n "$scratch/$case-pairs" | tr '\n' ' ' | sed 's/ $//')"
 done
 [ "$identical" = 1 ]
