@@ -1,7 +1,10 @@
-// The 6803 instruction executor: one switch over the 256 opcodes. Each case forms its
-// operand by its addressing mode, calls the inline operation of cpu6803.h and returns
-// the instruction's cycles. The switch is a template over where the operand bytes come
-// from (readByte, or the slice's fetch page; see BusOperands), so it is written once.
+// The 6803 instruction executor. The 256 opcodes' cases (core/opcode_cases.inc) each form
+// the operand by its addressing mode, call the inline operation of cpu6803.h and give the
+// instruction's cycles. They are written once and compiled twice: as one switch that runs
+// a single instruction, its operand bytes read through readByte (executeOn), and as the
+// labels of the slice's instruction loop, their bytes taken from the fetch pages
+// (runFromFetchPages). Where the bytes come from is the `in` of the cases (BusOperands or
+// PageOperands).
 //
 // The operand address by high nibble ($6/$A/$E indexed, $7/$B/$F extended, $9/$D direct,
 // formed for every opcode of those columns, defined or not) is formed inside each case
@@ -11,6 +14,7 @@
 #include "core/executor.h"
 #include "core/cpu6803.h"
 #include "core/interrupts.h"
+#include "core/slice.h"
 #include <algorithm>
 
 namespace {
@@ -220,310 +224,13 @@ template <class In> int executeWith(Cpu6803& cpu, std::uint8_t opcode, In& in) {
     using namespace ccBit;
     constexpr int undefined = -1;
     // clang-format off
+#define OPCODE(n) case n:
+#define DONE(cycles) return cycles
     switch (opcode) {
-    // (a) inherent, transfer, stack and branch opcodes
-    case 0x00: return undefined;
-    case 0x01: return 2;                                           // NOP
-    case 0x02: case 0x03: return undefined;
-    case 0x04: opLsrd(cpu); return 3;
-    case 0x05: opAsld(cpu); return 3;
-    case 0x06:                                                     // TAP: all eight bits
-        cpu.cc = cpu.a;
-        if (interruptControl.exactInterrupts && !(cpu.cc & i)) checkInterruptsAfterThisInstruction();
-        return 2;
-    case 0x07: cpu.a = cpu.cc; return 2;                           // TPA
-    case 0x08: opInx(cpu); return 3;
-    case 0x09:                                                     // DEX
-        if (const int turns = in.delayLoopTurns(cpu)) {
-            cpu.x = static_cast<std::uint16_t>(cpu.x - turns);
-            cpu.cc &= static_cast<std::uint8_t>(~z);
-            cpu.pc = static_cast<std::uint16_t>(cpu.pc - 1);
-            return 6 * turns;
-        }
-        opDex(cpu);
-        return 3;
-    case 0x0A: cpu.cc &= static_cast<std::uint8_t>(~v); return 2;  // CLV
-    case 0x0B: cpu.cc |= v; return 2;                              // SEV
-    case 0x0C: cpu.cc &= static_cast<std::uint8_t>(~c); return 2;  // CLC
-    case 0x0D: cpu.cc |= c; return 2;                              // SEC
-    case 0x0E:                                                     // CLI
-        cpu.cc &= static_cast<std::uint8_t>(~i);
-        if (interruptControl.exactInterrupts) checkInterruptsAfterThisInstruction();
-        return 2;
-    case 0x0F: cpu.cc |= i; return 2;                              // SEI
-
-    case 0x10: cpu.a = opSub(cpu, cpu.a, cpu.b); return 2;              // SBA
-    case 0x11: opCmp(cpu, cpu.a, cpu.b); return 2;                      // CBA
-    case 0x12: case 0x13: case 0x14: case 0x15: return undefined;
-    case 0x16: cpu.b = opLoad(cpu, cpu.a); return 2;                    // TAB
-    case 0x17: cpu.a = opLoad(cpu, cpu.b); return 2;                    // TBA
-    case 0x18: return undefined;
-    case 0x19: opDaa(cpu); return 2;
-    case 0x1A: return undefined;
-    case 0x1B: cpu.a = opAdd(cpu, cpu.a, cpu.b); return 2;              // ABA
-    case 0x1C: case 0x1D: case 0x1E: case 0x1F: return undefined;
-
-    case 0x20: branchIf(cpu, in, true); return 3;                           // BRA
-    case 0x21: branchIf(cpu, in, false); return 3;                          // BRN
-    case 0x22: branchIf(cpu, in, (flagC(cpu) | flagZ(cpu)) == 0); return 3;       // BHI
-    case 0x23: branchIf(cpu, in, (flagC(cpu) | flagZ(cpu)) != 0); return 3;       // BLS
-    case 0x24: branchIf(cpu, in, flagC(cpu) == 0); return 3;                   // BCC
-    case 0x25: branchIf(cpu, in, flagC(cpu) != 0); return 3;                   // BCS
-    case 0x26: branchIf(cpu, in, flagZ(cpu) == 0); return 3;                   // BNE
-    case 0x27: branchIf(cpu, in, flagZ(cpu) != 0); return 3;                   // BEQ
-    case 0x28: branchIf(cpu, in, flagV(cpu) == 0); return 3;                   // BVC
-    case 0x29: branchIf(cpu, in, flagV(cpu) != 0); return 3;                   // BVS
-    case 0x2A: branchIf(cpu, in, flagN(cpu) == 0); return 3;                   // BPL
-    case 0x2B: branchIf(cpu, in, flagN(cpu) != 0); return 3;                   // BMI
-    case 0x2C: branchIf(cpu, in, nXorV(cpu) == 0); return 3;                   // BGE
-    case 0x2D: branchIf(cpu, in, nXorV(cpu) != 0); return 3;                   // BLT
-    case 0x2E: branchIf(cpu, in, (flagZ(cpu) | nXorV(cpu)) == 0); return 3;       // BGT
-    case 0x2F: branchIf(cpu, in, (flagZ(cpu) | nXorV(cpu)) != 0); return 3;       // BLE
-
-    case 0x30: cpu.x = static_cast<std::uint16_t>(cpu.s + 1); return 3;   // TSX
-    case 0x31: cpu.s = static_cast<std::uint16_t>(cpu.s + 1); return 3;   // INS
-    case 0x32: cpu.a = pullByte(cpu); return 4;                              // PULA
-    case 0x33: cpu.b = pullByte(cpu); return 4;                              // PULB
-    case 0x34: cpu.s = static_cast<std::uint16_t>(cpu.s - 1); return 3;   // DES
-    case 0x35: cpu.s = static_cast<std::uint16_t>(cpu.x - 1); return 3;   // TXS
-    case 0x36: pushByte(cpu, cpu.a); return 3;                                 // PSHA
-    case 0x37: pushByte(cpu, cpu.b); return 3;                                 // PSHB
-    case 0x38: cpu.x = pullWord(cpu); return 5;                              // PULX
-    case 0x39: cpu.pc = pullWord(cpu); return 5;                             // RTS
-    case 0x3A: cpu.x = static_cast<std::uint16_t>(cpu.x + cpu.b); return 3; // ABX
-    case 0x3B:                                                            // RTI
-        cpu.cc = pullByte(cpu);
-        cpu.b = pullByte(cpu);
-        cpu.a = pullByte(cpu);
-        cpu.x = pullWord(cpu);
-        cpu.pc = pullWord(cpu);
-        if (interruptControl.exactInterrupts && !(cpu.cc & i)) checkInterruptsAfterThisInstruction();
-        return 10;
-    case 0x3C: pushWord(cpu, cpu.x); return 4;                                 // PSHX
-    case 0x3D: opMul(cpu); return 10;
-    case 0x3E:                            // WAI: nothing else (exact mode: it waits, core/interrupts.h)
-        if (interruptControl.exactInterrupts) return waitForInterrupt(cpu);
-        return 9;
-    case 0x3F:        // SWI: PC low, PC high, X low, X high, A, B, CC; CC kept (exact mode: I set)
-        stackState(cpu);
-        if (interruptControl.exactInterrupts) cpu.cc |= i;
-        cpu.pc = readWord(0xFFFA);
-        return 12;
-
-    // (b) read-modify-write on A, on B, indexed, extended
-    case 0x40: cpu.a = opNeg(cpu, cpu.a); return 2;
-    case 0x41: case 0x42: return undefined;
-    case 0x43: cpu.a = opCom(cpu, cpu.a); return 2;
-    case 0x44: cpu.a = opLsr(cpu, cpu.a); return 2;
-    case 0x45: return undefined;
-    case 0x46: cpu.a = opRor(cpu, cpu.a); return 2;
-    case 0x47: cpu.a = opAsr(cpu, cpu.a); return 2;
-    case 0x48: cpu.a = opAsl(cpu, cpu.a); return 2;
-    case 0x49: cpu.a = opRol(cpu, cpu.a); return 2;
-    case 0x4A: cpu.a = opDec(cpu, cpu.a); return 2;
-    case 0x4B: return undefined;
-    case 0x4C: cpu.a = opInc(cpu, cpu.a); return 2;
-    case 0x4D: opTst(cpu, cpu.a); return 2;
-    case 0x4E: return undefined;
-    case 0x4F: cpu.a = opClr(cpu); return 2;
-
-    case 0x50: cpu.b = opNeg(cpu, cpu.b); return 2;
-    case 0x51: case 0x52: return undefined;
-    case 0x53: cpu.b = opCom(cpu, cpu.b); return 2;
-    case 0x54: cpu.b = opLsr(cpu, cpu.b); return 2;
-    case 0x55: return undefined;
-    case 0x56: cpu.b = opRor(cpu, cpu.b); return 2;
-    case 0x57: cpu.b = opAsr(cpu, cpu.b); return 2;
-    case 0x58: cpu.b = opAsl(cpu, cpu.b); return 2;
-    case 0x59: cpu.b = opRol(cpu, cpu.b); return 2;
-    case 0x5A: cpu.b = opDec(cpu, cpu.b); return 2;
-    case 0x5B: return undefined;
-    case 0x5C: cpu.b = opInc(cpu, cpu.b); return 2;
-    case 0x5D: opTst(cpu, cpu.b); return 2;
-    case 0x5E: return undefined;
-    case 0x5F: cpu.b = opClr(cpu); return 2;
-
-    case 0x60: modify<opNeg>(cpu, indexed(cpu, in)); return 6;
-    case 0x61: case 0x62: indexed(cpu, in); return undefined;
-    case 0x63: modify<opCom>(cpu, indexed(cpu, in)); return 6;
-    case 0x64: modify<opLsr>(cpu, indexed(cpu, in)); return 6;
-    case 0x65: indexed(cpu, in); return undefined;
-    case 0x66: modify<opRor>(cpu, indexed(cpu, in)); return 6;
-    case 0x67: modify<opAsr>(cpu, indexed(cpu, in)); return 6;
-    case 0x68: modify<opAsl>(cpu, indexed(cpu, in)); return 6;
-    case 0x69: modify<opRol>(cpu, indexed(cpu, in)); return 6;
-    case 0x6A: modify<opDec>(cpu, indexed(cpu, in)); return 6;
-    case 0x6B: indexed(cpu, in); return undefined;
-    case 0x6C: modify<opInc>(cpu, indexed(cpu, in)); return 6;
-    case 0x6D: opTst(cpu, readByte(indexed(cpu, in))); return 6;
-    case 0x6E: cpu.pc = indexed(cpu, in); return 3;                       // JMP
-    case 0x6F: writeByte(indexed(cpu, in), opClr(cpu)); return 6;            // CLR: no read
-
-    case 0x70: modify<opNeg>(cpu, extended(cpu, in)); return 6;
-    case 0x71: case 0x72: extended(cpu, in); return undefined;
-    case 0x73: modify<opCom>(cpu, extended(cpu, in)); return 6;
-    case 0x74: modify<opLsr>(cpu, extended(cpu, in)); return 6;
-    case 0x75: extended(cpu, in); return undefined;
-    case 0x76: modify<opRor>(cpu, extended(cpu, in)); return 6;
-    case 0x77: modify<opAsr>(cpu, extended(cpu, in)); return 6;
-    case 0x78: modify<opAsl>(cpu, extended(cpu, in)); return 6;
-    case 0x79: modify<opRol>(cpu, extended(cpu, in)); return 6;
-    case 0x7A: modify<opDec>(cpu, extended(cpu, in)); return 6;
-    case 0x7B: extended(cpu, in); return undefined;
-    case 0x7C: modify<opInc>(cpu, extended(cpu, in)); return 6;
-    case 0x7D: opTst(cpu, readByte(extended(cpu, in))); return 6;
-    case 0x7E: cpu.pc = extended(cpu, in); return 3;                      // JMP
-    case 0x7F: writeByte(extended(cpu, in), opClr(cpu)); return 6;           // CLR: no read
-
-    // (c), (d) accumulator A and the 16-bit group: immediate
-    case 0x80: cpu.a = opSub(cpu, cpu.a, fetchByte(cpu, in)); return 2;
-    case 0x81: opCmp(cpu, cpu.a, fetchByte(cpu, in)); return 2;
-    case 0x82: cpu.a = opSbc(cpu, cpu.a, fetchByte(cpu, in)); return 2;
-    case 0x83: opSubd(cpu, fetchWord(cpu, in)); return 4;
-    case 0x84: cpu.a = opAnd(cpu, cpu.a, fetchByte(cpu, in)); return 2;
-    case 0x85: opBit(cpu, cpu.a, fetchByte(cpu, in)); return 2;
-    case 0x86: cpu.a = opLoad(cpu, fetchByte(cpu, in)); return 2;
-    case 0x87: return undefined;
-    case 0x88: cpu.a = opEor(cpu, cpu.a, fetchByte(cpu, in)); return 2;
-    case 0x89: cpu.a = opAdc(cpu, cpu.a, fetchByte(cpu, in)); return 2;
-    case 0x8A: cpu.a = opOra(cpu, cpu.a, fetchByte(cpu, in)); return 2;
-    case 0x8B: cpu.a = opAdd(cpu, cpu.a, fetchByte(cpu, in)); return 2;
-    case 0x8C: opCpx(cpu, fetchWord(cpu, in)); return 4;
-    case 0x8D: {                                                   // BSR
-        const int offset = static_cast<std::int8_t>(fetchByte(cpu, in));
-        pushWord(cpu, cpu.pc);
-        cpu.pc = static_cast<std::uint16_t>(cpu.pc + offset);
-        return 6;
+#include "core/opcode_cases.inc"
     }
-    case 0x8E: cpu.s = opLoad16(cpu, fetchWord(cpu, in)); return 3;
-    case 0x8F: return undefined;
-
-    // direct
-    case 0x90: cpu.a = opSub(cpu, cpu.a, readLowPageByte(direct(cpu, in))); return 3;
-    case 0x91: opCmp(cpu, cpu.a, readLowPageByte(direct(cpu, in))); return 3;
-    case 0x92: cpu.a = opSbc(cpu, cpu.a, readLowPageByte(direct(cpu, in))); return 3;
-    case 0x93: opSubd(cpu, readLowPageWord(direct(cpu, in))); return 5;
-    case 0x94: cpu.a = opAnd(cpu, cpu.a, readLowPageByte(direct(cpu, in))); return 3;
-    case 0x95: opBit(cpu, cpu.a, readLowPageByte(direct(cpu, in))); return 3;
-    case 0x96: cpu.a = opLoad(cpu, readLowPageByte(direct(cpu, in))); return 3;
-    case 0x97: writeLowPageByte(direct(cpu, in), opLoad(cpu, cpu.a)); return 3;
-    case 0x98: cpu.a = opEor(cpu, cpu.a, readLowPageByte(direct(cpu, in))); return 3;
-    case 0x99: cpu.a = opAdc(cpu, cpu.a, readLowPageByte(direct(cpu, in))); return 3;
-    case 0x9A: cpu.a = opOra(cpu, cpu.a, readLowPageByte(direct(cpu, in))); return 3;
-    case 0x9B: cpu.a = opAdd(cpu, cpu.a, readLowPageByte(direct(cpu, in))); return 3;
-    case 0x9C: opCpx(cpu, readLowPageWord(direct(cpu, in))); return 5;
-    case 0x9D: subroutineCall(cpu, direct(cpu, in)); return 5;
-    case 0x9E: cpu.s = opLoad16(cpu, readLowPageWord(direct(cpu, in))); return 4;
-    case 0x9F: writeLowPageWord(direct(cpu, in), opLoad16(cpu, cpu.s)); return 4;
-
-    // indexed
-    case 0xA0: cpu.a = opSub(cpu, cpu.a, readByte(indexed(cpu, in))); return 4;
-    case 0xA1: opCmp(cpu, cpu.a, readByte(indexed(cpu, in))); return 4;
-    case 0xA2: cpu.a = opSbc(cpu, cpu.a, readByte(indexed(cpu, in))); return 4;
-    case 0xA3: opSubd(cpu, readWord(indexed(cpu, in))); return 6;
-    case 0xA4: cpu.a = opAnd(cpu, cpu.a, readByte(indexed(cpu, in))); return 4;
-    case 0xA5: opBit(cpu, cpu.a, readByte(indexed(cpu, in))); return 4;
-    case 0xA6: cpu.a = opLoad(cpu, readByte(indexed(cpu, in))); return 4;
-    case 0xA7: writeByte(indexed(cpu, in), opLoad(cpu, cpu.a)); return 4;
-    case 0xA8: cpu.a = opEor(cpu, cpu.a, readByte(indexed(cpu, in))); return 4;
-    case 0xA9: cpu.a = opAdc(cpu, cpu.a, readByte(indexed(cpu, in))); return 4;
-    case 0xAA: cpu.a = opOra(cpu, cpu.a, readByte(indexed(cpu, in))); return 4;
-    case 0xAB: cpu.a = opAdd(cpu, cpu.a, readByte(indexed(cpu, in))); return 4;
-    case 0xAC: opCpx(cpu, readWord(indexed(cpu, in))); return 6;
-    case 0xAD: subroutineCall(cpu, indexed(cpu, in)); return 6;
-    case 0xAE: cpu.s = opLoad16(cpu, readWord(indexed(cpu, in))); return 5;
-    case 0xAF: writeWord(indexed(cpu, in), opLoad16(cpu, cpu.s)); return 5;
-
-    // extended
-    case 0xB0: cpu.a = opSub(cpu, cpu.a, readByte(extended(cpu, in))); return 4;
-    case 0xB1: opCmp(cpu, cpu.a, readByte(extended(cpu, in))); return 4;
-    case 0xB2: cpu.a = opSbc(cpu, cpu.a, readByte(extended(cpu, in))); return 4;
-    case 0xB3: opSubd(cpu, readWord(extended(cpu, in))); return 6;
-    case 0xB4: cpu.a = opAnd(cpu, cpu.a, readByte(extended(cpu, in))); return 4;
-    case 0xB5: opBit(cpu, cpu.a, readByte(extended(cpu, in))); return 4;
-    case 0xB6: cpu.a = opLoad(cpu, readByte(extended(cpu, in))); return 4;
-    case 0xB7: writeByte(extended(cpu, in), opLoad(cpu, cpu.a)); return 4;
-    case 0xB8: cpu.a = opEor(cpu, cpu.a, readByte(extended(cpu, in))); return 4;
-    case 0xB9: cpu.a = opAdc(cpu, cpu.a, readByte(extended(cpu, in))); return 4;
-    case 0xBA: cpu.a = opOra(cpu, cpu.a, readByte(extended(cpu, in))); return 4;
-    case 0xBB: cpu.a = opAdd(cpu, cpu.a, readByte(extended(cpu, in))); return 4;
-    case 0xBC: opCpx(cpu, readWord(extended(cpu, in))); return 6;
-    case 0xBD: subroutineCall(cpu, extended(cpu, in)); return 6;
-    case 0xBE: cpu.s = opLoad16(cpu, readWord(extended(cpu, in))); return 5;
-    case 0xBF: writeWord(extended(cpu, in), opLoad16(cpu, cpu.s)); return 5;
-
-    // accumulator B and the 16-bit group: immediate
-    case 0xC0: cpu.b = opSub(cpu, cpu.b, fetchByte(cpu, in)); return 2;
-    case 0xC1: opCmp(cpu, cpu.b, fetchByte(cpu, in)); return 2;
-    case 0xC2: cpu.b = opSbc(cpu, cpu.b, fetchByte(cpu, in)); return 2;
-    case 0xC3: opAddd(cpu, fetchWord(cpu, in)); return 4;
-    case 0xC4: cpu.b = opAnd(cpu, cpu.b, fetchByte(cpu, in)); return 2;
-    case 0xC5: opBit(cpu, cpu.b, fetchByte(cpu, in)); return 2;
-    case 0xC6: cpu.b = opLoad(cpu, fetchByte(cpu, in)); return 2;
-    case 0xC7: return undefined;
-    case 0xC8: cpu.b = opEor(cpu, cpu.b, fetchByte(cpu, in)); return 2;
-    case 0xC9: cpu.b = opAdc(cpu, cpu.b, fetchByte(cpu, in)); return 2;
-    case 0xCA: cpu.b = opOra(cpu, cpu.b, fetchByte(cpu, in)); return 2;
-    case 0xCB: cpu.b = opAdd(cpu, cpu.b, fetchByte(cpu, in)); return 2;
-    case 0xCC: setRegisterD(cpu, opLoad16(cpu, fetchWord(cpu, in))); return 3;
-    case 0xCD: return undefined;
-    case 0xCE: cpu.x = opLoad16(cpu, fetchWord(cpu, in)); return 3;
-    case 0xCF: return undefined;
-
-    // direct
-    case 0xD0: cpu.b = opSub(cpu, cpu.b, readLowPageByte(direct(cpu, in))); return 3;
-    case 0xD1: opCmp(cpu, cpu.b, readLowPageByte(direct(cpu, in))); return 3;
-    case 0xD2: cpu.b = opSbc(cpu, cpu.b, readLowPageByte(direct(cpu, in))); return 3;
-    case 0xD3: opAddd(cpu, readLowPageWord(direct(cpu, in))); return 5;
-    case 0xD4: cpu.b = opAnd(cpu, cpu.b, readLowPageByte(direct(cpu, in))); return 3;
-    case 0xD5: opBit(cpu, cpu.b, readLowPageByte(direct(cpu, in))); return 3;
-    case 0xD6: cpu.b = opLoad(cpu, readLowPageByte(direct(cpu, in))); return 3;
-    case 0xD7: writeLowPageByte(direct(cpu, in), opLoad(cpu, cpu.b)); return 3;
-    case 0xD8: cpu.b = opEor(cpu, cpu.b, readLowPageByte(direct(cpu, in))); return 3;
-    case 0xD9: cpu.b = opAdc(cpu, cpu.b, readLowPageByte(direct(cpu, in))); return 3;
-    case 0xDA: cpu.b = opOra(cpu, cpu.b, readLowPageByte(direct(cpu, in))); return 3;
-    case 0xDB: cpu.b = opAdd(cpu, cpu.b, readLowPageByte(direct(cpu, in))); return 3;
-    case 0xDC: setRegisterD(cpu, opLoad16(cpu, readLowPageWord(direct(cpu, in)))); return 4;
-    case 0xDD: writeLowPageWord(direct(cpu, in), opLoad16(cpu, registerD(cpu))); return 4;
-    case 0xDE: cpu.x = opLoad16(cpu, readLowPageWord(direct(cpu, in))); return 4;
-    case 0xDF: writeLowPageWord(direct(cpu, in), opLoad16(cpu, cpu.x)); return 4;
-
-    // indexed
-    case 0xE0: cpu.b = opSub(cpu, cpu.b, readByte(indexed(cpu, in))); return 4;
-    case 0xE1: opCmp(cpu, cpu.b, readByte(indexed(cpu, in))); return 4;
-    case 0xE2: cpu.b = opSbc(cpu, cpu.b, readByte(indexed(cpu, in))); return 4;
-    case 0xE3: opAddd(cpu, readWord(indexed(cpu, in))); return 6;
-    case 0xE4: cpu.b = opAnd(cpu, cpu.b, readByte(indexed(cpu, in))); return 4;
-    case 0xE5: opBit(cpu, cpu.b, readByte(indexed(cpu, in))); return 4;
-    case 0xE6: cpu.b = opLoad(cpu, readByte(indexed(cpu, in))); return 4;
-    case 0xE7: writeByte(indexed(cpu, in), opLoad(cpu, cpu.b)); return 4;
-    case 0xE8: cpu.b = opEor(cpu, cpu.b, readByte(indexed(cpu, in))); return 4;
-    case 0xE9: cpu.b = opAdc(cpu, cpu.b, readByte(indexed(cpu, in))); return 4;
-    case 0xEA: cpu.b = opOra(cpu, cpu.b, readByte(indexed(cpu, in))); return 4;
-    case 0xEB: cpu.b = opAdd(cpu, cpu.b, readByte(indexed(cpu, in))); return 4;
-    case 0xEC: setRegisterD(cpu, opLoad16(cpu, readWord(indexed(cpu, in)))); return 5;
-    case 0xED: writeWord(indexed(cpu, in), opLoad16(cpu, registerD(cpu))); return 5;
-    case 0xEE: cpu.x = opLoad16(cpu, readWord(indexed(cpu, in))); return 5;
-    case 0xEF: writeWord(indexed(cpu, in), opLoad16(cpu, cpu.x)); return 5;
-
-    // extended
-    case 0xF0: cpu.b = opSub(cpu, cpu.b, readByte(extended(cpu, in))); return 4;
-    case 0xF1: opCmp(cpu, cpu.b, readByte(extended(cpu, in))); return 4;
-    case 0xF2: cpu.b = opSbc(cpu, cpu.b, readByte(extended(cpu, in))); return 4;
-    case 0xF3: opAddd(cpu, readWord(extended(cpu, in))); return 6;
-    case 0xF4: cpu.b = opAnd(cpu, cpu.b, readByte(extended(cpu, in))); return 4;
-    case 0xF5: opBit(cpu, cpu.b, readByte(extended(cpu, in))); return 4;
-    case 0xF6: cpu.b = opLoad(cpu, readByte(extended(cpu, in))); return 4;
-    case 0xF7: writeByte(extended(cpu, in), opLoad(cpu, cpu.b)); return 4;
-    case 0xF8: cpu.b = opEor(cpu, cpu.b, readByte(extended(cpu, in))); return 4;
-    case 0xF9: cpu.b = opAdc(cpu, cpu.b, readByte(extended(cpu, in))); return 4;
-    case 0xFA: cpu.b = opOra(cpu, cpu.b, readByte(extended(cpu, in))); return 4;
-    case 0xFB: cpu.b = opAdd(cpu, cpu.b, readByte(extended(cpu, in))); return 4;
-    case 0xFC: setRegisterD(cpu, opLoad16(cpu, readWord(extended(cpu, in)))); return 5;
-    case 0xFD: writeWord(extended(cpu, in), opLoad16(cpu, registerD(cpu))); return 5;
-    case 0xFE: cpu.x = opLoad16(cpu, readWord(extended(cpu, in))); return 5;
-    case 0xFF: writeWord(extended(cpu, in), opLoad16(cpu, cpu.x)); return 5;
-    }
+#undef OPCODE
+#undef DONE
     // clang-format on
     return undefined; // not reached: every opcode has its case
 }
@@ -534,10 +241,77 @@ template <class In> int executeWith(Cpu6803& cpu, std::uint8_t opcode, In& in) {
     return executeWith(cpu, opcode, in);
 }
 
-[[gnu::flatten]] int executeFromPage(Cpu6803& cpu, const std::uint8_t* code, int cyclesToStop) {
-    cpu.pc = static_cast<std::uint16_t>(cpu.pc + 1);
-    PageOperands in{code + 1, cyclesToStop};
-    return executeWith(cpu, code[0], in);
+// The instruction loop's own dispatch: every instruction ends with its own countdown step
+// and an indirect jump to the label of the next opcode, instead of all of them going back
+// through one jump of a switch. A single jump shared by all opcodes is predicted from the
+// history of all of them; with it, some plain sequences (direct-mode loads, adds and stores
+// one after the other) ran several times slower than the rest, depending on where the code
+// landed (quodlin-interpreter-bench shows it). One jump per opcode keeps each prediction to
+// what follows that opcode. The cases are the switch's (core/opcode_cases.inc), with
+// DONE(cycles) as that step and jump.
+[[gnu::flatten]] int runFromFetchPages(Cpu6803& registers, int& countdownInRegister,
+                                       const std::array<const std::uint8_t*, 256>& pages) {
+    using namespace ccBit;
+    constexpr int undefined = -1;
+    static const void* const opcodeLabels[256] = {
+#define ROW(h)                                                                                               \
+    &&op_0x##h##0, &&op_0x##h##1, &&op_0x##h##2, &&op_0x##h##3, &&op_0x##h##4, &&op_0x##h##5, &&op_0x##h##6, \
+        &&op_0x##h##7, &&op_0x##h##8, &&op_0x##h##9, &&op_0x##h##A, &&op_0x##h##B, &&op_0x##h##C,            \
+        &&op_0x##h##D, &&op_0x##h##E, &&op_0x##h##F
+        ROW(0), ROW(1), ROW(2), ROW(3), ROW(4), ROW(5), ROW(6), ROW(7),
+        ROW(8), ROW(9), ROW(A), ROW(B), ROW(C), ROW(D), ROW(E), ROW(F),
+#undef ROW
+    };
+    Cpu6803 cpu = registers;
+    int countdown = countdownInRegister;
+    int cycles = 0;
+    std::uint16_t instructionAddress = 0;
+    PageOperands in{nullptr, 0};
+    // The next instruction: off the fetch pages, hand it back; else its operands come from
+    // the page and the jump goes to its opcode's label.
+#define NEXT_INSTRUCTION()                                                                                   \
+    do {                                                                                                     \
+        instructionAddress = cpu.pc;                                                                         \
+        const std::uint8_t* const page = pages[instructionAddress >> 8];                                     \
+        if (!page) [[unlikely]]                                                                              \
+            goto offThePages;                                                                                \
+        const std::uint8_t* const code = page + (instructionAddress & 0xFF);                                 \
+        cpu.pc = static_cast<std::uint16_t>(instructionAddress + 1);                                         \
+        in = PageOperands{code + 1, countdown};                                                              \
+        goto* opcodeLabels[code[0]];                                                                         \
+    } while (0)
+    // The step after each instruction, as the slice's loop takes it (core/slice.cpp): the
+    // countdown read back when code the instruction reached changed it, then counted down.
+#define OPCODE(n) op_##n:
+#define DONE(instructionCycles)                                                                              \
+    do {                                                                                                     \
+        cycles = (instructionCycles);                                                                        \
+        if (cycles < 0) [[unlikely]]                                                                         \
+            goto undefinedOpcode;                                                                            \
+        if (slice.countdownChanged) [[unlikely]] {                                                           \
+            slice.countdownChanged = false;                                                                  \
+            countdown = slice.eventCountdown;                                                                \
+        }                                                                                                    \
+        countdown -= cycles;                                                                                 \
+        slice.eventCountdown = countdown;                                                                    \
+        if (countdown <= 0) [[unlikely]]                                                                     \
+            goto stop;                                                                                       \
+        NEXT_INSTRUCTION();                                                                                  \
+    } while (0)
+    NEXT_INSTRUCTION();
+#include "core/opcode_cases.inc"
+#undef OPCODE
+#undef DONE
+#undef NEXT_INSTRUCTION
+offThePages:
+    cycles = 0;
+    goto stop;
+undefinedOpcode:
+    slice.illegalOpcodeAddress = instructionAddress;
+stop:
+    registers = cpu;
+    countdownInRegister = countdown;
+    return cycles;
 }
 
 int executeInstruction() {

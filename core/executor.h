@@ -12,13 +12,18 @@ int executeInstruction();
 struct Cpu6803;
 // The same on a register set of the caller's (the slice keeps its own copy in registers).
 int executeOn(Cpu6803& cpu);
-// The same, the instruction's bytes read straight from `code`, the bytes at PC. The caller
-// guarantees that reading them through readByte would give the same bytes without side
-// effects (plain RAM or ROM, up to two bytes past code's page included). `cyclesToStop`
-// (at least 1) is how many cycles the caller lets run before it must see the machine: a
-// `DEX; BNE *-1` delay loop runs as many of its whole turns as end before then in one call
-// and returns their cycles (a multiple of 6, below cyclesToStop).
-int executeFromPage(Cpu6803& cpu, const std::uint8_t* code, int cyclesToStop);
+// The slice's instruction loop: runs instructions on `registers` for as long as each one's
+// bytes lie on `pages` (the slice's fetch pages: for each 256-byte page, its bytes when
+// reading them through readByte would give the same bytes without side effects, up to two
+// bytes past the page included, else null), counting each one's cycles off `countdown`.
+// Each instruction is counted as the slice's loop counts it: slice.eventCountdown holds the
+// countdown before the instruction and is read back when slice.countdownChanged says code
+// the instruction reached changed it. A `DEX; BNE *-1` delay loop runs as many of its whole
+// turns as end before the countdown runs out in one step, 6 cycles a turn. Returns
+//   > 0  the cycles of the instruction that brought the countdown to 0 or below
+//   0    the instruction at PC is off the pages (nothing run for it)
+//   < 0  an undefined opcode ran; its address is in slice.illegalOpcodeAddress
+int runFromFetchPages(Cpu6803& registers, int& countdown, const std::array<const std::uint8_t*, 256>& pages);
 
 // How an opcode's operand bytes are read (the addressing mode).
 enum class OperandMode : unsigned char {

@@ -257,50 +257,48 @@ namespace {
 // the opcode not counted) or, in runSamples, a write of the video latch; returns the cycles
 // spent. The caller has set slice.running and started the countdown.
 //
-// The registers live in a local copy that the compiler keeps in machine registers; the
-// global `cpu` is brought up to date before a trap handler or an event runs, since those
-// read and change it, and read back after. flatten: the executor's switch is inlined here,
-// so one call serves many instructions; noinline: the loop is compiled on its own, so the
-// callers' bookkeeping does not take the machine registers that it needs.
+// The registers live in a local copy; the global `cpu` is brought up to date before a trap
+// handler or an event runs, since those read and change it, and read back after. The
+// instructions on the fetch pages run inside runFromFetchPages (core/executor.h), which
+// keeps the registers and the countdown in machine registers and returns only at a stop or
+// for an instruction off the pages; this loop takes those. noinline: the loop is compiled
+// on its own, so the callers' bookkeeping does not take the machine registers.
 //
 // Per instruction the loop pays one fetch-page look-up (which stands for the trap test),
 // the instruction and one countdown step; the budget's end is one of the countdown's
 // stops, so it needs no test of its own.
 //
-// The countdown, too, lives in a machine register: the loop stores it in
-// slice.eventCountdown after every step (a store, which costs the loop nothing) for the
-// code that an instruction may reach (the counter's reads and writes, the video latch, the
-// exact interrupts), and reads it back only when that code has changed it, which it says
-// in slice.countdownChanged. Reading it back after every instruction would put a memory
-// round trip in the chain from each instruction to the next.
-[[gnu::noinline, gnu::flatten]] int runInstructions(int budget, bool& illegal) {
+// The countdown is stored in slice.eventCountdown after every step (a store, which costs
+// the loop nothing) for the code that an instruction may reach (the counter's reads and
+// writes, the video latch, the exact interrupts), and read back only when that code has
+// changed it, which it says in slice.countdownChanged. Reading it back after every
+// instruction would put a memory round trip in the chain from each instruction to the next.
+[[gnu::noinline]] int runInstructions(int budget, bool& illegal) {
     Cpu6803 registers = cpu;
     illegal = false;
     armCountdown(cyclesToArmedEvent(), budget);
     int countdown = slice.eventCountdown;
     slice.countdownChanged = false;
     for (;;) {
-        const std::uint16_t instructionAddress = registers.pc;
-        const std::uint8_t* page = slice.fetchPages[instructionAddress >> 8];
-        int c;
-        if (page) [[likely]] {
-            c = executeFromPage(registers, page + (instructionAddress & 0xFF), countdown);
-            if (c < 0) slice.illegalOpcodeAddress = instructionAddress;
-        } else {
+        int c = runFromFetchPages(registers, countdown, slice.fetchPages);
+        if (c == 0) {
+            // Off the fetch pages: the traps, then the instruction through readByte.
             cpu = registers;
             c = applyTrapsAndExecute();
             registers = cpu;
+            if (c >= 0) {
+                if (slice.countdownChanged) [[unlikely]] {
+                    slice.countdownChanged = false;
+                    countdown = slice.eventCountdown;
+                }
+                countdown -= c;
+                slice.eventCountdown = countdown;
+            }
         }
         if (c < 0) [[unlikely]] {
             illegal = true;
             break;
         }
-        if (slice.countdownChanged) [[unlikely]] {
-            slice.countdownChanged = false;
-            countdown = slice.eventCountdown;
-        }
-        countdown -= c;
-        slice.eventCountdown = countdown;
         if (countdown <= 0) [[unlikely]] {
             // The stop: the next event, the end of the budget, or both.
             if (cyclesToArmedEvent() <= 0) {
