@@ -90,11 +90,24 @@ inline void setFlags(Cpu6803& cpu, unsigned mask, unsigned flags) {
 }
 // carries = a XOR m XOR (unbounded sum or difference): bit 4 is the carry into bit 4 (H),
 // bit 7 the carry into bit 7, bit 8 the carry or borrow out of bit 7 (C). V = bit 7 XOR bit 8.
-inline unsigned vc8(unsigned carries) {
-    return (((carries >> 6) ^ (carries >> 7)) & v) | ((carries >> 8) & c);
+// V and C for each value of carries bits 7 and 8 (index bit 0 and bit 1).
+constexpr std::array<std::uint8_t, 4> vcOfCarryBits = {0, v, v | c, c};
+constexpr unsigned vc8(unsigned carries) {
+    return vcOfCarryBits[(carries >> 7) & 3];
 }
 inline unsigned vc16(unsigned carries) {
     return (((carries >> 14) ^ (carries >> 15)) & v) | ((carries >> 16) & c);
+}
+// H V C of an 8-bit addition from carries bits 4 to 8 (index carries >> 4, 5 bits): one load
+// instead of the shifts and masks, for the additions the FP routines chain all the time.
+constexpr auto hvcOfAddition = [] {
+    std::array<std::uint8_t, 32> table{};
+    for (unsigned bits = 0; bits < 32; ++bits)
+        table[bits] = static_cast<std::uint8_t>(((bits & 1) << 5) | vc8(bits << 4));
+    return table;
+}();
+inline unsigned hvcAdd8(unsigned carries) {
+    return hvcOfAddition[(carries >> 4) & 0x1F];
 }
 // N Z V C of the shifts and rotates (V = N XOR C) for each new carry bit cOut (the table's
 // half) and result r; a table, since the FP routines of the BASIC ROM rotate all the time.
@@ -116,15 +129,13 @@ inline unsigned shiftFlags(unsigned r, unsigned cOut) {
 inline std::uint8_t opAdd(Cpu6803& cpu, std::uint8_t a, std::uint8_t m) {
     using namespace cpuFlags;
     const unsigned sum = static_cast<unsigned>(a) + m;
-    const unsigned carries = a ^ m ^ sum;
-    setFlags(cpu, h | n | z | v | c, ((carries & 0x10) << 1) | nz8(sum) | vc8(carries));
+    setFlags(cpu, h | n | z | v | c, nz8(sum) | hvcAdd8(a ^ m ^ sum));
     return static_cast<std::uint8_t>(sum);
 }
 inline std::uint8_t opAdc(Cpu6803& cpu, std::uint8_t a, std::uint8_t m) {
     using namespace cpuFlags;
     const unsigned sum = static_cast<unsigned>(a) + m + (cpu.cc & c);
-    const unsigned carries = a ^ m ^ sum;
-    setFlags(cpu, h | n | z | v | c, ((carries & 0x10) << 1) | nz8(sum) | vc8(carries));
+    setFlags(cpu, h | n | z | v | c, nz8(sum) | hvcAdd8(a ^ m ^ sum));
     return static_cast<std::uint8_t>(sum);
 }
 inline std::uint8_t opSub(Cpu6803& cpu, std::uint8_t a, std::uint8_t m) {
