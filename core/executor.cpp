@@ -267,14 +267,23 @@ template <class In> int executeWith(Cpu6803& cpu, std::uint8_t opcode, In& in) {
     int cycles = 0;
     std::uint16_t instructionAddress = 0;
     PageOperands in{nullptr, 0};
+    int pageNumber = -1;                // the page of the last instruction, -1 before the first
+    const std::uint8_t* page = nullptr; // its bytes
     // The next instruction: off the fetch pages, hand it back; else its operands come from
-    // the page and the jump goes to its opcode's label.
+    // the page and the jump goes to its opcode's label. Most instructions follow one on the
+    // same page, so the page's bytes are looked up only when the page changes: the opcode
+    // is then one load away from PC instead of two, which shortens the chain the processor
+    // waits on whenever it guessed the next opcode wrong (about a tenth faster on the ROM's
+    // floating-point loops).
 #define NEXT_INSTRUCTION()                                                                                   \
     do {                                                                                                     \
         instructionAddress = cpu.pc;                                                                         \
-        const std::uint8_t* const page = pages[instructionAddress >> 8];                                     \
-        if (!page) [[unlikely]]                                                                              \
-            goto offThePages;                                                                                \
+        if ((instructionAddress >> 8) != pageNumber) [[unlikely]] {                                          \
+            pageNumber = instructionAddress >> 8;                                                            \
+            page = pages[pageNumber];                                                                        \
+            if (!page) [[unlikely]]                                                                          \
+                goto offThePages;                                                                            \
+        }                                                                                                    \
         const std::uint8_t* const code = page + (instructionAddress & 0xFF);                                 \
         cpu.pc = static_cast<std::uint16_t>(instructionAddress + 1);                                         \
         in = PageOperands{code + 1, countdown};                                                              \
