@@ -267,42 +267,50 @@ template <class In> int executeWith(Cpu6803& cpu, std::uint8_t opcode, In& in) {
     int cycles = 0;
     std::uint16_t instructionAddress = 0;
     PageOperands in{nullptr, 0};
-    int pageNumber = -1;                // the page of the last instruction, -1 before the first
-    const std::uint8_t* page = nullptr; // its bytes
+    const std::uint8_t* page = nullptr; // the bytes of page slice.loopPage
+    slice.loopPage = -1;
     // The next instruction: off the fetch pages, hand it back; else its operands come from
     // the page and the jump goes to its opcode's label. Most instructions follow one on the
     // same page, so the page's bytes are looked up only when the page changes: the opcode
     // is then one load away from PC instead of two, which shortens the chain the processor
     // waits on whenever it guessed the next opcode wrong (about a tenth faster on the ROM's
     // floating-point loops).
+    //
+    // The same comparison serves the countdown: code the last instruction reached that set
+    // slice.eventCountdown (rare: the timer's registers, the video latch, the exact
+    // interrupts) has set slice.loopPage to -1, so the countdown is read back here, less that
+    // instruction's cycles, as if it had been read back before them; a stop it brings is
+    // taken. Before each instruction slice.eventCountdown holds the countdown, for that code.
 #define NEXT_INSTRUCTION()                                                                                   \
     do {                                                                                                     \
         instructionAddress = cpu.pc;                                                                         \
-        if ((instructionAddress >> 8) != pageNumber) [[unlikely]] {                                          \
-            pageNumber = instructionAddress >> 8;                                                            \
-            page = pages[pageNumber];                                                                        \
-            if (!page) [[unlikely]]                                                                          \
+        if ((instructionAddress >> 8) != slice.loopPage) [[unlikely]] {                                      \
+            if (slice.countdownChanged) {                                                                    \
+                slice.countdownChanged = false;                                                              \
+                countdown = slice.eventCountdown - cycles;                                                   \
+                if (countdown <= 0) goto stop;                                                               \
+            }                                                                                                \
+            page = pages[instructionAddress >> 8];                                                           \
+            if (!page) [[unlikely]] {                                                                        \
+                slice.eventCountdown = countdown;                                                            \
                 goto offThePages;                                                                            \
+            }                                                                                                \
+            slice.loopPage = instructionAddress >> 8;                                                        \
         }                                                                                                    \
+        slice.eventCountdown = countdown;                                                                    \
         const std::uint8_t* const code = page + (instructionAddress & 0xFF);                                 \
         cpu.pc = static_cast<std::uint16_t>(instructionAddress + 1);                                         \
         in = PageOperands{code + 1, countdown};                                                              \
         goto* opcodeLabels[code[0]];                                                                         \
     } while (0)
-    // The step after each instruction, as the slice's loop takes it (core/slice.cpp): the
-    // countdown read back when code the instruction reached changed it, then counted down.
+    // The step after each instruction: its cycles counted down; at 0 or below, the stop.
 #define OPCODE(n) op_##n:
 #define DONE(instructionCycles)                                                                              \
     do {                                                                                                     \
         cycles = (instructionCycles);                                                                        \
         if (cycles < 0) [[unlikely]]                                                                         \
             goto undefinedOpcode;                                                                            \
-        if (slice.countdownChanged) [[unlikely]] {                                                           \
-            slice.countdownChanged = false;                                                                  \
-            countdown = slice.eventCountdown;                                                                \
-        }                                                                                                    \
         countdown -= cycles;                                                                                 \
-        slice.eventCountdown = countdown;                                                                    \
         if (countdown <= 0) [[unlikely]]                                                                     \
             goto stop;                                                                                       \
         NEXT_INSTRUCTION();                                                                                  \
@@ -314,10 +322,19 @@ template <class In> int executeWith(Cpu6803& cpu, std::uint8_t opcode, In& in) {
 #undef NEXT_INSTRUCTION
 offThePages:
     cycles = 0;
-    goto stop;
+    goto leave;
 undefinedOpcode:
     slice.illegalOpcodeAddress = instructionAddress;
+    goto leave;
 stop:
+    // The countdown as NEXT_INSTRUCTION would have read it back: the stop may have moved.
+    if (slice.countdownChanged) {
+        slice.countdownChanged = false;
+        countdown = slice.eventCountdown - cycles;
+    }
+    slice.eventCountdown = countdown;
+leave:
+    slice.loopPage = -1;
     registers = cpu;
     countdownInRegister = countdown;
     return cycles;

@@ -110,6 +110,7 @@ void armCountdown(int toEvent, int toBudgetEnd) {
     slice.eventDistance += stop - slice.eventCountdown;
     slice.eventCountdown = stop;
     slice.countdownChanged = true;
+    slice.loopPage = -1;
     slice.eventBeyondStop = toEvent - stop;
     slice.budgetBeyondStop = toBudgetEnd - stop;
 }
@@ -216,6 +217,7 @@ void stopAfterThisInstruction() {
     slice.eventDistance -= slice.eventCountdown;
     slice.eventCountdown = 0;
     slice.countdownChanged = true;
+    slice.loopPage = -1;
 }
 } // namespace
 
@@ -268,11 +270,12 @@ namespace {
 // the instruction and one countdown step; the budget's end is one of the countdown's
 // stops, so it needs no test of its own.
 //
-// The countdown is stored in slice.eventCountdown after every step (a store, which costs
-// the loop nothing) for the code that an instruction may reach (the counter's reads and
-// writes, the video latch, the exact interrupts), and read back only when that code has
-// changed it, which it says in slice.countdownChanged. Reading it back after every
-// instruction would put a memory round trip in the chain from each instruction to the next.
+// The countdown is stored in slice.eventCountdown before every instruction (a store, which
+// costs the loop nothing) for the code that an instruction may reach (the counter's reads
+// and writes, the video latch, the exact interrupts), and read back only when that code has
+// changed it, which it says in slice.countdownChanged (and, for runFromFetchPages, by
+// setting slice.loopPage to -1). Reading it back after every instruction would put a memory
+// round trip in the chain from each instruction to the next.
 [[gnu::noinline]] int runInstructions(int budget, bool& illegal) {
     Cpu6803 registers = cpu;
     illegal = false;

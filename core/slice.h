@@ -92,6 +92,10 @@ struct Slice {
     int eventBeyondStop;   // cycles from the stop to the next event
     int budgetBeyondStop;  // cycles from the stop to the end of the budget
     bool countdownChanged; // code reached from an instruction set eventCountdown
+    // The page the instruction loop fetches from (see runFromFetchPages), -1 for none: code
+    // that sets eventCountdown sets it to -1 too, so that the loop, which compares the page
+    // of each instruction with it, looks at the countdown again without a test of its own.
+    int loopPage;
     // The sound tick's pacing, carried from one sample to the next by runSamples.
     int sampleFraction;  // the part of a cycle owed to the next sample, in 1/samplesPerSecond
     int sampleOvershoot; // cycles by which the last sample's last instruction ran over
