@@ -122,6 +122,27 @@ constexpr auto shiftFlagsOf = [] {
 inline unsigned shiftFlags(unsigned r, unsigned cOut) {
     return shiftFlagsOf[(cOut & 1) << 8 | (r & 0xFF)];
 }
+// The rotates through C, result and flags together for each carry in (the table's half) and
+// operand m: the flags in the high byte, the result in the low one. One load does all of
+// ROR and ROL, which the FP routines run more than anything else.
+constexpr auto rotateRightOf = [] {
+    std::array<std::uint16_t, 512> table{};
+    for (unsigned cIn = 0; cIn < 2; ++cIn)
+        for (unsigned m = 0; m < 256; ++m) {
+            const unsigned r = (m >> 1) | (cIn << 7);
+            table[cIn << 8 | m] = static_cast<std::uint16_t>(shiftFlagsOf[(m & 1) << 8 | r] << 8 | r);
+        }
+    return table;
+}();
+constexpr auto rotateLeftOf = [] {
+    std::array<std::uint16_t, 512> table{};
+    for (unsigned cIn = 0; cIn < 2; ++cIn)
+        for (unsigned m = 0; m < 256; ++m) {
+            const unsigned r = ((m << 1) | cIn) & 0xFF;
+            table[cIn << 8 | m] = static_cast<std::uint16_t>(shiftFlagsOf[(m >> 7) << 8 | r] << 8 | r);
+        }
+    return table;
+}();
 } // namespace cpuFlags
 
 // Eight-bit operations: operands a (register) and m (memory or immediate); each sets CC
@@ -225,15 +246,15 @@ inline std::uint8_t opLsr(Cpu6803& cpu, std::uint8_t m) {
 }
 inline std::uint8_t opRol(Cpu6803& cpu, std::uint8_t m) {
     using namespace cpuFlags;
-    const unsigned r = ((m << 1) | (cpu.cc & c)) & 0xFF;
-    setFlags(cpu, n | z | v | c, shiftFlags(r, m >> 7));
-    return static_cast<std::uint8_t>(r);
+    const unsigned both = rotateLeftOf[(cpu.cc & c) << 8 | m];
+    setFlags(cpu, n | z | v | c, both >> 8);
+    return static_cast<std::uint8_t>(both);
 }
 inline std::uint8_t opRor(Cpu6803& cpu, std::uint8_t m) {
     using namespace cpuFlags;
-    const unsigned r = (m >> 1) | ((cpu.cc & c) << 7);
-    setFlags(cpu, n | z | v | c, shiftFlags(r, m & 1));
-    return static_cast<std::uint8_t>(r);
+    const unsigned both = rotateRightOf[(cpu.cc & c) << 8 | m];
+    setFlags(cpu, n | z | v | c, both >> 8);
+    return static_cast<std::uint8_t>(both);
 }
 // Decimal adjust of A after an addition.
 inline void opDaa(Cpu6803& cpu) {

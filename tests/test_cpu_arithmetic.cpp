@@ -372,6 +372,30 @@ TEST(CpuArithmetic, AddSubtractMatchFullWidthSumsExhaustively) {
                 }
 }
 
+// ROR and ROL over every operand and carry in, against the bit rules: the carry in enters
+// at one end, the bit leaving at the other is C, V = N XOR C; H, I and bits 7-6 kept.
+TEST(CpuArithmetic, RotatesMatchTheirBitRulesExhaustively) {
+    setUpPlainMachine();
+    for (int m = 0; m < 256; ++m)
+        for (int k = 0; k < 2; ++k)
+            for (const bool right : {true, false}) {
+                const std::uint8_t ccIn = static_cast<std::uint8_t>(0xF0 | k);
+                cpu.cc = ccIn;
+                const std::uint8_t got = right ? opRor(cpu, static_cast<std::uint8_t>(m))
+                                               : opRol(cpu, static_cast<std::uint8_t>(m));
+                const int r = right ? (m >> 1) | (k << 7) : ((m << 1) | k) & 0xFF;
+                const int c = right ? m & 1 : m >> 7;
+                const int n = r >> 7, z = r == 0, v = n ^ c;
+                const int expected = 0xF0 | n << 3 | z << 2 | v << 1 | c;
+                if (got != r || cpu.cc != expected) {
+                    ADD_FAILURE() << (right ? "ROR " : "ROL ") << hex(m) << " carry " << k << ": got "
+                                  << hex(got) << " cc " << hex(cpu.cc) << ", expected " << hex(r) << " cc "
+                                  << hex(expected);
+                    return;
+                }
+            }
+}
+
 TEST(CpuArithmetic, TapThenTpaKeepsBitsAsLoaded) {
     setUpPlainMachine();
     memory.memoryImage[0x1000] = 0x06; // TAP
