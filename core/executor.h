@@ -20,7 +20,8 @@ int executeOn(Cpu6803& cpu);
 // countdown before the instruction and is read back when slice.countdownChanged says code
 // the instruction reached changed it. A `DEX; BNE *-1` delay loop runs as many of its whole
 // turns as end before the countdown runs out in one step, 6 cycles a turn. Returns
-//   > 0  the cycles of the instruction that brought the countdown to 0 or below
+//   > 0  a stop: the cycles of the last instruction run; `countdown` is 0 or below, or (when
+//        code that instruction reached moved the stop further) the cycles still to run
 //   0    the instruction at PC is off the pages (nothing run for it)
 //   < 0  an undefined opcode ran; its address is in slice.illegalOpcodeAddress
 int runFromFetchPages(Cpu6803& registers, int& countdown, const std::array<const std::uint8_t*, 256>& pages);
