@@ -68,8 +68,12 @@ check hello --machine 0 --rom-dir "$romDir" --seconds 6 --type '10 PRINT "HELLO"
 check free-firmware --machine 3 --seconds 5
 check free-firmware-typed --machine 3 --seconds 4 --type "$basicLoop"
 check disk-type --machine 6 --seconds 3
+# Sound: the video latch written all the time, which moves the slice's stops mid-instruction.
+soundLoop='10 FOR J=1 TO 5: SOUND 100+J*20,3: NEXT\n20 PRINT "DONE";PEEK(9);PEEK(10)\nRUN\n'
+check sound --machine 2 --rom-dir "$romDir" --seconds 12 --type "$soundLoop"
+check sound-exact --machine 2 --rom-dir "$romDir" --seconds 12 --exact-interrupts --type "$soundLoop"
 if diff -r "$scratch/out-base" "$scratch/out-current" >/dev/null; then
-  echo "outputs: screens, memory dumps, snapshots and screenshots identical for 7 option sets"
+  echo "outputs: screens, memory dumps, snapshots and screenshots identical for 9 option sets"
   identical=1
 else
   echo "outputs DIFFER:"
