@@ -125,24 +125,18 @@ inline unsigned shiftFlags(unsigned r, unsigned cOut) {
 // The rotates through C, result and flags together for each carry in (the table's half) and
 // operand m: the flags in the high byte, the result in the low one. One load does all of
 // ROR and ROL, which the FP routines run more than anything else.
-constexpr auto rotateRightOf = [] {
+constexpr std::array<std::uint16_t, 512> rotateTableOf(bool left) {
     std::array<std::uint16_t, 512> table{};
     for (unsigned cIn = 0; cIn < 2; ++cIn)
         for (unsigned m = 0; m < 256; ++m) {
-            const unsigned r = (m >> 1) | (cIn << 7);
-            table[cIn << 8 | m] = static_cast<std::uint16_t>(shiftFlagsOf[(m & 1) << 8 | r] << 8 | r);
+            const unsigned r = left ? ((m << 1) | cIn) & 0xFF : (m >> 1) | (cIn << 7);
+            const unsigned cOut = left ? m >> 7 : m & 1;
+            table[cIn << 8 | m] = static_cast<std::uint16_t>(shiftFlagsOf[cOut << 8 | r] << 8 | r);
         }
     return table;
-}();
-constexpr auto rotateLeftOf = [] {
-    std::array<std::uint16_t, 512> table{};
-    for (unsigned cIn = 0; cIn < 2; ++cIn)
-        for (unsigned m = 0; m < 256; ++m) {
-            const unsigned r = ((m << 1) | cIn) & 0xFF;
-            table[cIn << 8 | m] = static_cast<std::uint16_t>(shiftFlagsOf[(m >> 7) << 8 | r] << 8 | r);
-        }
-    return table;
-}();
+}
+constexpr auto rotateRightOf = rotateTableOf(false);
+constexpr auto rotateLeftOf = rotateTableOf(true);
 } // namespace cpuFlags
 
 // Eight-bit operations: operands a (register) and m (memory or immediate); each sets CC

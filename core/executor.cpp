@@ -334,7 +334,6 @@ stop:
     }
     slice.eventCountdown = countdown;
 leave:
-    slice.loopPage = -1;
     registers = cpu;
     countdownInRegister = countdown;
     return cycles;

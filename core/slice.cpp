@@ -266,9 +266,10 @@ namespace {
 // for an instruction off the pages; this loop takes those. noinline: the loop is compiled
 // on its own, so the callers' bookkeeping does not take the machine registers.
 //
-// Per instruction the loop pays one fetch-page look-up (which stands for the trap test),
-// the instruction and one countdown step; the budget's end is one of the countdown's
-// stops, so it needs no test of its own.
+// Per instruction the loop pays a comparison of its page with the last one (a look-up in
+// the fetch pages, which stands for the trap test, only when the page changes), the
+// instruction and one countdown step; the budget's end is one of the countdown's stops, so
+// it needs no test of its own.
 //
 // The countdown is stored in slice.eventCountdown before every instruction (a store, which
 // costs the loop nothing) for the code that an instruction may reach (the counter's reads
