@@ -226,11 +226,13 @@ template <class In> int executeWith(Cpu6803& cpu, std::uint8_t opcode, In& in) {
     // clang-format off
 #define OPCODE(n) case n:
 #define DONE(cycles) return cycles
+#define DONE_JUMP(cycles) return cycles
     switch (opcode) {
 #include "core/opcode_cases.inc"
     }
 #undef OPCODE
 #undef DONE
+#undef DONE_JUMP
     // clang-format on
     return undefined; // not reached: every opcode has its case
 }
@@ -248,9 +250,15 @@ template <class In> int executeWith(Cpu6803& cpu, std::uint8_t opcode, In& in) {
 // one after the other) ran several times slower than the rest, depending on where the code
 // landed (quodlin-interpreter-bench shows it). One jump per opcode keeps each prediction to
 // what follows that opcode. The cases are the switch's (core/opcode_cases.inc), with
-// DONE(cycles) as that step and jump.
+// DONE(cycles) and DONE_JUMP(cycles) as that step and jump.
+//
+// The loop follows PC by a host pointer into the bytes of a run of fetch pages. After an
+// instruction that runs on (DONE) the next one's bytes are where its operands ended; after
+// one that set PC (DONE_JUMP: branches, jumps, calls, returns) they are found from PC's
+// distance to the run's first address. Either way one comparison with the end of the run
+// tells whether they are still in it; only a new run takes a look-up in the fetch pages.
 [[gnu::flatten]] int runFromFetchPages(Cpu6803& registers, int& countdownInRegister,
-                                       const std::array<const std::uint8_t*, 256>& pages) {
+                                       const FetchPages& fetch) {
     using namespace ccBit;
     constexpr int undefined = -1;
     static const void* const opcodeLabels[256] = {
@@ -265,47 +273,27 @@ template <class In> int executeWith(Cpu6803& cpu, std::uint8_t opcode, In& in) {
     Cpu6803 cpu = registers;
     int countdown = countdownInRegister;
     int cycles = 0;
-    std::uint16_t instructionAddress = 0;
     PageOperands in{nullptr, 0};
-    const std::uint8_t* page = nullptr; // the bytes of page slice.loopPage
-    slice.loopPage = -1;
-    // The next instruction: off the fetch pages, hand it back; else its operands come from
-    // the page and the jump goes to its opcode's label. Most instructions follow one on the
-    // same page, so the page's bytes are looked up only when the page changes: the opcode
-    // is then one load away from PC instead of two, which shortens the chain the processor
-    // waits on whenever it guessed the next opcode wrong (about a tenth faster on the ROM's
-    // floating-point loops).
+    const std::uint8_t* code = nullptr; // the bytes at PC (until the next instruction's are found)
+    FetchRun& run = slice.fetchRun;
+    // The next instruction, its bytes at `code` in the run: its operands come from there and
+    // the jump goes to its opcode's label.
     //
-    // The same comparison serves the countdown: code the last instruction reached that set
+    // The run's bounds serve the countdown too: code the last instruction reached that set
     // slice.eventCountdown (rare: the timer's registers, the video latch, the exact
-    // interrupts) has set slice.loopPage to -1, so the countdown is read back here, less that
-    // instruction's cycles, as if it had been read back before them; a stop it brings is
-    // taken. Before each instruction slice.eventCountdown holds the countdown, for that code.
+    // interrupts) has forgotten the run, so the next instruction goes to newRun, where the
+    // countdown is read back, less that instruction's cycles, as if it had been read back
+    // before them; a stop it brings is taken. Before each instruction slice.eventCountdown
+    // holds the countdown, for that code.
 #define NEXT_INSTRUCTION()                                                                                   \
     do {                                                                                                     \
-        instructionAddress = cpu.pc;                                                                         \
-        if ((instructionAddress >> 8) != slice.loopPage) [[unlikely]] {                                      \
-            if (slice.countdownChanged) {                                                                    \
-                slice.countdownChanged = false;                                                              \
-                countdown = slice.eventCountdown - cycles;                                                   \
-                if (countdown <= 0) goto stop;                                                               \
-            }                                                                                                \
-            page = pages[instructionAddress >> 8];                                                           \
-            if (!page) [[unlikely]] {                                                                        \
-                slice.eventCountdown = countdown;                                                            \
-                goto offThePages;                                                                            \
-            }                                                                                                \
-            slice.loopPage = instructionAddress >> 8;                                                        \
-        }                                                                                                    \
         slice.eventCountdown = countdown;                                                                    \
-        const std::uint8_t* const code = page + (instructionAddress & 0xFF);                                 \
-        cpu.pc = static_cast<std::uint16_t>(instructionAddress + 1);                                         \
+        cpu.pc = static_cast<std::uint16_t>(cpu.pc + 1);                                                     \
         in = PageOperands{code + 1, countdown};                                                              \
         goto* opcodeLabels[code[0]];                                                                         \
     } while (0)
     // The step after each instruction: its cycles counted down; at 0 or below, the stop.
-#define OPCODE(n) op_##n:
-#define DONE(instructionCycles)                                                                              \
+#define COUNT_DOWN(instructionCycles)                                                                        \
     do {                                                                                                     \
         cycles = (instructionCycles);                                                                        \
         if (cycles < 0) [[unlikely]]                                                                         \
@@ -313,21 +301,60 @@ template <class In> int executeWith(Cpu6803& cpu, std::uint8_t opcode, In& in) {
         countdown -= cycles;                                                                                 \
         if (countdown <= 0) [[unlikely]]                                                                     \
             goto stop;                                                                                       \
+    } while (0)
+#define OPCODE(n) op_##n:
+#define DONE(instructionCycles)                                                                              \
+    do {                                                                                                     \
+        COUNT_DOWN(instructionCycles);                                                                       \
+        code = in.bytes;                                                                                     \
+        if (reinterpret_cast<std::uintptr_t>(code) >= run.end) [[unlikely]]                                  \
+            goto newRun;                                                                                     \
         NEXT_INSTRUCTION();                                                                                  \
     } while (0)
-    NEXT_INSTRUCTION();
+#define DONE_JUMP(instructionCycles)                                                                         \
+    do {                                                                                                     \
+        COUNT_DOWN(instructionCycles);                                                                       \
+        const unsigned offset = static_cast<std::uint16_t>(cpu.pc - run.address);                            \
+        if (offset >= run.length) [[unlikely]]                                                               \
+            goto newRun;                                                                                     \
+        code = run.bytes + offset;                                                                           \
+        NEXT_INSTRUCTION();                                                                                  \
+    } while (0)
+    goto newRun;
 #include "core/opcode_cases.inc"
 #undef OPCODE
 #undef DONE
+#undef DONE_JUMP
+#undef COUNT_DOWN
+newRun:
+    if (slice.countdownChanged) {
+        slice.countdownChanged = false;
+        countdown = slice.eventCountdown - cycles;
+        if (countdown <= 0) goto stop;
+    }
+    {
+        const int page = cpu.pc >> 8;
+        if (!fetch.bytes[page]) {
+            slice.eventCountdown = countdown;
+            goto offThePages;
+        }
+        const int firstPage = fetch.runFirstPage[page];
+        run.address = static_cast<std::uint16_t>(firstPage << 8);
+        run.bytes = fetch.bytes[firstPage];
+        run.length = static_cast<unsigned>(fetch.runEnd[page] - run.bytes);
+        run.end = reinterpret_cast<std::uintptr_t>(fetch.runEnd[page]);
+        code = run.bytes + (cpu.pc - run.address);
+    }
+    NEXT_INSTRUCTION();
 #undef NEXT_INSTRUCTION
 offThePages:
     cycles = 0;
     goto leave;
 undefinedOpcode:
-    slice.illegalOpcodeAddress = instructionAddress;
+    slice.illegalOpcodeAddress = static_cast<std::uint16_t>(run.address + (code - run.bytes));
     goto leave;
 stop:
-    // The countdown as NEXT_INSTRUCTION would have read it back: the stop may have moved.
+    // The countdown as newRun would have read it back: the stop may have moved.
     if (slice.countdownChanged) {
         slice.countdownChanged = false;
         countdown = slice.eventCountdown - cycles;

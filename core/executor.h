@@ -12,10 +12,32 @@ int executeInstruction();
 struct Cpu6803;
 // The same on a register set of the caller's (the slice keeps its own copy in registers).
 int executeOn(Cpu6803& cpu);
-// The slice's instruction loop: runs instructions on `registers` for as long as each one's
-// bytes lie on `pages` (the slice's fetch pages: for each 256-byte page, its bytes when
+// The pages that the slice's instruction loop fetches from. A page's `bytes` are given when
 // reading them through readByte would give the same bytes without side effects, up to two
-// bytes past the page included, else null), counting each one's cycles off `countdown`.
+// bytes past the page included, else null. Fetch pages whose bytes lie one after the other
+// form a run: `runFirstPage` is the first page of the page's run and `runEnd` points just
+// past the bytes of its last page. Within a run, an address and its byte stand in one
+// fixed relation, so the loop follows PC through it by the host pointer alone.
+struct FetchPages {
+    std::array<const std::uint8_t*, 256> bytes;
+    std::array<const std::uint8_t*, 256> runEnd;
+    std::array<std::uint8_t, 256> runFirstPage;
+};
+// The run of fetch pages that the instruction loop is in: its bytes, the address of the
+// first and the length, and the address just past its bytes, for the comparison after an
+// instruction that ran on. A forgotten run (length and end 0) holds nothing.
+struct FetchRun {
+    std::uintptr_t end;
+    unsigned length;
+    std::uint16_t address;
+    const std::uint8_t* bytes;
+};
+inline void forgetFetchRun(FetchRun& run) {
+    run.end = 0;
+    run.length = 0;
+}
+// The slice's instruction loop: runs instructions on `registers` for as long as each one's
+// bytes lie on the fetch pages, counting each one's cycles off `countdown`.
 // Each instruction is counted as the slice's loop counts it: slice.eventCountdown holds the
 // countdown before the instruction and is read back when slice.countdownChanged says code
 // the instruction reached changed it. A `DEX; BNE *-1` delay loop runs as many of its whole
@@ -24,7 +46,7 @@ int executeOn(Cpu6803& cpu);
 //        code that instruction reached moved the stop further) the cycles still to run
 //   0    the instruction at PC is off the pages (nothing run for it)
 //   < 0  an undefined opcode ran; its address is in slice.illegalOpcodeAddress
-int runFromFetchPages(Cpu6803& registers, int& countdown, const std::array<const std::uint8_t*, 256>& pages);
+int runFromFetchPages(Cpu6803& registers, int& countdown, const FetchPages& pages);
 
 // How an opcode's operand bytes are read (the addressing mode).
 enum class OperandMode : unsigned char {

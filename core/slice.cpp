@@ -20,17 +20,33 @@ namespace {
 // of the page and of the next one is plain, the next page's bytes are stored right after
 // (so that an instruction at the end of the page reads on into it) and the page holds no
 // trap address; else nullptr. One look-up thus both passes the trap test and gives the
-// instruction's bytes; a null page takes the full path (traps, then readByte). Mapped
-// whenever trapPages changes, and at the start of a slice when the plain range of the
-// memory map is not the one mapped last (a hard reset to another type between slices).
-// The table is slice.fetchPages.
+// instruction's bytes; a null page takes the full path (traps, then readByte). Fetch pages
+// stored one after the other form runs (the RAM's, the ROM's between its trap pages), which
+// the loop crosses without a look-up. Mapped whenever trapPages changes, and at the start
+// of a slice when the plain range of the memory map is not the one mapped last (a hard
+// reset to another type between slices). The table is slice.fetchPages.
 
 void mapFetchPages() {
+    FetchPages& fetch = slice.fetchPages;
     for (int page = 0; page < 256; ++page) {
         const std::uint8_t* bytes = plainReadPage(page);
         const bool nextFollows = page < 255 && bytes && plainReadPage(page + 1) == bytes + 256;
-        slice.fetchPages[page] = nextFollows && !slice.trapPages[page] ? bytes : nullptr;
+        fetch.bytes[page] = nextFollows && !slice.trapPages[page] ? bytes : nullptr;
     }
+    for (int page = 0; page < 256; ++page) {
+        const bool continuesRun = page > 0 && fetch.bytes[page] && fetch.bytes[page - 1] &&
+                                  fetch.bytes[page - 1] + 256 == fetch.bytes[page];
+        fetch.runFirstPage[page] =
+            static_cast<std::uint8_t>(continuesRun ? fetch.runFirstPage[page - 1] : page);
+    }
+    for (int page = 255; page >= 0; --page) {
+        const bool runGoesOn =
+            page < 255 && fetch.bytes[page + 1] && fetch.runFirstPage[page + 1] != page + 1;
+        fetch.runEnd[page] = !fetch.bytes[page] ? nullptr
+                             : runGoesOn        ? fetch.runEnd[page + 1]
+                                                : fetch.bytes[page] + 256;
+    }
+    forgetFetchRun(slice.fetchRun); // a loop under way looks its run up again
     slice.fetchPagesMapped = true;
     slice.mappedRamTop = memory.ramTop;
     slice.mappedPlainReadsFrom = memory.plainReadsFrom;
@@ -110,7 +126,7 @@ void armCountdown(int toEvent, int toBudgetEnd) {
     slice.eventDistance += stop - slice.eventCountdown;
     slice.eventCountdown = stop;
     slice.countdownChanged = true;
-    slice.loopPage = -1;
+    forgetFetchRun(slice.fetchRun);
     slice.eventBeyondStop = toEvent - stop;
     slice.budgetBeyondStop = toBudgetEnd - stop;
 }
@@ -217,7 +233,7 @@ void stopAfterThisInstruction() {
     slice.eventDistance -= slice.eventCountdown;
     slice.eventCountdown = 0;
     slice.countdownChanged = true;
-    slice.loopPage = -1;
+    forgetFetchRun(slice.fetchRun);
 }
 } // namespace
 
@@ -266,16 +282,16 @@ namespace {
 // for an instruction off the pages; this loop takes those. noinline: the loop is compiled
 // on its own, so the callers' bookkeeping does not take the machine registers.
 //
-// Per instruction the loop pays a comparison of its page with the last one (a look-up in
-// the fetch pages, which stands for the trap test, only when the page changes), the
-// instruction and one countdown step; the budget's end is one of the countdown's stops, so
-// it needs no test of its own.
+// Per instruction the loop pays a comparison of its bytes with the end of their run of
+// fetch pages (a look-up in the fetch pages, which stands for the trap test, only when the
+// run changes), the instruction and one countdown step; the budget's end is one of the
+// countdown's stops, so it needs no test of its own.
 //
 // The countdown is stored in slice.eventCountdown before every instruction (a store, which
 // costs the loop nothing) for the code that an instruction may reach (the counter's reads
 // and writes, the video latch, the exact interrupts), and read back only when that code has
 // changed it, which it says in slice.countdownChanged (and, for runFromFetchPages, by
-// setting slice.loopPage to -1). Reading it back after every instruction would put a memory
+// forgetting slice.fetchRun). Reading it back after every instruction would put a memory
 // round trip in the chain from each instruction to the next.
 [[gnu::noinline]] int runInstructions(int budget, bool& illegal) {
     Cpu6803 registers = cpu;

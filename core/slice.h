@@ -32,6 +32,7 @@
 //          the RTS at $0960 (devices/disk_drive.h)
 //   $0D0E  disk types only: the whole-disk copy; goes on at $0D20, or at the error exit $E238
 #pragma once
+#include "core/executor.h"
 #include <array>
 #include <cstdint>
 
@@ -75,9 +76,9 @@ struct Slice {
     // The pages whose instructions are compared with the trap addresses: romTrapPages, and
     // the keyboard routine's page while it is watched.
     std::array<bool, 256> trapPages = romTrapPages;
-    // For each page, its bytes when the instruction loop may fetch from it directly (see
-    // core/slice.cpp), else null; with the memory map's plain range it was mapped for.
-    std::array<const std::uint8_t*, 256> fetchPages{};
+    // The pages the instruction loop may fetch from directly, in runs (see core/slice.cpp and
+    // core/executor.h); with the memory map's plain range they were mapped for.
+    FetchPages fetchPages{};
     bool fetchPagesMapped = false;
     std::uint16_t mappedRamTop, mappedPlainReadsFrom;
     // Inside a slice the timer, the periodic accumulator and bandCycles are advanced only
@@ -92,10 +93,11 @@ struct Slice {
     int eventBeyondStop;   // cycles from the stop to the next event
     int budgetBeyondStop;  // cycles from the stop to the end of the budget
     bool countdownChanged; // code reached from an instruction set eventCountdown
-    // The page the instruction loop fetches from (see runFromFetchPages), -1 for none: code
-    // that sets eventCountdown sets it to -1 too, so that the loop, which compares the page
-    // of each instruction with it, looks at the countdown again without a test of its own.
-    int loopPage;
+    // The run of fetch pages the instruction loop fetches from (see runFromFetchPages).
+    // Code that sets eventCountdown forgets it (forgetFetchRun), so that the loop, which
+    // compares each instruction's place with the run's bounds, looks at the countdown again
+    // without a test of its own.
+    FetchRun fetchRun;
     // The sound tick's pacing, carried from one sample to the next by runSamples.
     int sampleFraction;  // the part of a cycle owed to the next sample, in 1/samplesPerSecond
     int sampleOvershoot; // cycles by which the last sample's last instruction ran over

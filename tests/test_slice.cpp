@@ -12,6 +12,7 @@
 #include "tests/machine_fixture.h"
 #include <cstring>
 #include <gtest/gtest.h>
+#include <string>
 
 namespace {
 // A BRA to itself at $1000: 3 cycles an instruction, forever.
@@ -243,6 +244,32 @@ void loadDelayLoopProgram() {
     cpu.s = 0x4FFF;
 }
 
+// Code that runs on across page boundaries, out of the RAM into the ROM's mirror and its
+// trap pages and back, while it moves the compare value (which makes the slice look at its
+// countdown again in the middle of a run of pages) and the interrupts come: wherever the
+// slice's loop fetches from, it must find the bytes that readByte gives.
+void loadPageCrossingProgram() {
+    loadTimerProgram();                              // its interrupt handlers and vectors
+    put(0x1000, {0x0E,                               // CLI
+                 0x86, 0x0C, 0x97, 0x08,             // LDAA #$0C, STAA $08: compare and overflow enabled
+                 0xCE, 0x00, 0x00,                   // LDX #$0000
+                 0x7E, 0x12, 0xF0});                 // JMP $12F0
+    put(0x12F0, {0xDC, 0x09,                         // $12F0: LDD $09
+                 0xC3, 0x00, 0x30,                   // ADDD #$0030
+                 0xDD, 0x0B,                         // STD $0B
+                 0x08, 0x01, 0x01, 0x01, 0x01, 0x01, // INX, NOPs up to $12FC
+                 0x86, 0x5A,                         // $12FD: LDAA #$5A
+                 0xC6, 0xA5,                         // $12FF: LDAB #$A5, its operand on the next page
+                 0x7C, 0x01, 0x00,                   // $1301: INC $0100
+                 0xBD, 0xDF, 0xFE,                   // JSR $DFFE: the mirror's last bytes, then $E000
+                 0xBD, 0xF8, 0xFE,                   // JSR $F8FE: on into the trap page $F9
+                 0x20, 0xE4});                       // BRA $12F0, back over the page boundary
+    put(0xFFFE, {0x01, 0x01});                       // $DFFE in the mirror: NOP, NOP, then on at $E000
+    put(0xE000, {0x39});                             // RTS
+    put(0xF8FE, {0x01, 0x01});                       // NOP, NOP, then on at $F900
+    put(0xF900, {0x39});                             // RTS
+}
+
 } // namespace
 
 // Inside a slice the counters are advanced only at events (and delay loops may run many
@@ -294,7 +321,11 @@ TEST_P(SliceRules, MatchesThePerInstructionRules) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Slice, SliceRules, ::testing::Values(&loadTimerProgram, &loadDelayLoopProgram),
-                         [](const auto& info) {
-                             return info.index == 0 ? "TimerProgram" : "DelayLoopProgram";
-                         });
+std::string sliceRulesProgramName(const ::testing::TestParamInfo<void (*)()>& info) {
+    static const char* const names[] = {"TimerProgram", "DelayLoopProgram", "PageCrossingProgram"};
+    return names[info.index];
+}
+INSTANTIATE_TEST_SUITE_P(Slice, SliceRules,
+                         ::testing::Values(&loadTimerProgram, &loadDelayLoopProgram,
+                                           &loadPageCrossingProgram),
+                         sliceRulesProgramName);
