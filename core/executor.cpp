@@ -243,6 +243,63 @@ template <class In> int executeWith(Cpu6803& cpu, std::uint8_t opcode, In& in) {
     return executeWith(cpu, opcode, in);
 }
 
+// The opcodes most likely to follow each opcode, by the idioms of 6800-family code: a
+// shift or rotate of a many-byte number is followed by the same on the next byte; a load by
+// the store or the operation with carry on the same accumulator in the same mode (a
+// many-byte copy or sum), an operation by the store of its result, a store by the load of
+// the next byte; a compare or test by BNE or BEQ; INX, DEX, INS, DES and the pushes and
+// pulls come in rows. -1: no guess. Which opcode really follows never depends on these:
+// they only let the loop reach the likely ones by a direct jump (see runFromFetchPages).
+struct LikelySuccessors {
+    int first, second;
+};
+// clang-format off
+constexpr LikelySuccessors likelySuccessorsOf(int opcode) {
+    const int row = opcode >> 4, column = opcode & 0xF;
+    const bool shiftOrRotate = column == 4 || (column >= 6 && column <= 9);
+    if (row >= 4 && row <= 7 && shiftOrRotate) return {opcode, -1};
+    switch (opcode) {
+    case 0x01: case 0x04: case 0x05:            // NOP, LSRD, ASLD
+    case 0x31: case 0x32: case 0x33: case 0x34: // INS, PULA, PULB, DES
+    case 0x36: case 0x37: case 0x38: case 0x3C: // PSHA, PSHB, PULX, PSHX
+        return {opcode, -1};
+    case 0x08: case 0x09:                       // INX, DEX: again, or the loop's BNE
+        return {opcode, 0x26};
+    case 0x4A: case 0x5A: case 0x4C: case 0x5C: // DECA, DECB, INCA, INCB
+    case 0x4D: case 0x5D: case 0x6D: case 0x7D: // TSTA, TSTB, TST
+    case 0x11:                                  // CBA
+        return {0x26, 0x27};
+    default: break;
+    }
+    if (row < 8) return {-1, -1};
+    // The memory modes' rows: $9/$D direct, $A/$E indexed, $B/$F extended; the immediate
+    // rows $8/$C store to the direct row.
+    const int storeRow = (row & 3) == 0 ? row + 1 : row;
+    switch (column) {
+    case 0x6: // LDAA, LDAB
+        return (row & 3) == 0 ? LikelySuccessors{storeRow << 4 | 0x7, -1}
+                              : LikelySuccessors{row << 4 | 0x7, row << 4 | 0x9};
+    case 0x0: case 0x2: case 0x4: case 0x8: case 0x9: case 0xA: case 0xB: // SUB SBC AND EOR ADC OR ADD
+        return {storeRow << 4 | 0x7, -1};
+    case 0x7: // STAA, STAB
+        return {row << 4 | 0x6, -1};
+    case 0x1: case 0x5: // CMP, BIT
+        return {0x26, 0x27};
+    case 0xC: // CPX on the A rows, LDD on the B rows
+        return row < 0xC ? LikelySuccessors{0x26, 0x27} : LikelySuccessors{storeRow << 4 | 0xD, -1};
+    case 0x3: // SUBD, ADDD
+        return row < 0xC ? LikelySuccessors{-1, -1} : LikelySuccessors{storeRow << 4 | 0xD, -1};
+    default: return {-1, -1};
+    }
+}
+// clang-format on
+constexpr auto likelySuccessors = [] {
+    std::array<LikelySuccessors, 256> table{};
+    for (int opcode = 0; opcode < 256; ++opcode)
+        table[opcode] = likelySuccessorsOf(opcode);
+    return table;
+}();
+
 // The instruction loop's own dispatch: every instruction ends with its own countdown step
 // and an indirect jump to the label of the next opcode, instead of all of them going back
 // through one jump of a switch. A single jump shared by all opcodes is predicted from the
@@ -257,6 +314,13 @@ template <class In> int executeWith(Cpu6803& cpu, std::uint8_t opcode, In& in) {
 // one that set PC (DONE_JUMP: branches, jumps, calls, returns) they are found from PC's
 // distance to the run's first address. Either way one comparison with the end of the run
 // tells whether they are still in it; only a new run takes a look-up in the fetch pages.
+//
+// Before its indirect jump, each instruction compares the next opcode with the one or two
+// that most often follow its own (likelySuccessors) and, on a match, jumps to that label
+// directly: OPCODE(n) sets thisOpcode, a constant at each label, so the compiler turns those
+// jumps into direct ones. A direct jump that the processor predicts costs it several cycles
+// less than an indirect one, even a well predicted one (quodlin-interpreter-bench: 32 NOPs
+// in a row ran nearly three times faster, direct-mode loads, adds and stores 1.3 times).
 [[gnu::flatten]] int runFromFetchPages(Cpu6803& registers, int& countdownInRegister,
                                        const FetchPages& fetch) {
     using namespace ccBit;
@@ -276,6 +340,7 @@ template <class In> int executeWith(Cpu6803& cpu, std::uint8_t opcode, In& in) {
     PageOperands in{nullptr, 0};
     const std::uint8_t* code = nullptr; // the bytes at PC (until the next instruction's are found)
     FetchRun& run = slice.fetchRun;
+    int thisOpcode = 0;
     // The next instruction, its bytes at `code` in the run: its operands come from there and
     // the jump goes to its opcode's label.
     //
@@ -290,6 +355,10 @@ template <class In> int executeWith(Cpu6803& cpu, std::uint8_t opcode, In& in) {
         slice.eventCountdown = countdown;                                                                    \
         cpu.pc = static_cast<std::uint16_t>(cpu.pc + 1);                                                     \
         in = PageOperands{code + 1, countdown};                                                              \
+        if (code[0] == likelySuccessors[thisOpcode].first)                                                   \
+            goto* opcodeLabels[likelySuccessors[thisOpcode].first];                                          \
+        if (code[0] == likelySuccessors[thisOpcode].second)                                                  \
+            goto* opcodeLabels[likelySuccessors[thisOpcode].second];                                         \
         goto* opcodeLabels[code[0]];                                                                         \
     } while (0)
     // The step after each instruction: its cycles counted down; at 0 or below, the stop.
@@ -302,7 +371,7 @@ template <class In> int executeWith(Cpu6803& cpu, std::uint8_t opcode, In& in) {
         if (countdown <= 0) [[unlikely]]                                                                     \
             goto stop;                                                                                       \
     } while (0)
-#define OPCODE(n) op_##n:
+#define OPCODE(n) op_##n : thisOpcode = n;
 #define DONE(instructionCycles)                                                                              \
     do {                                                                                                     \
         COUNT_DOWN(instructionCycles);                                                                       \
