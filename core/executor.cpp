@@ -407,11 +407,7 @@ newRun:
             slice.eventCountdown = countdown;
             goto offThePages;
         }
-        const int firstPage = fetch.runFirstPage[page];
-        run.address = static_cast<std::uint16_t>(firstPage << 8);
-        run.bytes = fetch.bytes[firstPage];
-        run.length = static_cast<unsigned>(fetch.runEnd[page] - run.bytes);
-        run.end = reinterpret_cast<std::uintptr_t>(fetch.runEnd[page]);
+        run = fetch.runs[page];
         code = run.bytes + (cpu.pc - run.address);
     }
     NEXT_INSTRUCTION();

@@ -12,25 +12,24 @@ int executeInstruction();
 struct Cpu6803;
 // The same on a register set of the caller's (the slice keeps its own copy in registers).
 int executeOn(Cpu6803& cpu);
-// The pages that the slice's instruction loop fetches from. A page's `bytes` are given when
-// reading them through readByte would give the same bytes without side effects, up to two
-// bytes past the page included, else null. Fetch pages whose bytes lie one after the other
-// form a run: `runFirstPage` is the first page of the page's run and `runEnd` points just
-// past the bytes of its last page. Within a run, an address and its byte stand in one
-// fixed relation, so the loop follows PC through it by the host pointer alone.
-struct FetchPages {
-    std::array<const std::uint8_t*, 256> bytes;
-    std::array<const std::uint8_t*, 256> runEnd;
-    std::array<std::uint8_t, 256> runFirstPage;
-};
-// The run of fetch pages that the instruction loop is in: its bytes, the address of the
-// first and the length, and the address just past its bytes, for the comparison after an
-// instruction that ran on. A forgotten run (length and end 0) holds nothing.
+// A run of fetch pages (see FetchPages): its bytes, the address of the first and the
+// length, and the address just past its bytes, for the comparison after an instruction that
+// ran on. A forgotten run (length and end 0) holds nothing.
 struct FetchRun {
     std::uintptr_t end;
     unsigned length;
     std::uint16_t address;
     const std::uint8_t* bytes;
+};
+// The pages that the slice's instruction loop fetches from. A page's `bytes` are given when
+// reading them through readByte would give the same bytes without side effects, up to two
+// bytes past the page included, else null. Fetch pages whose bytes lie one after the other
+// form a run, which `runs` gives for each of its pages. Within a run, an address and its
+// byte stand in one fixed relation, so the loop follows PC through it by the host pointer
+// alone.
+struct FetchPages {
+    std::array<const std::uint8_t*, 256> bytes;
+    std::array<FetchRun, 256> runs;
 };
 inline void forgetFetchRun(FetchRun& run) {
     run.end = 0;

@@ -33,19 +33,24 @@ void mapFetchPages() {
         const bool nextFollows = page < 255 && bytes && plainReadPage(page + 1) == bytes + 256;
         fetch.bytes[page] = nextFollows && !slice.trapPages[page] ? bytes : nullptr;
     }
-    for (int page = 0; page < 256; ++page) {
-        const bool continuesRun = page > 0 && fetch.bytes[page] && fetch.bytes[page - 1] &&
-                                  fetch.bytes[page - 1] + 256 == fetch.bytes[page];
-        fetch.runFirstPage[page] =
-            static_cast<std::uint8_t>(continuesRun ? fetch.runFirstPage[page - 1] : page);
-    }
+    // Each run from its last page down: a page whose bytes follow those of the page before
+    // belongs to the same run, which then starts lower.
     for (int page = 255; page >= 0; --page) {
-        const bool runGoesOn =
-            page < 255 && fetch.bytes[page + 1] && fetch.runFirstPage[page + 1] != page + 1;
-        fetch.runEnd[page] = !fetch.bytes[page] ? nullptr
-                             : runGoesOn        ? fetch.runEnd[page + 1]
-                                                : fetch.bytes[page] + 256;
+        FetchRun& run = fetch.runs[page];
+        if (!fetch.bytes[page]) {
+            run = FetchRun{0, 0, 0, nullptr};
+            continue;
+        }
+        const bool runGoesOn = page < 255 && fetch.bytes[page + 1] == fetch.bytes[page] + 256;
+        const auto end =
+            runGoesOn ? fetch.runs[page + 1].end : reinterpret_cast<std::uintptr_t>(fetch.bytes[page] + 256);
+        run = FetchRun{end, static_cast<unsigned>(end - reinterpret_cast<std::uintptr_t>(fetch.bytes[page])),
+                       static_cast<std::uint16_t>(page << 8), fetch.bytes[page]};
     }
+    // ... then every page of a run gets the run from its first page.
+    for (int page = 1; page < 256; ++page)
+        if (fetch.bytes[page] && fetch.bytes[page - 1] && fetch.bytes[page - 1] + 256 == fetch.bytes[page])
+            fetch.runs[page] = fetch.runs[page - 1];
     forgetFetchRun(slice.fetchRun); // a loop under way looks its run up again
     slice.fetchPagesMapped = true;
     slice.mappedRamTop = memory.ramTop;
