@@ -396,11 +396,7 @@ constexpr auto likelySuccessors = [] {
 #undef DONE_JUMP
 #undef COUNT_DOWN
 newRun:
-    if (slice.countdownChanged) {
-        slice.countdownChanged = false;
-        countdown = slice.eventCountdown - cycles;
-        if (countdown <= 0) goto stop;
-    }
+    if (takeMovedCountdown(countdown, cycles) && countdown <= 0) goto stop;
     {
         const int page = cpu.pc >> 8;
         if (!fetch.bytes[page]) {
@@ -420,10 +416,7 @@ undefinedOpcode:
     goto leave;
 stop:
     // The countdown as newRun would have read it back: the stop may have moved.
-    if (slice.countdownChanged) {
-        slice.countdownChanged = false;
-        countdown = slice.eventCountdown - cycles;
-    }
+    takeMovedCountdown(countdown, cycles);
     slice.eventCountdown = countdown;
 leave:
     registers = cpu;

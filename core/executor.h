@@ -45,7 +45,7 @@ inline void forgetFetchRun(FetchRun& run) {
 //        code that instruction reached moved the stop further) the cycles still to run
 //   0    the instruction at PC is off the pages (nothing run for it)
 //   < 0  an undefined opcode ran; its address is in slice.illegalOpcodeAddress
-int runFromFetchPages(Cpu6803& registers, int& countdown, const FetchPages& pages);
+int runFromFetchPages(Cpu6803& registers, int& countdown, const FetchPages& fetch);
 
 // How an opcode's operand bytes are read (the addressing mode).
 enum class OperandMode : unsigned char {

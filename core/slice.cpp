@@ -33,24 +33,22 @@ void mapFetchPages() {
         const bool nextFollows = page < 255 && bytes && plainReadPage(page + 1) == bytes + 256;
         fetch.bytes[page] = nextFollows && !slice.trapPages[page] ? bytes : nullptr;
     }
-    // Each run from its last page down: a page whose bytes follow those of the page before
-    // belongs to the same run, which then starts lower.
-    for (int page = 255; page >= 0; --page) {
-        FetchRun& run = fetch.runs[page];
-        if (!fetch.bytes[page]) {
-            run = FetchRun{0, 0, 0, nullptr};
+    // The runs: from each fetch page that does not continue the one below, as far as the
+    // bytes go on, each of its pages given the whole run.
+    for (int first = 0; first < 256;) {
+        if (!fetch.bytes[first]) {
+            fetch.runs[first++] = FetchRun{0, 0, 0, nullptr};
             continue;
         }
-        const bool runGoesOn = page < 255 && fetch.bytes[page + 1] == fetch.bytes[page] + 256;
-        const auto end =
-            runGoesOn ? fetch.runs[page + 1].end : reinterpret_cast<std::uintptr_t>(fetch.bytes[page] + 256);
-        run = FetchRun{end, static_cast<unsigned>(end - reinterpret_cast<std::uintptr_t>(fetch.bytes[page])),
-                       static_cast<std::uint16_t>(page << 8), fetch.bytes[page]};
+        int end = first + 1; // the page after the run
+        while (end < 256 && fetch.bytes[end] == fetch.bytes[end - 1] + 256)
+            ++end;
+        const unsigned length = static_cast<unsigned>(end - first) * 256;
+        const FetchRun run{reinterpret_cast<std::uintptr_t>(fetch.bytes[first] + length), length,
+                           static_cast<std::uint16_t>(first << 8), fetch.bytes[first]};
+        while (first < end)
+            fetch.runs[first++] = run;
     }
-    // ... then every page of a run gets the run from its first page.
-    for (int page = 1; page < 256; ++page)
-        if (fetch.bytes[page] && fetch.bytes[page - 1] && fetch.bytes[page - 1] + 256 == fetch.bytes[page])
-            fetch.runs[page] = fetch.runs[page - 1];
     forgetFetchRun(slice.fetchRun); // a loop under way looks its run up again
     slice.fetchPagesMapped = true;
     slice.mappedRamTop = memory.ramTop;
@@ -312,10 +310,7 @@ namespace {
             c = applyTrapsAndExecute();
             registers = cpu;
             if (c >= 0) {
-                if (slice.countdownChanged) [[unlikely]] {
-                    slice.countdownChanged = false;
-                    countdown = slice.eventCountdown;
-                }
+                takeMovedCountdown(countdown, 0);
                 countdown -= c;
                 slice.eventCountdown = countdown;
             }

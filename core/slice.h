@@ -116,6 +116,16 @@ struct Slice {
 };
 extern Slice slice;
 
+// After an instruction of `cycles` cycles (counted off `countdown` or not yet, 0): when code
+// it reached set slice.eventCountdown, which held the countdown before the instruction,
+// takes the countdown from there, less those cycles, and returns true.
+inline bool takeMovedCountdown(int& countdown, int cycles) {
+    if (!slice.countdownChanged) return false;
+    slice.countdownChanged = false;
+    countdown = slice.eventCountdown - cycles;
+    return true;
+}
+
 // The share of the next audio sample in a machine clocked at `cyclesPerSecond` with
 // `samplesPerSecond` samples: the whole cycles per sample, one more whenever the carried
 // fractions (`fractionSum`, in 1/samplesPerSecond, kept in 0..samplesPerSecond-1) add up to one.
