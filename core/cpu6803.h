@@ -122,21 +122,26 @@ constexpr auto shiftFlagsOf = [] {
 inline unsigned shiftFlags(unsigned r, unsigned cOut) {
     return shiftFlagsOf[(cOut & 1) << 8 | (r & 0xFF)];
 }
-// The rotates through C, result and flags together for each carry in (the table's half) and
-// operand m: the flags in the high byte, the result in the low one. One load does all of
-// ROR and ROL, which the FP routines run more than anything else.
-constexpr std::array<std::uint16_t, 512> rotateTableOf(bool left) {
-    std::array<std::uint16_t, 512> table{};
+// The rotates through C: result and flags of operand m for both carries in, the carry in 0
+// in the low half, 1 in the high half; each half holds the flags in its high byte and the
+// result in its low one. The load depends on m alone and the carry in only picks a half by
+// a shift, so a row of rotates (the FP routines' many-byte shifts) does not wait on one
+// load after another through C.
+constexpr std::array<std::uint32_t, 256> rotateTableOf(bool left) {
+    std::array<std::uint32_t, 256> table{};
     for (unsigned cIn = 0; cIn < 2; ++cIn)
         for (unsigned m = 0; m < 256; ++m) {
             const unsigned r = left ? ((m << 1) | cIn) & 0xFF : (m >> 1) | (cIn << 7);
             const unsigned cOut = left ? m >> 7 : m & 1;
-            table[cIn << 8 | m] = static_cast<std::uint16_t>(shiftFlagsOf[cOut << 8 | r] << 8 | r);
+            table[m] |= static_cast<std::uint32_t>(shiftFlagsOf[cOut << 8 | r] << 8 | r) << (16 * cIn);
         }
     return table;
 }
 constexpr auto rotateRightOf = rotateTableOf(false);
 constexpr auto rotateLeftOf = rotateTableOf(true);
+inline unsigned rotated(const std::array<std::uint32_t, 256>& table, unsigned cIn, std::uint8_t m) {
+    return (table[m] >> (cIn << 4)) & 0xFFFF;
+}
 } // namespace cpuFlags
 
 // Eight-bit operations: operands a (register) and m (memory or immediate); each sets CC
@@ -240,13 +245,13 @@ inline std::uint8_t opLsr(Cpu6803& cpu, std::uint8_t m) {
 }
 inline std::uint8_t opRol(Cpu6803& cpu, std::uint8_t m) {
     using namespace cpuFlags;
-    const unsigned both = rotateLeftOf[(cpu.cc & c) << 8 | m];
+    const unsigned both = rotated(rotateLeftOf, cpu.cc & c, m);
     setFlags(cpu, n | z | v | c, both >> 8);
     return static_cast<std::uint8_t>(both);
 }
 inline std::uint8_t opRor(Cpu6803& cpu, std::uint8_t m) {
     using namespace cpuFlags;
-    const unsigned both = rotateRightOf[(cpu.cc & c) << 8 | m];
+    const unsigned both = rotated(rotateRightOf, cpu.cc & c, m);
     setFlags(cpu, n | z | v | c, both >> 8);
     return static_cast<std::uint8_t>(both);
 }
