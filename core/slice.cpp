@@ -305,15 +305,18 @@ namespace {
     for (;;) {
         int c = runFromFetchPages(registers, countdown, slice.fetchPages);
         if (c == 0) {
-            // Off the fetch pages: the traps, then the instruction through readByte.
+            // Off the fetch pages: the traps, then the instruction through readByte, for as
+            // long as the instructions stay off the pages before the stop (the loop would
+            // only hand each of them back).
             cpu = registers;
-            c = applyTrapsAndExecute();
-            registers = cpu;
-            if (c >= 0) {
+            do {
+                c = applyTrapsAndExecute();
+                if (c < 0) break;
                 takeMovedCountdown(countdown, 0);
                 countdown -= c;
                 slice.eventCountdown = countdown;
-            }
+            } while (countdown > 0 && !slice.fetchPages.bytes[cpu.pc >> 8]);
+            registers = cpu;
         }
         if (c < 0) [[unlikely]] {
             illegal = true;
