@@ -417,13 +417,14 @@ constexpr auto likelySuccessors = [] {
 newRun:
     if (takeMovedCountdown(countdown, cycles) && countdown <= 0) goto stop;
     {
-        const int page = cpu.pc >> 8;
-        if (!fetch.bytes[page]) {
+        const FetchRun& found = fetch.runs[cpu.pc >> 8];
+        const unsigned offset = static_cast<std::uint16_t>(cpu.pc - found.address);
+        if (offset >= found.length) {
             slice.eventCountdown = countdown;
             goto offThePages;
         }
-        run = fetch.runs[page];
-        code = run.bytes + (cpu.pc - run.address);
+        run = found;
+        code = run.bytes + offset;
     }
     NEXT_INSTRUCTION();
 #undef NEXT_INSTRUCTION

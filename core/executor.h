@@ -21,16 +21,21 @@ struct FetchRun {
     std::uint16_t address;
     const std::uint8_t* bytes;
 };
-// The pages that the slice's instruction loop fetches from. A page's `bytes` are given when
-// reading them through readByte would give the same bytes without side effects, up to two
-// bytes past the page included, else null. Fetch pages whose bytes lie one after the other
-// form a run, which `runs` gives for each of its pages. Within a run, an address and its
-// byte stand in one fixed relation, so the loop follows PC through it by the host pointer
-// alone.
+// Where the slice's instruction loop fetches from: runs of addresses whose bytes lie one
+// after the other and read as readByte would give them, without side effects, up to two
+// bytes past the run included. `runs` gives for each page the run that holds it, or an
+// empty run. A run holds whole pages, except that the RAM's may begin inside page 0, at
+// its first plain address (the BASIC ROM's character-fetch routine runs there). Within a
+// run, an address and its byte stand in one fixed relation, so the loop follows PC through
+// it by the host pointer alone.
 struct FetchPages {
-    std::array<const std::uint8_t*, 256> bytes;
     std::array<FetchRun, 256> runs;
 };
+// Whether the instruction at `pc` is on the fetch pages.
+inline bool onFetchPages(const FetchPages& fetch, std::uint16_t pc) {
+    const FetchRun& run = fetch.runs[pc >> 8];
+    return static_cast<std::uint16_t>(pc - run.address) < run.length;
+}
 inline void forgetFetchRun(FetchRun& run) {
     run.end = 0;
     run.length = 0;

@@ -16,38 +16,47 @@ Slice slice;
 
 namespace {
 
-// Where the instruction loop fetches instructions: for each page, its bytes when every read
-// of the page and of the next one is plain, the next page's bytes are stored right after
-// (so that an instruction at the end of the page reads on into it) and the page holds no
-// trap address; else nullptr. One look-up thus both passes the trap test and gives the
-// instruction's bytes; a null page takes the full path (traps, then readByte). Fetch pages
-// stored one after the other form runs (the RAM's, the ROM's between its trap pages), which
-// the loop crosses without a look-up. Mapped whenever trapPages changes, and at the start
-// of a slice when the plain range of the memory map is not the one mapped last (a hard
+// Where the instruction loop fetches instructions. A fetch page is one whose every read, and
+// every read of the next page, is plain, whose next page's bytes are stored right after it
+// (so that an instruction at the end of the page reads on into it) and which holds no trap
+// address. Fetch pages stored one after the other form runs (the RAM's, the ROM's between
+// its trap pages), which the loop crosses without a look-up; an address outside every run
+// takes the full path (traps, then readByte). Mapped whenever trapPages changes, and at the
+// start of a slice when the plain range of the memory map is not the one mapped last (a hard
 // reset to another type between slices). The table is slice.fetchPages.
 
 void mapFetchPages() {
     FetchPages& fetch = slice.fetchPages;
+    std::array<const std::uint8_t*, 256> pageBytes; // a fetch page's bytes, or nullptr
     for (int page = 0; page < 256; ++page) {
         const std::uint8_t* bytes = plainReadPage(page);
         const bool nextFollows = page < 255 && bytes && plainReadPage(page + 1) == bytes + 256;
-        fetch.bytes[page] = nextFollows && !slice.trapPages[page] ? bytes : nullptr;
+        pageBytes[page] = nextFollows && !slice.trapPages[page] ? bytes : nullptr;
     }
     // The runs: from each fetch page that does not continue the one below, as far as the
-    // bytes go on, each of its pages given the whole run.
+    // bytes go on, each of its pages given the whole run. The run that goes on from page 1
+    // begins at the first plain address of page 0 when page 0 has one (types 0-5: $10).
     for (int first = 0; first < 256;) {
-        if (!fetch.bytes[first]) {
+        if (!pageBytes[first]) {
             fetch.runs[first++] = FetchRun{0, 0, 0, nullptr};
             continue;
         }
         int end = first + 1; // the page after the run
-        while (end < 256 && fetch.bytes[end] == fetch.bytes[end - 1] + 256)
+        while (end < 256 && pageBytes[end] == pageBytes[end - 1] + 256)
             ++end;
-        const unsigned length = static_cast<unsigned>(end - first) * 256;
-        const FetchRun run{reinterpret_cast<std::uintptr_t>(fetch.bytes[first] + length), length,
-                           static_cast<std::uint16_t>(first << 8), fetch.bytes[first]};
-        while (first < end)
-            fetch.runs[first++] = run;
+        unsigned start = static_cast<unsigned>(first) << 8;
+        const std::uint8_t* bytes = pageBytes[first];
+        if (first == 1 && !pageBytes[0] && !slice.trapPages[0] && memory.plainReadsFrom < 0x100 &&
+            bytes == &memory.memoryImage[0x100]) {
+            start = memory.plainReadsFrom;
+            bytes = &memory.memoryImage[start];
+        }
+        const unsigned length = (static_cast<unsigned>(end) << 8) - start;
+        const FetchRun run{reinterpret_cast<std::uintptr_t>(bytes + length), length,
+                           static_cast<std::uint16_t>(start), bytes};
+        for (int page = static_cast<int>(start >> 8); page < end; ++page)
+            fetch.runs[page] = run;
+        first = end;
     }
     forgetFetchRun(slice.fetchRun); // a loop under way looks its run up again
     slice.fetchPagesMapped = true;
@@ -315,7 +324,7 @@ namespace {
                 takeMovedCountdown(countdown, 0);
                 countdown -= c;
                 slice.eventCountdown = countdown;
-            } while (countdown > 0 && !slice.fetchPages.bytes[cpu.pc >> 8]);
+            } while (countdown > 0 && !onFetchPages(slice.fetchPages, cpu.pc));
             registers = cpu;
         }
         if (c < 0) [[unlikely]] {

@@ -245,9 +245,11 @@ void loadDelayLoopProgram() {
 }
 
 // Code that runs on across page boundaries, out of the RAM into the ROM's mirror and its
-// trap pages and back, while it moves the compare value (which makes the slice look at its
-// countdown again in the middle of a run of pages) and the interrupts come: wherever the
-// slice's loop fetches from, it must find the bytes that readByte gives.
+// trap pages and back, and in page 0 (code that changes its own operand, as the BASIC ROM's
+// character fetch does, and code at the first address of page 0 read without side effects),
+// while it moves the compare value (which makes the slice look at its countdown again in
+// the middle of a run of pages) and the interrupts come: wherever the slice's loop fetches
+// from, it must find the bytes that readByte gives.
 void loadPageCrossingProgram() {
     loadTimerProgram();                              // its interrupt handlers and vectors
     put(0x1000, {0x0E,                               // CLI
@@ -263,11 +265,17 @@ void loadPageCrossingProgram() {
                  0x7C, 0x01, 0x00,                   // $1301: INC $0100
                  0xBD, 0xDF, 0xFE,                   // JSR $DFFE: the mirror's last bytes, then $E000
                  0xBD, 0xF8, 0xFE,                   // JSR $F8FE: on into the trap page $F9
-                 0x20, 0xE4});                       // BRA $12F0, back over the page boundary
+                 0xBD, 0x00, 0xF0,                   // JSR $00F0: the internal RAM
+                 0xBD, 0x00, 0x10,                   // JSR $0010: page 0's first plain address
+                 0x20, 0xDE});                       // BRA $12F0, back over the page boundary
     put(0xFFFE, {0x01, 0x01});                       // $DFFE in the mirror: NOP, NOP, then on at $E000
     put(0xE000, {0x39});                             // RTS
     put(0xF8FE, {0x01, 0x01});                       // NOP, NOP, then on at $F900
     put(0xF900, {0x39});                             // RTS
+    put(0x00F0, {0x7C, 0x00, 0xF5,                   // $00F0: INC $00F5, the next operand's low byte
+                 0xB6, 0x13, 0x00,                   // $00F3: LDAA $1300 (then $1301, ...)
+                 0x97, 0xE0, 0x39});                 // STAA $E0, RTS
+    put(0x0010, {0x01, 0x39});                       // NOP, RTS
 }
 
 } // namespace
