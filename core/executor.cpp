@@ -392,7 +392,7 @@ constexpr auto likelySuccessors = [] {
 #define DONE_JUMP(instructionCycles)                                                                         \
     do {                                                                                                     \
         COUNT_DOWN(instructionCycles);                                                                       \
-        const unsigned offset = static_cast<std::uint16_t>(cpu.pc - run.address);                            \
+        const unsigned offset = offsetInRun(run, cpu.pc);                                                    \
         if (offset >= run.length) [[unlikely]]                                                               \
             goto newRun;                                                                                     \
         code = run.bytes + offset;                                                                           \
@@ -418,7 +418,7 @@ newRun:
     if (takeMovedCountdown(countdown, cycles) && countdown <= 0) goto stop;
     {
         const FetchRun& found = fetch.runs[cpu.pc >> 8];
-        const unsigned offset = static_cast<std::uint16_t>(cpu.pc - found.address);
+        const unsigned offset = offsetInRun(found, cpu.pc);
         if (offset >= found.length) {
             slice.eventCountdown = countdown;
             goto offThePages;

@@ -31,10 +31,15 @@ struct FetchRun {
 struct FetchPages {
     std::array<FetchRun, 256> runs;
 };
+// The distance of `pc` from the run's first address: below run.length exactly when `pc`
+// lies in the run (an address below the first wraps to a large distance).
+inline unsigned offsetInRun(const FetchRun& run, std::uint16_t pc) {
+    return static_cast<std::uint16_t>(pc - run.address);
+}
 // Whether the instruction at `pc` is on the fetch pages.
 inline bool onFetchPages(const FetchPages& fetch, std::uint16_t pc) {
     const FetchRun& run = fetch.runs[pc >> 8];
-    return static_cast<std::uint16_t>(pc - run.address) < run.length;
+    return offsetInRun(run, pc) < run.length;
 }
 inline void forgetFetchRun(FetchRun& run) {
     run.end = 0;
