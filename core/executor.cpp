@@ -245,6 +245,15 @@ template <class In> int executeWith(Cpu6803& cpu, std::uint8_t opcode, In& in) {
     return executeWith(cpu, opcode, in);
 }
 
+DispatchProfile dispatchProfile;
+bool countsDispatches() {
+#ifdef QUODLIN_COUNT_DISPATCH
+    return true;
+#else
+    return false;
+#endif
+}
+
 // The opcodes most likely to follow each opcode, by the idioms of 6800-family code: a
 // shift or rotate of a many-byte number is followed by the same on the next byte; a load by
 // the store or the operation with carry on the same accumulator in the same mode (a
@@ -295,10 +304,26 @@ constexpr LikelySuccessors likelySuccessorsOf(int opcode) {
     }
 }
 // clang-format on
+// The guesses for each dispatch key (see DispatchProfile): the idioms above for an opcode's
+// own key, none for a branch taken. A build configured with QUODLIN_DISPATCH_GUESSES takes
+// them from that file instead, where it gives them: lines GUESS(key, first, second), which
+// scripts/pgo-build.sh writes from the successor counts of its training runs. Such a file
+// fits the code those runs ran (the BASIC ROM's own loops), which no fixed rule of idioms
+// does; it belongs to that build alone. A key or opcode out of range stops the compilation.
 constexpr auto likelySuccessors = [] {
-    std::array<LikelySuccessors, 256> table{};
-    for (int opcode = 0; opcode < 256; ++opcode)
-        table[opcode] = likelySuccessorsOf(opcode);
+    std::array<LikelySuccessors, dispatchKeys> table{};
+    for (int key = 0; key < dispatchKeys; ++key)
+        table[key] = key < 256 ? likelySuccessorsOf(key) : LikelySuccessors{-1, -1};
+#ifdef QUODLIN_DISPATCH_GUESSES
+    const auto guess = [&table](int key, int first, int second) {
+        if (key < 0 || key >= dispatchKeys || first < -1 || first > 255 || second < -1 || second > 255)
+            throw "GUESS(key, first, second): key 0-511, opcodes 0-255 or -1";
+        table[key] = LikelySuccessors{first, second};
+    };
+#define GUESS(key, first, second) guess(key, first, second);
+#include QUODLIN_DISPATCH_GUESSES
+#undef GUESS
+#endif
     return table;
 }();
 
@@ -323,6 +348,10 @@ constexpr auto likelySuccessors = [] {
 // jumps into direct ones. A direct jump that the processor predicts costs it several cycles
 // less than an indirect one, even a well predicted one (quodlin-interpreter-bench: 32 NOPs
 // in a row ran nearly three times faster, direct-mode loads, adds and stores 1.3 times).
+// The guesses must be constants for that: guesses learnt while the program runs, read from
+// a table, leave indirect jumps and measured slower than the fixed ones. Guesses fitted to
+// a program come from a build of their own (QUODLIN_DISPATCH_GUESSES, scripts/pgo-build.sh):
+// the BASIC loop ran 1.1 times as fast with the ROM's.
 //
 // A conditional branch (BRANCH) is a conditional jump of the host's own, and each outcome
 // ends with its own indirect jump: taken by DONE_JUMP, not taken by DONE. Computed without
@@ -359,17 +388,24 @@ constexpr auto likelySuccessors = [] {
     // countdown is read back, less that instruction's cycles, as if it had been read back
     // before them; a stop it brings is taken. Before each instruction slice.eventCountdown
     // holds the countdown, for that code.
-#define NEXT_INSTRUCTION()                                                                                   \
+    //
+    // `key` is the dispatch key of the instruction that ends here (its opcode, or a branch's
+    // taken key), a constant at each use, so that its guesses become direct jumps.
+#define NEXT_INSTRUCTION(key)                                                                                \
     do {                                                                                                     \
         slice.eventCountdown = countdown;                                                                    \
         cpu.pc = static_cast<std::uint16_t>(cpu.pc + 1);                                                     \
         in = PageOperands{code + 1, countdown};                                                              \
-        if (code[0] == likelySuccessors[thisOpcode].first)                                                   \
-            goto* opcodeLabels[likelySuccessors[thisOpcode].first];                                          \
-        if (code[0] == likelySuccessors[thisOpcode].second)                                                  \
-            goto* opcodeLabels[likelySuccessors[thisOpcode].second];                                         \
+        COUNT_DISPATCH(key);                                                                                 \
+        if (code[0] == likelySuccessors[key].first) goto* opcodeLabels[likelySuccessors[key].first];         \
+        if (code[0] == likelySuccessors[key].second) goto* opcodeLabels[likelySuccessors[key].second];       \
         goto* opcodeLabels[code[0]];                                                                         \
     } while (0)
+#ifdef QUODLIN_COUNT_DISPATCH
+#define COUNT_DISPATCH(key) ++dispatchProfile.counts[key][code[0]]
+#else
+#define COUNT_DISPATCH(key) (void)0
+#endif
     // The step after each instruction: its cycles counted down; at 0 or below, the stop.
 #define COUNT_DOWN(instructionCycles)                                                                        \
     do {                                                                                                     \
@@ -387,22 +423,23 @@ constexpr auto likelySuccessors = [] {
         code = in.bytes;                                                                                     \
         if (reinterpret_cast<std::uintptr_t>(code) >= run.end) [[unlikely]]                                  \
             goto newRun;                                                                                     \
-        NEXT_INSTRUCTION();                                                                                  \
+        NEXT_INSTRUCTION(thisOpcode);                                                                        \
     } while (0)
-#define DONE_JUMP(instructionCycles)                                                                         \
+#define DONE_JUMP(instructionCycles) DONE_JUMP_FROM(thisOpcode, instructionCycles)
+#define DONE_JUMP_FROM(key, instructionCycles)                                                               \
     do {                                                                                                     \
         COUNT_DOWN(instructionCycles);                                                                       \
         const unsigned offset = offsetInRun(run, cpu.pc);                                                    \
         if (offset >= run.length) [[unlikely]]                                                               \
             goto newRun;                                                                                     \
         code = run.bytes + offset;                                                                           \
-        NEXT_INSTRUCTION();                                                                                  \
+        NEXT_INSTRUCTION(key);                                                                               \
     } while (0)
 #define BRANCH(taken)                                                                                        \
     do {                                                                                                     \
         if (taken) {                                                                                         \
             branchIf(cpu, in, true);                                                                         \
-            DONE_JUMP(3);                                                                                    \
+            DONE_JUMP_FROM(takenBranchKey(thisOpcode), 3);                                                   \
         }                                                                                                    \
         branchIf(cpu, in, false);                                                                            \
         DONE(3);                                                                                             \
@@ -412,6 +449,7 @@ constexpr auto likelySuccessors = [] {
 #undef OPCODE
 #undef DONE
 #undef DONE_JUMP
+#undef DONE_JUMP_FROM
 #undef BRANCH
 #undef COUNT_DOWN
 newRun:
@@ -426,8 +464,9 @@ newRun:
         run = found;
         code = run.bytes + offset;
     }
-    NEXT_INSTRUCTION();
+    NEXT_INSTRUCTION(thisOpcode); // the key of the instruction before, less a branch's outcome
 #undef NEXT_INSTRUCTION
+#undef COUNT_DISPATCH
 offThePages:
     cycles = 0;
     goto leave;
