@@ -13,7 +13,8 @@
 # Environment: RUNS (default 5) runs of each build per case, BENCH_SECONDS (default 60) emulated
 # seconds a run (longer runs average out more of a noisy machine), BENCH_CPU (default the last
 # one) the core to pin to, ROM_DIR (default ../shared/roms beside the project) the folder with
-# mc10.rom.
+# mc10.rom, PROFILED=1 to build the current commit with its own scripts/pgo-build.sh (trained
+# on that ROM) instead of a plain Release build; the base stays a plain Release build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 project="$(pwd)"
@@ -32,17 +33,23 @@ basicLoop='10 FOR I=1 TO 100000: A=SIN(I)*COS(I)+SQR(I): B$=STR$(I): NEXT\nRUN\n
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 
-# Builds commit $1 into $scratch/$2/build.
+# Builds commit $1 into $scratch/$2/build; with a third argument, by its scripts/pgo-build.sh.
 buildCommit() {
-  local commit=$1 name=$2
+  local commit=$1 name=$2 profiled=${3:-}
   mkdir -p "$scratch/$name/src"
   git archive "$commit" | tar -x -C "$scratch/$name/src"
+  if [ -n "$profiled" ]; then
+    ROM_DIR="$romDir" bash "$scratch/$name/src/scripts/pgo-build.sh" "$scratch/$name/build" >/dev/null
+    return
+  fi
   cmake -S "$scratch/$name/src" -B "$scratch/$name/build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
   cmake --build "$scratch/$name/build" -j "$(nproc)" --target quodlin-cli >/dev/null
 }
-echo "building base $(git rev-parse --short "$base") and current $(git rev-parse --short "$current") ..."
+kind=""
+[ "${PROFILED:-0}" = 1 ] && kind=" (profile-guided build)"
+echo "building base $(git rev-parse --short "$base") and current $(git rev-parse --short "$current")$kind ..."
 buildCommit "$base" base
-buildCommit "$current" current
+if [ "${PROFILED:-0}" = 1 ]; then buildCommit "$current" current profiled; else buildCommit "$current" current; fi
 
 pin=()
 if command -v taskset >/dev/null; then pin=(taskset -c "$cpu"); fi
