@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the build needs, checks the includes against the layers and the formatting,
 # builds Quodlin and runs the whole test suite twice: once optimised, once with
-# AddressSanitizer and UndefinedBehaviorSanitizer; then every fuzz target for a fixed, small
+# AddressSanitizer and UndefinedBehaviorSanitizer; in between the machine's tests again in a
+# build with other guesses of the instruction loop; then every fuzz target for a fixed, small
 # number of executions (scripts/fuzz.sh short).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -16,6 +17,14 @@ bash scripts/check-format.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
+
+# A build that counts the instruction loop's successors and takes other guesses than the
+# fixed ones (tests/dispatch_guesses.inc): the machine's and the runner's tests, whose results
+# must not change, and the tests of the counting.
+cmake -S . -B build-guided -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUODLIN_DESKTOP=OFF \
+  -DQUODLIN_DISPATCH_COUNT=ON "-DQUODLIN_DISPATCH_GUESSES=$(pwd)/tests/dispatch_guesses.inc"
+cmake --build build-guided -j "$jobs"
+ctest --test-dir build-guided --output-on-failure -j "$jobs"
 
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUODLIN_SANITIZE=ON
 cmake --build build-sanitize -j "$jobs"
