@@ -45,11 +45,16 @@ cmake -S . -B "$countDir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUODLIN_DESKTOP=
   -DQUODLIN_DISPATCH_COUNT=ON >/dev/null
 cmake --build "$countDir" -j "$(nproc)" --target quodlin-cli >/dev/null
 train "$countDir/quodlin-cli" --dispatch-profile "$counts"
-# For each key, its two most frequent successors ("key opcode count" lines in, GUESS lines out).
-awk '$3 > c1[$1] { if ($1 in o1) { c2[$1] = c1[$1]; o2[$1] = o1[$1] }; c1[$1] = $3; o1[$1] = $2; next }
+# For each key, its two most frequent successors ("key opcode count" lines in, GUESS lines
+# out). Only keys that took at least one step in 10000 get guesses of their own: the rest
+# keep the fixed idioms, which a few steps of the training would only replace by chance
+# (NOP, rare in the ROM, would lose its guess NOP, and the NOPs of other code would run at a
+# third of their speed).
+awk '{ total += $3; steps[$1] += $3 }
+     $3 > c1[$1] { if ($1 in o1) { c2[$1] = c1[$1]; o2[$1] = o1[$1] }; c1[$1] = $3; o1[$1] = $2; next }
      $3 > c2[$1] { c2[$1] = $3; o2[$1] = $2 }
-     END { for (k in c1) printf "GUESS(%d, %d, %d)\n", k, o1[k], (k in o2) ? o2[k] : -1 }' "$counts" |
-  sort -t '(' -k 2 -n >"$guesses"
+     END { for (k in c1) if (steps[k] * 10000 >= total) printf "GUESS(%d, %d, %d)\n", k, o1[k], (k in o2) ? o2[k] : -1 }' \
+  "$counts" | sort -t '(' -k 2 -n >"$guesses"
 
 rm -rf "$profileDir"
 cmake -S . -B "$buildDir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUODLIN_PGO=GENERATE \
