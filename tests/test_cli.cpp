@@ -212,7 +212,7 @@ TEST(Cli, DispatchCountsAddUpOverRunsAndABadFileIsRefused) {
     ASSERT_EQ(runCli("--seconds 0.5 --dispatch-profile counts.txt").status, 0);
     EXPECT_EQ(totalCount(), 2 * once); // the same run counts the same
 
-    for (const char* bad : {"1 2\n", "512 0 1\n", "0 256 1\n", "0 1 1 1\n", "a b c\n"}) {
+    for (const char* bad : {"1 2\n", "512 0 1\n", "0 256 1\n", "0 1 -5\n", "0 1 1 1\n", "a b c\n"}) {
         std::ofstream("bad.txt") << bad;
         const CliRun run = runCli("--seconds 0.5 --dispatch-profile bad.txt");
         EXPECT_EQ(run.status, 2) << bad;

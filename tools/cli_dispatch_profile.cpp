@@ -19,16 +19,15 @@ bool readDispatchCounts(const std::string& path, DispatchCounts& counts, std::st
     std::string line;
     for (int number = 1; std::getline(file, line); ++number) {
         std::istringstream fields(line);
-        long long key = -1, opcode = -1;
-        std::uint64_t count = 0;
+        long long key = -1, opcode = -1, count = -1;
         std::string rest;
         if (!(fields >> key >> opcode >> count) || (fields >> rest) || key < 0 || key >= dispatchKeys ||
-            opcode < 0 || opcode > 255) {
+            opcode < 0 || opcode > 255 || count < 0) {
             error = path + " line " + std::to_string(number) + ": not \"key opcode count\" (key 0-" +
                     std::to_string(dispatchKeys - 1) + ", opcode 0-255)";
             return false;
         }
-        counts[static_cast<std::size_t>(key * 256 + opcode)] += count;
+        counts[static_cast<std::size_t>(key * 256 + opcode)] += static_cast<std::uint64_t>(count);
     }
     return true;
 }
