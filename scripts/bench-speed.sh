@@ -33,12 +33,12 @@ basicLoop='10 FOR I=1 TO 100000: A=SIN(I)*COS(I)+SQR(I): B$=STR$(I): NEXT\nRUN\n
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 
-# Builds commit $1 into $scratch/$2/build; with a third argument, by its scripts/pgo-build.sh.
+# Builds commit $1 into $scratch/$2/build; when $3 is 1, by its scripts/pgo-build.sh.
 buildCommit() {
-  local commit=$1 name=$2 profiled=${3:-}
+  local commit=$1 name=$2 profiled=${3:-0}
   mkdir -p "$scratch/$name/src"
   git archive "$commit" | tar -x -C "$scratch/$name/src"
-  if [ -n "$profiled" ]; then
+  if [ "$profiled" = 1 ]; then
     ROM_DIR="$romDir" bash "$scratch/$name/src/scripts/pgo-build.sh" "$scratch/$name/build" >/dev/null
     return
   fi
@@ -49,7 +49,7 @@ kind=""
 [ "${PROFILED:-0}" = 1 ] && kind=" (profile-guided build)"
 echo "building base $(git rev-parse --short "$base") and current $(git rev-parse --short "$current")$kind ..."
 buildCommit "$base" base
-if [ "${PROFILED:-0}" = 1 ]; then buildCommit "$current" current profiled; else buildCommit "$current" current; fi
+buildCommit "$current" current "${PROFILED:-0}"
 
 pin=()
 if command -v taskset >/dev/null; then pin=(taskset -c "$cpu"); fi

@@ -8,7 +8,7 @@
 #include <sstream>
 
 bool readDispatchCounts(const std::string& path, DispatchCounts& counts, std::string& error) {
-    counts.assign(dispatchKeys * 256, 0);
+    counts.assign(dispatchKeys, {});
     std::error_code code;
     if (!std::filesystem::exists(path, code)) return true;
     std::ifstream file(path);
@@ -27,17 +27,17 @@ bool readDispatchCounts(const std::string& path, DispatchCounts& counts, std::st
                     std::to_string(dispatchKeys - 1) + ", opcode 0-255)";
             return false;
         }
-        counts[static_cast<std::size_t>(key * 256 + opcode)] += static_cast<std::uint64_t>(count);
+        counts[static_cast<std::size_t>(key)][static_cast<std::size_t>(opcode)] +=
+            static_cast<std::uint64_t>(count);
     }
     return true;
 }
 
-bool writeDispatchCounts(const std::string& path, DispatchCounts counts) {
+bool writeDispatchCounts(const std::string& path, const DispatchCounts& counts) {
     std::string text;
     for (int key = 0; key < dispatchKeys; ++key)
         for (int opcode = 0; opcode < 256; ++opcode) {
-            std::uint64_t& count = counts[static_cast<std::size_t>(key * 256 + opcode)];
-            count += dispatchProfile.counts[key][opcode];
+            const std::uint64_t count = counts[key][opcode] + dispatchProfile.counts[key][opcode];
             if (count)
                 text +=
                     std::to_string(key) + ' ' + std::to_string(opcode) + ' ' + std::to_string(count) + '\n';
