@@ -38,7 +38,11 @@ MainWindow* startQuodlin() {
     buildVersionString();
     // The current folder is the program folder; the settings file is read (a first run shows
     // About before the machine starts) and the machine is started.
-    startEmulator({.readSettings = true});
+    startEmulator({.programFolder = {},
+                   .extraRomFolders = {},
+                   .machineType = -1,
+                   .readSettings = true,
+                   .keepRomImages = false});
     if (!openAudio()) {
         // Said once; the machine is then paced by the dummy device at the audio rate.
         QMetaObject::invokeMethod(

@@ -20,7 +20,11 @@ namespace {
 // the exact mode, so that the same suites can be run in both modes
 // (tests/test_exact_interrupts.cpp does).
 void resetWith(int machineType) {
-    startEmulator({.machineType = machineType, .readSettings = false, .keepRomImages = true});
+    startEmulator({.programFolder = {},
+                   .extraRomFolders = {},
+                   .machineType = machineType,
+                   .readSettings = false,
+                   .keepRomImages = true});
     if (const char* exact = std::getenv("QUODLIN_TEST_EXACT_INTERRUPTS");
         exact && std::string(exact) == "1") {
         settings.exactInterrupts = 1;

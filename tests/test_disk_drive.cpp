@@ -198,8 +198,9 @@ TEST_F(DiskDriveTest, FormatFillsTheTrackSideOfTheDirectPageBytes) {
         expectOutcome(false, 0x00, "format");
         EXPECT_EQ(imageAt(0, c.offset, 4608), std::vector<std::uint8_t>(4608, 0xE5)) << c.track;
         EXPECT_EQ(imageAt(0, c.offset - 1, 1)[0], patternAt(c.offset - 1, 3));
-        if (c.offset + 4608 < diskImageSize)
+        if (c.offset + 4608 < diskImageSize) {
             EXPECT_EQ(imageAt(0, c.offset + 4608, 1)[0], patternAt(c.offset + 4608, 3));
+        }
         EXPECT_TRUE(diskDrives[0].diskModified);
         EXPECT_EQ(diskDrives[0].trackIndicator, static_cast<int>(c.offset / 4608));
     }
@@ -305,7 +306,9 @@ TEST_F(DiskDriveTest, CopyTakesTheWholeDiskAndShowsItsSteps) {
         ++steps;
         hops += diskDrives[0].trackIndicator != lastZeroIndicator;
         lastZeroIndicator = diskDrives[0].trackIndicator;
-        if (steps < trackSideCount) EXPECT_EQ(runControl.paused, 1) << steps;
+        if (steps < trackSideCount) {
+            EXPECT_EQ(runControl.paused, 1) << steps;
+        }
     }
     EXPECT_EQ(steps, trackSideCount);
     EXPECT_EQ(hops, trackSideCount);

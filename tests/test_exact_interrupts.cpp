@@ -160,7 +160,9 @@ TEST(ExactInterrupts, TheCompareGoesBeforeTheOverflowAndEachRunsWithIMasked) {
     for (int n = 0; n < 8; ++n) {
         path.push_back(cpu.pc);
         step();
-        if (cpu.pc == compareHandler || cpu.pc == overflowHandler) EXPECT_TRUE(cpu.cc & ccBit::i);
+        if (cpu.pc == compareHandler || cpu.pc == overflowHandler) {
+            EXPECT_TRUE(cpu.cc & ccBit::i);
+        }
     }
     const std::vector<std::uint16_t> expected = {
         program,                                                  // CLI, then the compare
@@ -300,7 +302,9 @@ TEST(ExactInterruptsWai, ModesCompared) {
         step();
         EXPECT_EQ(cpu.pc, c.pcAfter);
         EXPECT_EQ(cpu.s, c.sAfter);
-        if (c.sAfter != stackTop) EXPECT_EQ(stackedPc(), program + 1);
+        if (c.sAfter != stackTop) {
+            EXPECT_EQ(stackedPc(), program + 1);
+        }
     }
 }
 
@@ -618,6 +622,7 @@ TEST(ExactInterruptsRunner, TheCpuBasicAndFirmwareSuitesPassInExactMode) {
     const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
     EXPECT_EQ(status, 0) << text.substr(text.size() > 4000 ? text.size() - 4000 : 0);
     EXPECT_NE(text.find("[  PASSED  ]"), std::string::npos);
-    if (std::ifstream(testRomFolder() / "mc10.rom"))
+    if (std::ifstream(testRomFolder() / "mc10.rom")) {
         EXPECT_EQ(text.find("[  SKIPPED ]"), std::string::npos) << "the real ROM's suites were skipped";
+    }
 }

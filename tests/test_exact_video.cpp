@@ -224,9 +224,10 @@ TEST(ExactVideo, AMovingBlockIsSeenAtEveryPositionInConsecutiveFrames) {
         const int column = columns[n];
         ASSERT_GE(column, 0) << "frame " << n;
         seen.insert(column);
-        if (previous >= 0)
+        if (previous >= 0) {
             EXPECT_TRUE(column == previous || column == (previous + 1) % 32)
                 << "frame " << n << ": column " << previous << " then " << column;
+        }
         previous = column;
     }
     EXPECT_EQ(seen.size(), 32u);

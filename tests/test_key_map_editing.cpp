@@ -185,7 +185,9 @@ TEST(KeyLegends, TheSevenKeysThatDifferBetweenTheMachines) {
         differing.insert(c.code);
     }
     for (int code = 0; code < 56; ++code)
-        if (!differing.count(code)) EXPECT_STREQ(keyLegend(code, 1), keyLegend(code, 0)) << code;
+        if (!differing.count(code)) {
+            EXPECT_STREQ(keyLegend(code, 1), keyLegend(code, 0)) << code;
+        }
     for (int code : {27, 28, 29, 49, 56, 64, 255, -1})
         EXPECT_STREQ(keyLegend(code, 0), "") << code;
     EXPECT_STREQ(keyLegend(30, 0), "Ent");

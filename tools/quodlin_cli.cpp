@@ -254,8 +254,11 @@ int main(int argc, char** argv) {
     }
 
     // The current folder is the program folder; no settings file is read or written.
-    startEmulator(
-        {.extraRomFolders = options.romFolders, .machineType = options.machine, .readSettings = false});
+    startEmulator({.programFolder = {},
+                   .extraRomFolders = options.romFolders,
+                   .machineType = options.machine,
+                   .readSettings = false,
+                   .keepRomImages = false});
     if (options.speed > 0) settings.cpuSpeedKHz = options.speed;
     setExactVideo(options.exactVideo);
     if (options.exactInterrupts) {

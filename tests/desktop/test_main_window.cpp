@@ -348,8 +348,9 @@ TEST_F(WindowFixture, FullScreenKeepsThePictureProportions) {
             EXPECT_EQ(shown.pixel(inside) & 0xFFFFFF, colour) << inside.x() << "," << inside.y();
         for (QPoint bar : {QPoint(d.left() - 1, d.top()), QPoint(d.right() + 1, d.bottom()),
                            QPoint(d.left(), d.top() - 1), QPoint(d.right(), d.bottom() + 1)})
-            if (QRect(0, 0, 1920, 1080).contains(bar))
+            if (QRect(0, 0, 1920, 1080).contains(bar)) {
                 EXPECT_EQ(shown.pixel(bar) & 0xFFFFFF, 0u) << bar.x() << "," << bar.y();
+            }
 
         window->setFullScreen(0); // the picture area it had, stretched again
         EXPECT_EQ(window->display()->size(), windowPicture);

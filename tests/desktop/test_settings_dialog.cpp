@@ -115,8 +115,9 @@ TEST_F(SettingsDialogTest, EveryControlHasItsTextInBothLanguages) {
         EXPECT_FALSE(dialog.control(622)->isEnabled());
         for (int id = 610; id <= 695; ++id)
             if (QWidget* control = dialog.control(id))
-                if (auto* button = qobject_cast<QAbstractButton*>(control))
+                if (auto* button = qobject_cast<QAbstractButton*>(control)) {
                     EXPECT_FALSE(button->text().isEmpty() || button->text() == "?") << id;
+                }
     }
 }
 

@@ -322,7 +322,9 @@ TEST_F(RoundTrip, ANewTapeLoadedInTheDialogTakesCsaveAndGivesItBackToCload) {
     EXPECT_EQ(readBytes("new.k7"), saved); // reading wrote nothing
     // No warning came: at most the file dialog's question before it creates new.k7.
     ASSERT_LE(boxes.size(), 1) << boxes.join('\n').toStdString();
-    if (!boxes.isEmpty()) EXPECT_TRUE(boxes[0].contains("new.k7")) << boxes[0].toStdString();
+    if (!boxes.isEmpty()) {
+        EXPECT_TRUE(boxes[0].contains("new.k7")) << boxes[0].toStdString();
+    }
 }
 
 TEST_F(RoundTrip, UnloadingWhileACsaveRunsKeepsWhatWasRecorded) {
