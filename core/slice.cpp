@@ -446,7 +446,9 @@ int runSamples(int cyclesPerSecond, int samplesPerSecond, int count, std::uint8_
                 stopped = true;
                 break;
             }
-            samples[next++] = level;
+            // A stretch that met an undefined opcode ended before the last boundary, so a
+            // sample is still open here; the test says so to the compiler too.
+            if (next < count) samples[next++] = level;
             boundary = now;
             if (next < count) {
                 boundary += nextShare(slice.sampleFraction);

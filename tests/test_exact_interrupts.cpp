@@ -590,8 +590,10 @@ TEST(ExactInterruptsRunner, TheGraphicsProgramReachesItsEndOnlyWithTheOption) {
     TempFolder folder;
     // BASIC pokes the program in and starts it with EXEC.
     std::string data;
-    for (const std::uint8_t byte : cgProgramBytes)
-        data += (data.empty() ? "" : ",") + std::to_string(byte);
+    for (const std::uint8_t byte : cgProgramBytes) {
+        if (!data.empty()) data += ',';
+        data += std::to_string(byte);
+    }
     std::ofstream("typed.txt") << "10 FOR I=0 TO " << cgProgramBytes.size() - 1 << ":READ A:POKE "
                                << cgProgram << "+I,A:NEXT:EXEC " << cgProgram << "\n"
                                << "20 DATA " << data.substr(0, data.find(',', 60)) << "\n"
