@@ -307,9 +307,10 @@ constexpr LikelySuccessors likelySuccessorsOf(int opcode) {
 // The guesses for each dispatch key (see DispatchProfile): the idioms above for an opcode's
 // own key, none for a branch taken. A build configured with QUODLIN_DISPATCH_GUESSES takes
 // them from that file instead, where it gives them: lines GUESS(key, first, second), which
-// scripts/pgo-build.sh writes from the successor counts of its training runs. Such a file
-// fits the code those runs ran (the BASIC ROM's own loops), which no fixed rule of idioms
-// does; it belongs to that build alone. A key or opcode out of range stops the compilation.
+// scripts/fit-guesses.sh writes from the successor counts of its training runs on the BASIC
+// ROM. Such a file fits the code those runs ran (the ROM's own loops), which no fixed rule of
+// idioms does; it is taken from the ROM and belongs to that build alone. A key or opcode
+// out of range stops the compilation.
 constexpr auto likelySuccessors = [] {
     std::array<LikelySuccessors, dispatchKeys> table{};
     for (int key = 0; key < dispatchKeys; ++key)
@@ -350,8 +351,8 @@ constexpr auto likelySuccessors = [] {
 // in a row ran nearly three times faster, direct-mode loads, adds and stores 1.3 times).
 // The guesses must be constants for that: guesses learnt while the program runs, read from
 // a table, leave indirect jumps and measured slower than the fixed ones. Guesses fitted to
-// a program come from a build of their own (QUODLIN_DISPATCH_GUESSES, scripts/pgo-build.sh):
-// the BASIC loop ran 1.1 times as fast with the ROM's.
+// the ROM come from a build of their own (QUODLIN_DISPATCH_GUESSES, scripts/fit-guesses.sh):
+// the BASIC loop ran 1.17 times as fast with guesses fitted to another BASIC program.
 //
 // A conditional branch (BRANCH) is a conditional jump of the host's own, and each outcome
 // ends with its own indirect jump: taken by DONE_JUMP, not taken by DONE. Computed without

@@ -65,7 +65,7 @@ constexpr int takenBranchKey(int opcode) {
     return 256 + opcode;
 }
 // A build configured with QUODLIN_DISPATCH_COUNT counts, for each dispatch key, how often
-// the instruction loop went on to each opcode (the training runs of scripts/pgo-build.sh,
+// the instruction loop went on to each opcode (the training runs of scripts/fit-guesses.sh,
 // see the runner's --dispatch-profile); in other builds the counts stay 0. The counts
 // never change what the machine does.
 struct DispatchProfile {

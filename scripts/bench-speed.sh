@@ -2,7 +2,9 @@
 # Measures how much faster than real time the command-line runner emulates, for a base
 # commit and the current one side by side: the real MC-10 ROM idling at its prompt, and a
 # floating-point BASIC loop typed in and run for 60 emulated seconds. Both commits are built
-# from `git archive` in a scratch folder (Release), then run alternately on one pinned core;
+# from `git archive` in a scratch folder as the start command builds them (Release; with the
+# instruction loop's guesses fitted to the ROM by the commit's own scripts/fit-guesses.sh,
+# where it has one), then run alternately on one pinned core;
 # the medians of the runner's own ratio are printed. Before timing, both builds run the
 # same option sets and their screens, memory dumps and snapshots are compared byte for byte.
 # A measurement to read, not a pass/fail check (it exits 1 only when the outputs differ).
@@ -14,7 +16,7 @@
 # seconds a run (longer runs average out more of a noisy machine), BENCH_CPU (default the last
 # one) the core to pin to, ROM_DIR (default ../shared/roms beside the project) the folder with
 # mc10.rom, PROFILED=1 to build the current commit with its own scripts/pgo-build.sh (trained
-# on that ROM) instead of a plain Release build; the base stays a plain Release build.
+# on that ROM; the base is built as without it), FITTED=0 to build both without fitted guesses.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 project="$(pwd)"
@@ -36,17 +38,24 @@ trap 'rm -rf "$scratch"' EXIT
 # Builds commit $1 into $scratch/$2/build; when $3 is 1, by its scripts/pgo-build.sh.
 buildCommit() {
   local commit=$1 name=$2 profiled=${3:-0}
-  mkdir -p "$scratch/$name/src"
-  git archive "$commit" | tar -x -C "$scratch/$name/src"
+  local src="$scratch/$name/src" build="$scratch/$name/build"
+  mkdir -p "$src"
+  git archive "$commit" | tar -x -C "$src"
   if [ "$profiled" = 1 ]; then
-    ROM_DIR="$romDir" bash "$scratch/$name/src/scripts/pgo-build.sh" "$scratch/$name/build" >/dev/null
+    ROM_DIR="$romDir" bash "$src/scripts/pgo-build.sh" "$build" >/dev/null
     return
   fi
-  cmake -S "$scratch/$name/src" -B "$scratch/$name/build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-  cmake --build "$scratch/$name/build" -j "$(nproc)" --target quodlin-cli >/dev/null
+  local guesses=()
+  if [ "${FITTED:-1}" = 1 ] && [ -f "$src/scripts/fit-guesses.sh" ]; then
+    bash "$src/scripts/fit-guesses.sh" "$build" "$romDir"
+    guesses=("-DQUODLIN_DISPATCH_GUESSES=$build/dispatch-guesses.inc")
+  fi
+  cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release "${guesses[@]}" >/dev/null
+  cmake --build "$build" -j "$(nproc)" --target quodlin-cli >/dev/null
 }
 kind=""
-[ "${PROFILED:-0}" = 1 ] && kind=" (profile-guided build)"
+[ "${FITTED:-1}" = 1 ] || kind=" (without fitted guesses)"
+[ "${PROFILED:-0}" = 1 ] && kind=" (current: profile-guided build)"
 echo "building base $(git rev-parse --short "$base") and current $(git rev-parse --short "$current")$kind ..."
 buildCommit "$base" base
 buildCommit "$current" current "${PROFILED:-0}"

@@ -1,14 +1,25 @@
 #!/usr/bin/env bash
 # Installs what the build needs, builds Quodlin and starts it. The folder you start it from
 # is its program folder: quodlin.ini, quodlin.key and the ROM images (there or in roms/)
-# are looked for there. Any arguments are passed on to the program.
+# are looked for there. Any arguments are passed on to the program. With the MC-10 ROM
+# there, the instruction loop's guesses are fitted to it first (scripts/fit-guesses.sh): the
+# BASIC ROM then runs faster; without it, the build keeps the fixed guesses.
 set -euo pipefail
 here="$(pwd)"
 cd "$(dirname "$0")/.."
 project="$(pwd)"
 
 bash scripts/install-deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+# The ROM the program will take: the first 8192-byte mc10.rom, in the folder or its roms/.
+romDir="$here"
+for folder in "$here" "$here/roms"; do
+  if [ -f "$folder/mc10.rom" ] && [ "$(stat -c %s "$folder/mc10.rom")" = 8192 ]; then
+    romDir="$folder"
+    break
+  fi
+done
+bash scripts/fit-guesses.sh build "$romDir"
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release "-DQUODLIN_DISPATCH_GUESSES=$project/build/dispatch-guesses.inc" >/dev/null
 cmake --build build -j "$(nproc)" --target quodlin quodlin-cli >/dev/null
 cd "$here"
 exec "$project/build/quodlin" "$@"

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Installs what the build needs, checks the includes against the layers and the formatting,
-# builds Quodlin and runs the whole test suite twice: once optimised, once with
-# AddressSanitizer and UndefinedBehaviorSanitizer; in between the machine's tests again in a
-# build with other guesses of the instruction loop; then every fuzz target for a fixed, small
-# number of executions (scripts/fuzz.sh short).
+# builds Quodlin and runs the whole test suite twice: once optimised (as the start command
+# builds it), once with AddressSanitizer and UndefinedBehaviorSanitizer; in between the
+# machine's tests again in a build with other guesses of the instruction loop; then every
+# fuzz target for a fixed, small number of executions (scripts/fuzz.sh short).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,7 +14,10 @@ jobs=$(nproc)
 bash scripts/check-layers.sh
 bash scripts/check-format.sh
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
+# The optimised build as the start command makes it: its guesses fitted to the tests' MC-10
+# ROM when that is there (../shared/roms beside the project, where the tests look for it).
+bash scripts/fit-guesses.sh build ../shared/roms
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release "-DQUODLIN_DISPATCH_GUESSES=$(pwd)/build/dispatch-guesses.inc"
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
 

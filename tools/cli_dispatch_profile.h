@@ -1,6 +1,6 @@
 // The runner's --dispatch-profile: the instruction loop's successor counts of a counting
 // build, summed over the runs that name the same file, as text lines "key opcode count"
-// (see DispatchProfile in core/executor.h; scripts/pgo-build.sh turns them into guesses).
+// (see DispatchProfile in core/executor.h; scripts/fit-guesses.sh turns them into guesses).
 #pragma once
 #include <array>
 #include <cstdint>
