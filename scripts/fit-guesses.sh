@@ -5,11 +5,14 @@
 # BUILD_DIR/dispatch-count) runs the ROM idling at its prompt and a BASIC program of
 # arithmetic, LOG, EXP, strings and PRINT; for each opcode (and each branch taken) the two
 # opcodes that most often followed it become its guesses. Opcodes rarer than one step in
-# 10000 of those runs keep the fixed guesses, as every opcode does without the ROM: the file
-# then holds a comment only. The guesses change only how fast the machine runs.
+# 10000 of those runs keep the fixed guesses. The guesses change only how fast the machine
+# runs, never what it does.
 #
-# The file is rewritten only when its contents change, so that an unchanged ROM and source
-# recompile nothing. The guesses are taken from the ROM: they stay in the build folder.
+# Without a usable ROM (or when the training fails) a file fitted before is kept, so that a
+# start from another folder does not undo the fit; with none, the file holds a comment only
+# and every opcode keeps the fixed guesses. The file is rewritten only when its contents
+# change, so that an unchanged ROM and source recompile nothing. The guesses are taken from
+# the ROM: they stay in the build folder.
 #
 # Usage: scripts/fit-guesses.sh BUILD_DIR [ROM_DIR]   (ROM_DIR: the folder with mc10.rom)
 set -euo pipefail
@@ -22,9 +25,10 @@ mkdir -p "$buildDir"
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-noGuesses="// No usable mc10.rom in the ROM folder: the instruction loop keeps its fixed guesses."
+noGuesses="// Not fitted to a ROM: the instruction loop keeps its fixed guesses."
 
-# Writes $work/guesses.inc from the counting runner's runs on the ROM; fails if any step does.
+# Writes $work/guesses.inc from the counting runner's runs on the ROM; fails, writing
+# nothing, if any step does.
 fit() {
   cmake -S . -B "$countDir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUODLIN_DESKTOP=OFF -DBUILD_TESTING=OFF \
     -DQUODLIN_DISPATCH_COUNT=ON -DQUODLIN_DISPATCH_GUESSES= >/dev/null || return 1
@@ -36,22 +40,22 @@ fit() {
     '10 FOR I=1 TO 500: X=I*1.5+LOG(I)/EXP(1): Y$=LEFT$(STR$(X),4)+CHR$(65+I-INT(I/26)*26): PRINT Y$;: NEXT: GOTO 10\nRUN\n' \
     >/dev/null) || return 1
   # "key opcode count" lines in, GUESS(key, first, second) lines out, in key order.
-  echo "// The instruction loop's guesses, fitted to mc10.rom by scripts/fit-guesses.sh." >"$work/guesses.inc"
+  echo "// The instruction loop's guesses, fitted to mc10.rom by scripts/fit-guesses.sh." >"$work/fitted"
   awk '{ total += $3; steps[$1] += $3 }
        $3 > c1[$1] { if ($1 in o1) { c2[$1] = c1[$1]; o2[$1] = o1[$1] }; c1[$1] = $3; o1[$1] = $2; next }
        $3 > c2[$1] { c2[$1] = $3; o2[$1] = $2 }
        END { for (k in c1) if (steps[k] * 10000 >= total) printf "GUESS(%d, %d, %d)\n", k, o1[k], (k in o2) ? o2[k] : -1 }' \
-    "$work/counts.txt" | sort -t '(' -k 2 -n >>"$work/guesses.inc"
+    "$work/counts.txt" | sort -t '(' -k 2 -n >>"$work/fitted" || return 1
+  mv "$work/fitted" "$work/guesses.inc"
 }
 
 # An image of another size is not the ROM (the runner would run the free firmware instead).
 rom="$romDir/mc10.rom"
 if [ -f "$rom" ] && [ "$(stat -c %s "$rom")" = 8192 ]; then
-  if ! fit; then
-    echo "fit-guesses: the training runs failed; the instruction loop keeps its fixed guesses" >&2
-    echo "$noGuesses" >"$work/guesses.inc"
-  fi
-else
-  echo "$noGuesses" >"$work/guesses.inc"
+  fit || echo "fit-guesses: the training runs on $rom failed; the guesses stay as they were" >&2
 fi
-cmp -s "$work/guesses.inc" "$guesses" || mv "$work/guesses.inc" "$guesses"
+if [ -f "$work/guesses.inc" ]; then
+  cmp -s "$work/guesses.inc" "$guesses" || mv "$work/guesses.inc" "$guesses"
+elif [ ! -f "$guesses" ]; then
+  echo "$noGuesses" >"$guesses"
+fi

@@ -3,7 +3,7 @@
 # is its program folder: quodlin.ini, quodlin.key and the ROM images (there or in roms/)
 # are looked for there. Any arguments are passed on to the program. With the MC-10 ROM
 # there, the instruction loop's guesses are fitted to it first (scripts/fit-guesses.sh): the
-# BASIC ROM then runs faster; without it, the build keeps the fixed guesses.
+# BASIC ROM then runs faster; without it, the build keeps the guesses it has.
 set -euo pipefail
 here="$(pwd)"
 cd "$(dirname "$0")/.."
