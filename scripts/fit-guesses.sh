@@ -5,8 +5,10 @@
 # BUILD_DIR/dispatch-count) runs the ROM idling at its prompt and a BASIC program of
 # arithmetic, LOG, EXP, strings and PRINT; for each opcode (and each branch taken) the two
 # opcodes that most often followed it become its guesses. Opcodes rarer than one step in
-# 10000 of those runs keep the fixed guesses. The guesses change only how fast the machine
-# runs, never what it does.
+# 10000 of those runs keep the fixed guesses, which a few steps would only replace by chance
+# (NOP, rare in the ROM, would lose its guess NOP, and other code's rows of NOPs would run at
+# a third of their speed). The guesses change only how fast the machine runs, never what it
+# does.
 #
 # Without a usable ROM (or when the training fails) a file fitted before is kept, so that a
 # start from another folder does not undo the fit; with none, the file holds a comment only
