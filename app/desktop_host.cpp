@@ -47,7 +47,8 @@ void pauseChanged(int paused) {
 
 void reportRomProblem(const RomReport& report) {
     const bool first = pendingReports.empty();
-    pendingReports += (first ? "" : "\n") + romReportText(report);
+    if (!first) pendingReports += '\n';
+    pendingReports += romReportText(report);
     if (first)
         post([] {
             const std::string text = pendingReports;
