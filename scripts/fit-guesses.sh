@@ -16,10 +16,20 @@
 # change, so that an unchanged ROM and source recompile nothing. The guesses are taken from
 # the ROM: they stay in the build folder.
 #
-# Usage: scripts/fit-guesses.sh BUILD_DIR [ROM_DIR]   (ROM_DIR: the folder with mc10.rom)
+# Usage: scripts/fit-guesses.sh BUILD_DIR [ROM_DIR ...]
+#   ROM_DIR  folders searched in turn for mc10.rom, as the program searches its own (default .)
 set -euo pipefail
-buildDir="$(realpath -m "${1:?usage: scripts/fit-guesses.sh BUILD_DIR [ROM_DIR]}")"
-romDir="$(realpath -m "${2:-.}")"
+buildDir="$(realpath -m "${1:?usage: scripts/fit-guesses.sh BUILD_DIR [ROM_DIR ...]}")"
+shift
+# The first folder with a usable mc10.rom: 8192 bytes (the program takes no other size, and
+# would run the free firmware instead).
+romDir=""
+for folder in "${@:-.}"; do
+  if [ -f "$folder/mc10.rom" ] && [ "$(stat -c %s "$folder/mc10.rom")" = 8192 ]; then
+    romDir="$(realpath -m "$folder")"
+    break
+  fi
+done
 cd "$(dirname "$0")/.."
 guesses="$buildDir/dispatch-guesses.inc"
 countDir="$buildDir/dispatch-count"
@@ -51,10 +61,8 @@ fit() {
   mv "$work/fitted" "$work/guesses.inc"
 }
 
-# An image of another size is not the ROM (the runner would run the free firmware instead).
-rom="$romDir/mc10.rom"
-if [ -f "$rom" ] && [ "$(stat -c %s "$rom")" = 8192 ]; then
-  fit || echo "fit-guesses: the training runs on $rom failed; the guesses stay as they were" >&2
+if [ -n "$romDir" ]; then
+  fit || echo "fit-guesses: the training runs on $romDir/mc10.rom failed; the guesses stay as they were" >&2
 fi
 if [ -f "$work/guesses.inc" ]; then
   cmp -s "$work/guesses.inc" "$guesses" || mv "$work/guesses.inc" "$guesses"

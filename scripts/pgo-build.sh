@@ -20,19 +20,18 @@ guesses="$buildDir/dispatch-guesses.inc"
 
 training="$(mktemp -d)"
 trap 'rm -rf "$training"' EXIT
-# Runs the training on the runner $1, with the runner options that follow.
+# Runs the training on the runner $1.
 train() {
   local cli=$1
-  shift
   (
     cd "$training"
     if [ -f "$romDir/mc10.rom" ]; then
-      "$cli" --machine 2 --rom-dir "$romDir" --seconds 30 "$@" >/dev/null
-      "$cli" --machine 2 --rom-dir "$romDir" --seconds 30 "$@" \
+      "$cli" --machine 2 --rom-dir "$romDir" --seconds 30 >/dev/null
+      "$cli" --machine 2 --rom-dir "$romDir" --seconds 30 \
         --type '10 FOR I=1 TO 100000: A=SIN(I)*COS(I)+SQR(I): B$=STR$(I): NEXT\nRUN\n' >/dev/null
     fi
-    "$cli" --machine 3 --seconds 10 --type 'PRINT 1+2\n' "$@" >/dev/null 2>&1
-    "$cli" --machine 6 --seconds 5 "$@" >/dev/null 2>&1
+    "$cli" --machine 3 --seconds 10 --type 'PRINT 1+2\n' >/dev/null 2>&1
+    "$cli" --machine 6 --seconds 5 >/dev/null 2>&1
   )
 }
 [ -f "$romDir/mc10.rom" ] || echo "pgo-build: $romDir/mc10.rom not found; training on the free firmware only" >&2

@@ -10,15 +10,8 @@ cd "$(dirname "$0")/.."
 project="$(pwd)"
 
 bash scripts/install-deps.sh
-# The ROM the program will take: the first 8192-byte mc10.rom, in the folder or its roms/.
-romDir="$here"
-for folder in "$here" "$here/roms"; do
-  if [ -f "$folder/mc10.rom" ] && [ "$(stat -c %s "$folder/mc10.rom")" = 8192 ]; then
-    romDir="$folder"
-    break
-  fi
-done
-bash scripts/fit-guesses.sh build "$romDir"
+# The guesses fitted to the ROM the program will take: in the folder, else its roms/.
+bash scripts/fit-guesses.sh build "$here" "$here/roms"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release "-DQUODLIN_DISPATCH_GUESSES=$project/build/dispatch-guesses.inc" >/dev/null
 cmake --build build -j "$(nproc)" --target quodlin quodlin-cli >/dev/null
 cd "$here"
