@@ -16,6 +16,7 @@
 #include "core/interrupts.h"
 #include "core/slice.h"
 #include <algorithm>
+#include <cassert>
 
 namespace {
 
@@ -328,6 +329,15 @@ constexpr auto likelySuccessors = [] {
     return table;
 }();
 
+// Whether `code`, the loop's pointer to the next instruction's bytes in `run`, stands at PC:
+// checked where every instruction ends in a build with assertions, so that an ending that
+// finds the next bytes the wrong way stops there instead of running other bytes.
+[[maybe_unused]] static bool pcMatchesFetchPointer(const FetchRun& run, const std::uint8_t* code,
+                                                   std::uint16_t pc) {
+    return code >= run.bytes && static_cast<unsigned>(code - run.bytes) < run.length &&
+           static_cast<std::uint16_t>(run.address + (code - run.bytes)) == pc;
+}
+
 // The instruction loop's own dispatch: every instruction ends with its own countdown step
 // and an indirect jump to the label of the next opcode, instead of all of them going back
 // through one jump of a switch. A single jump shared by all opcodes is predicted from the
@@ -394,6 +404,7 @@ constexpr auto likelySuccessors = [] {
     // taken key), a constant at each use, so that its guesses become direct jumps.
 #define NEXT_INSTRUCTION(key)                                                                                \
     do {                                                                                                     \
+        assert(pcMatchesFetchPointer(run, code, cpu.pc));                                                    \
         slice.eventCountdown = countdown;                                                                    \
         cpu.pc = static_cast<std::uint16_t>(cpu.pc + 1);                                                     \
         in = PageOperands{code + 1, countdown};                                                              \

@@ -1,7 +1,9 @@
 // Every 6803 opcode through executeInstruction: the opcode table's mnemonics, lengths and
 // cycles against the instruction set written out again here; the cycles and PC advance
 // of every opcode; a table of hand-worked effects covering all 220 defined opcodes; the 36
-// undefined ones; and the executor's tricky cases.
+// undefined ones; and the executor's tricky cases. The effects again through the slice's
+// instruction loop, the cases' second compiled form, each case chained to the instructions
+// after it, and every case followed by every opcode in the loop against one at a time.
 //
 // Machine: type 2 (RAM $0100-$8FFF, $0000-$00FF the port/timer page, no low ROM), all
 // memory 0, the program at $1000. Default registers before a case: A $00, B $00, X $3000,
@@ -22,6 +24,7 @@
 #include "core/executor.h"
 #include "core/interrupts.h"
 #include "core/memory.h"
+#include "core/slice.h"
 #include "tests/machine_fixture.h"
 
 namespace {
@@ -590,20 +593,47 @@ int pick(int value, int otherwise) {
     return value >= 0 ? value : otherwise;
 }
 
+// A case's code at $1000, its bytes and its registers, on the machine as it stands.
+void placeCase(const EffectCase& c) {
+    for (std::size_t n = 0; n < c.code.size(); ++n)
+        memory.memoryImage[programStart + n] = static_cast<std::uint8_t>(c.code[n]);
+    for (const auto& [address, value] : c.memIn)
+        memory.memoryImage[address] = static_cast<std::uint8_t>(value);
+    cpu.a = static_cast<std::uint8_t>(pick(c.in.a, 0x00));
+    cpu.b = static_cast<std::uint8_t>(pick(c.in.b, 0x00));
+    cpu.x = static_cast<std::uint16_t>(pick(c.in.x, 0x3000));
+    cpu.s = static_cast<std::uint16_t>(pick(c.in.s, 0x4FFF));
+    cpu.cc = static_cast<std::uint8_t>(pick(c.in.cc, 0xC0));
+    cpu.pc = programStart;
+}
+void prepareCase(const EffectCase& c) {
+    setUpPlainMachine();
+    placeCase(c);
+}
+
+// The registers a case leaves, from those before it.
+Cpu6803 expectedRegisters(const EffectCase& c, const Cpu6803& before) {
+    Cpu6803 expected;
+    expected.a = static_cast<std::uint8_t>(pick(c.out.a, before.a));
+    expected.b = static_cast<std::uint8_t>(pick(c.out.b, before.b));
+    expected.x = static_cast<std::uint16_t>(pick(c.out.x, before.x));
+    expected.s = static_cast<std::uint16_t>(pick(c.out.s, before.s));
+    expected.pc = static_cast<std::uint16_t>(pick(c.out.pc, programStart + static_cast<int>(c.code.size())));
+    expected.cc = static_cast<std::uint8_t>(pick(c.out.cc, before.cc));
+    return expected;
+}
+
+void expectMemory(const std::array<std::uint8_t, memoryImageSize>& expected) {
+    for (int address = 0; address < memoryImageSize; ++address)
+        if (memory.memoryImage[address] != expected[address])
+            ADD_FAILURE() << "memory " << hex4(address) << " = " << hex2(memory.memoryImage[address])
+                          << ", expected " << hex2(expected[address]);
+}
+
 TEST(Executor, EffectsOfEveryDefinedOpcode) {
     for (const EffectCase& c : effectCases) {
         SCOPED_TRACE(std::string(c.name) + " (" + hex2(c.code[0]) + ")");
-        setUpPlainMachine();
-        for (std::size_t n = 0; n < c.code.size(); ++n)
-            memory.memoryImage[programStart + n] = static_cast<std::uint8_t>(c.code[n]);
-        for (const auto& [address, value] : c.memIn)
-            memory.memoryImage[address] = static_cast<std::uint8_t>(value);
-        cpu.a = static_cast<std::uint8_t>(pick(c.in.a, 0x00));
-        cpu.b = static_cast<std::uint8_t>(pick(c.in.b, 0x00));
-        cpu.x = static_cast<std::uint16_t>(pick(c.in.x, 0x3000));
-        cpu.s = static_cast<std::uint16_t>(pick(c.in.s, 0x4FFF));
-        cpu.cc = static_cast<std::uint8_t>(pick(c.in.cc, 0xC0));
-        cpu.pc = programStart;
+        prepareCase(c);
         const Cpu6803 before = cpu;
         auto expectedMemory = memory.memoryImage;
         for (const auto& [address, value] : c.memOut)
@@ -612,19 +642,8 @@ TEST(Executor, EffectsOfEveryDefinedOpcode) {
 
         EXPECT_EQ(executeInstruction(), c.cycles);
 
-        Cpu6803 expected;
-        expected.a = static_cast<std::uint8_t>(pick(c.out.a, before.a));
-        expected.b = static_cast<std::uint8_t>(pick(c.out.b, before.b));
-        expected.x = static_cast<std::uint16_t>(pick(c.out.x, before.x));
-        expected.s = static_cast<std::uint16_t>(pick(c.out.s, before.s));
-        expected.pc =
-            static_cast<std::uint16_t>(pick(c.out.pc, programStart + static_cast<int>(c.code.size())));
-        expected.cc = static_cast<std::uint8_t>(pick(c.out.cc, before.cc));
-        EXPECT_EQ(describe(cpu), describe(expected));
-        for (int address = 0; address < memoryImageSize; ++address)
-            if (memory.memoryImage[address] != expectedMemory[address])
-                ADD_FAILURE() << "memory " << hex4(address) << " = " << hex2(memory.memoryImage[address])
-                              << ", expected " << hex2(expectedMemory[address]);
+        EXPECT_EQ(describe(cpu), describe(expectedRegisters(c, before)));
+        expectMemory(expectedMemory);
         EXPECT_EQ(timer.timerControl, timerBefore.timerControl);
     }
 }
@@ -643,6 +662,125 @@ TEST(Executor, EffectTableCoversEveryDefinedOpcode) {
         // The case's code is exactly the instruction (PC advance is checked against its size).
         EXPECT_EQ(static_cast<int>(c.code.size()), found->second.length);
     }
+}
+
+// ---------------------------------------------------------------------------------------
+// The same cases through the slice's instruction loop, the second compiled form of the
+// cases, where each instruction's ending finds the next instruction's bytes itself (from
+// where its operands ended, or from PC after a jump) and jumps to its opcode's label. The
+// machine's RAM and ROM are fetch pages, so the whole chain runs inside the loop.
+
+// Where an address's byte is kept: the RAM and the port page in memoryImage, the ROM's in
+// basicRom (the tests may place code there; the program cannot).
+std::uint8_t& byteAt(std::uint16_t address) {
+    return address >= 0xC000 ? memory.basicRom[address & 0x1FFF] : memory.memoryImage[address];
+}
+
+bool overlaps(int first, int length, int otherFirst, int otherLength) {
+    return first < otherFirst + otherLength && otherFirst < first + length;
+}
+
+// Each case followed, where the case leaves PC, by a NOP and then an undefined opcode, which
+// stops the loop and says where the loop believed it was. A wrong ending (running on where it
+// jumped, or the reverse), a stale fetch pointer, a wrong chain or a wrong cycle count shows
+// as another stopping address, other registers or memory, or other cycles. A case that
+// jumps onto its own bytes (BRA and BSR to themselves) runs alone, for exactly its cycles.
+TEST(FastLoop, EffectsOfEveryDefinedOpcode) {
+    constexpr int nop = 0x01, undefinedOpcode = 0x00;
+    for (const EffectCase& c : effectCases) {
+        SCOPED_TRACE(std::string(c.name) + " (" + hex2(c.code[0]) + ")");
+        prepareCase(c);
+        const Cpu6803 before = cpu;
+        Cpu6803 expected = expectedRegisters(c, before);
+        const int codeLength = static_cast<int>(c.code.size());
+        const bool selfJump = overlaps(expected.pc, 2, programStart, codeLength);
+        if (!selfJump) {
+            for (const auto& bytes : {c.memIn, c.memOut})
+                for (const auto& [address, value] : bytes)
+                    ASSERT_FALSE(overlaps(address, 1, expected.pc, 2))
+                        << "the case's data lie where it goes on";
+            byteAt(expected.pc) = nop;
+            byteAt(static_cast<std::uint16_t>(expected.pc + 1)) = undefinedOpcode;
+        }
+        auto expectedMemory = memory.memoryImage;
+        for (const auto& [address, value] : c.memOut)
+            expectedMemory[address] = static_cast<std::uint8_t>(value);
+        const auto timerBefore = timer;
+        const std::uint64_t cyclesBefore = slice.cyclesExecuted;
+
+        if (selfJump) {
+            EXPECT_EQ(runSlice(c.cycles), SliceResult::budgetSpent);
+            EXPECT_EQ(slice.cyclesExecuted - cyclesBefore, static_cast<std::uint64_t>(c.cycles));
+        } else {
+            EXPECT_EQ(runSlice(1000), SliceResult::illegalOpcode);
+            EXPECT_EQ(slice.cyclesExecuted - cyclesBefore, static_cast<std::uint64_t>(c.cycles + 2));
+            EXPECT_EQ(hex4(slice.illegalOpcodeAddress), hex4(expected.pc + 1));
+            EXPECT_TRUE(onFetchPages(slice.fetchPages, programStart) &&
+                        onFetchPages(slice.fetchPages, expected.pc))
+                << "not run by the instruction loop";
+            expected.pc = static_cast<std::uint16_t>(expected.pc + 2); // past the undefined opcode
+        }
+        EXPECT_EQ(describe(cpu), describe(expected));
+        expectMemory(expectedMemory);
+        EXPECT_EQ(timer.timerControl, timerBefore.timerControl);
+    }
+}
+
+// Every case followed by every defined opcode where it leaves PC (the second instruction's
+// bytes those of its own first case), run by the instruction loop and, one instruction at a
+// time, by executeInstruction: the same registers, memory and cycles. The loop reaches the
+// likely successors of each instruction by jumps of their own, so this runs each of those
+// jumps, for an opcode's own key and for a branch taken, besides the general one.
+TEST(FastLoop, EveryCaseGoesOnIntoEveryOpcodeAsOneInstructionAtATime) {
+    std::map<int, const EffectCase*> firstCaseOf;
+    for (const EffectCase& c : effectCases)
+        firstCaseOf.emplace(c.code[0], &c);
+    setUpPlainMachine();
+    const auto baseMemory = memory.memoryImage;
+    const auto baseRom = memory.basicRom;
+    const Timer6803 baseTimer = timer;
+    const Slice baseSlice = slice;
+    const auto restore = [&] {
+        memory.memoryImage = baseMemory;
+        memory.basicRom = baseRom;
+        timer = baseTimer;
+        slice = baseSlice;
+    };
+    int pairs = 0;
+    for (const EffectCase& first : effectCases) {
+        restore();
+        placeCase(first);
+        ASSERT_GT(executeInstruction(), 0);
+        const std::uint16_t target = cpu.pc;
+        for (const auto& [opcode, second] : firstCaseOf) {
+            const int length = static_cast<int>(second->code.size());
+            if (overlaps(target, length, programStart, static_cast<int>(first.code.size()))) continue;
+            const auto placeBoth = [&] {
+                restore();
+                placeCase(first);
+                for (int n = 0; n < length; ++n)
+                    byteAt(static_cast<std::uint16_t>(target + n)) =
+                        static_cast<std::uint8_t>(second->code[n]);
+            };
+            placeBoth();
+            const int cycles = executeInstruction() + executeInstruction();
+            const Cpu6803 stepped = cpu;
+            const auto steppedMemory = memory.memoryImage;
+
+            placeBoth();
+            const std::uint64_t cyclesBefore = slice.cyclesExecuted;
+            runSlice(cycles);
+            const int loopCycles = static_cast<int>(slice.cyclesExecuted - cyclesBefore);
+            if (loopCycles != cycles || describe(cpu) != describe(stepped) ||
+                memory.memoryImage != steppedMemory)
+                ADD_FAILURE() << first.name << " then " << second->name << ": the loop ran " << loopCycles
+                              << " cycles to " << describe(cpu) << ", one at a time " << cycles << " to "
+                              << describe(stepped)
+                              << (memory.memoryImage != steppedMemory ? "; memory differs" : "");
+            ++pairs;
+        }
+    }
+    EXPECT_GT(pairs, 200 * 200); // nearly every case before every opcode was run
 }
 
 // ---------------------------------------------------------------------------------------
