@@ -246,15 +246,6 @@ template <class In> int executeWith(Cpu6803& cpu, std::uint8_t opcode, In& in) {
     return executeWith(cpu, opcode, in);
 }
 
-DispatchProfile dispatchProfile;
-bool countsDispatches() {
-#ifdef QUODLIN_COUNT_DISPATCH
-    return true;
-#else
-    return false;
-#endif
-}
-
 // The opcodes most likely to follow each opcode, by the idioms of 6800-family code: a
 // shift or rotate of a many-byte number is followed by the same on the next byte; a load by
 // the store or the operation with carry on the same accumulator in the same mode (a
@@ -305,27 +296,11 @@ constexpr LikelySuccessors likelySuccessorsOf(int opcode) {
     }
 }
 // clang-format on
-// The guesses for each dispatch key (see DispatchProfile): the idioms above for an opcode's
-// own key, none for a branch taken. A build configured with QUODLIN_DISPATCH_GUESSES takes
-// them from that file instead, where it gives them: lines GUESS(key, first, second), which
-// scripts/fit-guesses.sh writes from the successor counts of its training runs on the BASIC
-// ROM. Such a file fits the code those runs ran (the ROM's own loops), which no fixed rule of
-// idioms does; it is taken from the ROM and belongs to that build alone. A key or opcode
-// out of range stops the compilation.
+// The guesses for each opcode.
 constexpr auto likelySuccessors = [] {
-    std::array<LikelySuccessors, dispatchKeys> table{};
-    for (int key = 0; key < dispatchKeys; ++key)
-        table[key] = key < 256 ? likelySuccessorsOf(key) : LikelySuccessors{-1, -1};
-#ifdef QUODLIN_DISPATCH_GUESSES
-    const auto guess = [&table](int key, int first, int second) {
-        if (key < 0 || key >= dispatchKeys || first < -1 || first > 255 || second < -1 || second > 255)
-            throw "GUESS(key, first, second): key 0-511, opcodes 0-255 or -1";
-        table[key] = LikelySuccessors{first, second};
-    };
-#define GUESS(key, first, second) guess(key, first, second);
-#include QUODLIN_DISPATCH_GUESSES
-#undef GUESS
-#endif
+    std::array<LikelySuccessors, 256> table{};
+    for (int opcode = 0; opcode < 256; ++opcode)
+        table[opcode] = likelySuccessorsOf(opcode);
     return table;
 }();
 
@@ -360,9 +335,7 @@ constexpr auto likelySuccessors = [] {
 // less than an indirect one, even a well predicted one (quodlin-interpreter-bench: 32 NOPs
 // in a row ran nearly three times faster, direct-mode loads, adds and stores 1.3 times).
 // The guesses must be constants for that: guesses learnt while the program runs, read from
-// a table, leave indirect jumps and measured slower than the fixed ones. Guesses fitted to
-// the ROM come from a build of their own (QUODLIN_DISPATCH_GUESSES, scripts/fit-guesses.sh):
-// the BASIC loop ran 1.17 times as fast with guesses fitted to another BASIC program.
+// a table, leave indirect jumps and measured slower than the fixed ones.
 //
 // A conditional branch (BRANCH) is a conditional jump of the host's own, and each outcome
 // ends with its own indirect jump: taken by DONE_JUMP, not taken by DONE. Computed without
@@ -400,24 +373,20 @@ constexpr auto likelySuccessors = [] {
     // before them; a stop it brings is taken. Before each instruction slice.eventCountdown
     // holds the countdown, for that code.
     //
-    // `key` is the dispatch key of the instruction that ends here (its opcode, or a branch's
-    // taken key), a constant at each use, so that its guesses become direct jumps.
-#define NEXT_INSTRUCTION(key)                                                                                \
+    // thisOpcode, the opcode of the instruction that ends here, is a constant at each use, so
+    // that its guesses become direct jumps.
+#define NEXT_INSTRUCTION()                                                                                   \
     do {                                                                                                     \
         assert(pcMatchesFetchPointer(run, code, cpu.pc));                                                    \
         slice.eventCountdown = countdown;                                                                    \
         cpu.pc = static_cast<std::uint16_t>(cpu.pc + 1);                                                     \
         in = PageOperands{code + 1, countdown};                                                              \
-        COUNT_DISPATCH(key);                                                                                 \
-        if (code[0] == likelySuccessors[key].first) goto* opcodeLabels[likelySuccessors[key].first];         \
-        if (code[0] == likelySuccessors[key].second) goto* opcodeLabels[likelySuccessors[key].second];       \
+        if (code[0] == likelySuccessors[thisOpcode].first)                                                   \
+            goto* opcodeLabels[likelySuccessors[thisOpcode].first];                                          \
+        if (code[0] == likelySuccessors[thisOpcode].second)                                                  \
+            goto* opcodeLabels[likelySuccessors[thisOpcode].second];                                         \
         goto* opcodeLabels[code[0]];                                                                         \
     } while (0)
-#ifdef QUODLIN_COUNT_DISPATCH
-#define COUNT_DISPATCH(key) ++dispatchProfile.counts[key][code[0]]
-#else
-#define COUNT_DISPATCH(key) (void)0
-#endif
     // The step after each instruction: its cycles counted down; at 0 or below, the stop.
 #define COUNT_DOWN(instructionCycles)                                                                        \
     do {                                                                                                     \
@@ -435,23 +404,22 @@ constexpr auto likelySuccessors = [] {
         code = in.bytes;                                                                                     \
         if (reinterpret_cast<std::uintptr_t>(code) >= run.end) [[unlikely]]                                  \
             goto newRun;                                                                                     \
-        NEXT_INSTRUCTION(thisOpcode);                                                                        \
+        NEXT_INSTRUCTION();                                                                                  \
     } while (0)
-#define DONE_JUMP(instructionCycles) DONE_JUMP_FROM(thisOpcode, instructionCycles)
-#define DONE_JUMP_FROM(key, instructionCycles)                                                               \
+#define DONE_JUMP(instructionCycles)                                                                         \
     do {                                                                                                     \
         COUNT_DOWN(instructionCycles);                                                                       \
         const unsigned offset = offsetInRun(run, cpu.pc);                                                    \
         if (offset >= run.length) [[unlikely]]                                                               \
             goto newRun;                                                                                     \
         code = run.bytes + offset;                                                                           \
-        NEXT_INSTRUCTION(key);                                                                               \
+        NEXT_INSTRUCTION();                                                                                  \
     } while (0)
 #define BRANCH(taken)                                                                                        \
     do {                                                                                                     \
         if (taken) {                                                                                         \
             branchIf(cpu, in, true);                                                                         \
-            DONE_JUMP_FROM(takenBranchKey(thisOpcode), 3);                                                   \
+            DONE_JUMP(3);                                                                                    \
         }                                                                                                    \
         branchIf(cpu, in, false);                                                                            \
         DONE(3);                                                                                             \
@@ -461,7 +429,6 @@ constexpr auto likelySuccessors = [] {
 #undef OPCODE
 #undef DONE
 #undef DONE_JUMP
-#undef DONE_JUMP_FROM
 #undef BRANCH
 #undef COUNT_DOWN
 newRun:
@@ -476,9 +443,8 @@ newRun:
         run = found;
         code = run.bytes + offset;
     }
-    NEXT_INSTRUCTION(thisOpcode); // the key of the instruction before, less a branch's outcome
+    NEXT_INSTRUCTION(); // with the guesses of the instruction before
 #undef NEXT_INSTRUCTION
-#undef COUNT_DISPATCH
 offThePages:
     cycles = 0;
     goto leave;

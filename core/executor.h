@@ -57,24 +57,6 @@ inline void forgetFetchRun(FetchRun& run) {
 //   < 0  an undefined opcode ran; its address is in slice.illegalOpcodeAddress
 int runFromFetchPages(Cpu6803& registers, int& countdown, const FetchPages& fetch);
 
-// The instruction loop guesses which opcode comes next from the instruction that ends:
-// its dispatch key is its opcode, or for a relative branch that is taken 256 + the opcode
-// (a branch is followed by different code when taken).
-constexpr int dispatchKeys = 512;
-constexpr int takenBranchKey(int opcode) {
-    return 256 + opcode;
-}
-// A build configured with QUODLIN_DISPATCH_COUNT counts, for each dispatch key, how often
-// the instruction loop went on to each opcode (the training runs of scripts/fit-guesses.sh,
-// see the runner's --dispatch-profile); in other builds the counts stay 0. The counts
-// never change what the machine does.
-struct DispatchProfile {
-    std::array<std::array<std::uint64_t, 256>, dispatchKeys> counts;
-};
-extern DispatchProfile dispatchProfile;
-// Whether this build counts (QUODLIN_DISPATCH_COUNT).
-bool countsDispatches();
-
 // How an opcode's operand bytes are read (the addressing mode).
 enum class OperandMode : unsigned char {
     inherent,    // no operand byte

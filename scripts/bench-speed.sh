@@ -2,9 +2,8 @@
 # Measures how much faster than real time the command-line runner emulates, for a base
 # commit and the current one side by side: the real MC-10 ROM idling at its prompt, and a
 # floating-point BASIC loop typed in and run for 60 emulated seconds. Both commits are built
-# from `git archive` in a scratch folder as the start command builds them (Release; with the
-# instruction loop's guesses fitted to the ROM by the commit's own scripts/fit-guesses.sh,
-# where it has one), then run alternately on one pinned core;
+# from `git archive` in a scratch folder as a plain Release build, the way the start command
+# builds them, then run alternately on one pinned core;
 # the medians of the runner's own ratio are printed. Before timing, both builds run the
 # same option sets and their screens, memory dumps and snapshots are compared byte for byte.
 # A measurement to read, not a pass/fail check (it exits 1 only when the outputs differ).
@@ -15,8 +14,7 @@
 # Environment: RUNS (default 5) runs of each build per case, BENCH_SECONDS (default 60) emulated
 # seconds a run (longer runs average out more of a noisy machine), BENCH_CPU (default the last
 # one) the core to pin to, ROM_DIR (default ../shared/roms beside the project) the folder with
-# mc10.rom, PROFILED=1 to build the current commit with its own scripts/pgo-build.sh (trained
-# on that ROM; the base is built as without it), FITTED=0 to build both without fitted guesses.
+# mc10.rom.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 project="$(pwd)"
@@ -35,30 +33,18 @@ basicLoop='10 FOR I=1 TO 100000: A=SIN(I)*COS(I)+SQR(I): B$=STR$(I): NEXT\nRUN\n
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 
-# Builds commit $1 into $scratch/$2/build; when $3 is 1, by its scripts/pgo-build.sh.
+# Builds commit $1 into $scratch/$2/build.
 buildCommit() {
-  local commit=$1 name=$2 profiled=${3:-0}
+  local commit=$1 name=$2
   local src="$scratch/$name/src" build="$scratch/$name/build"
   mkdir -p "$src"
   git archive "$commit" | tar -x -C "$src"
-  if [ "$profiled" = 1 ]; then
-    ROM_DIR="$romDir" bash "$src/scripts/pgo-build.sh" "$build" >/dev/null
-    return
-  fi
-  local guesses=()
-  if [ "${FITTED:-1}" = 1 ] && [ -f "$src/scripts/fit-guesses.sh" ]; then
-    bash "$src/scripts/fit-guesses.sh" "$build" "$romDir"
-    guesses=("-DQUODLIN_DISPATCH_GUESSES=$build/dispatch-guesses.inc")
-  fi
-  cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release "${guesses[@]}" >/dev/null
+  cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
   cmake --build "$build" -j "$(nproc)" --target quodlin-cli >/dev/null
 }
-kind=""
-[ "${FITTED:-1}" = 1 ] || kind=" (without fitted guesses)"
-[ "${PROFILED:-0}" = 1 ] && kind=" (current: profile-guided build)"
-echo "building base $(git rev-parse --short "$base") and current $(git rev-parse --short "$current")$kind ..."
+echo "building base $(git rev-parse --short "$base") and current $(git rev-parse --short "$current") ..."
 buildCommit "$base" base
-buildCommit "$current" current "${PROFILED:-0}"
+buildCommit "$current" current
 
 pin=()
 if command -v taskset >/dev/null; then pin=(taskset -c "$cpu"); fi

@@ -187,41 +187,6 @@ TEST(Cli, WritesWhatItIsAskedForAndNoSettings) {
     EXPECT_EQ(run.out.back(), '\n');
 }
 
-// The successor counts of a counting build add up over the runs that name the same file; a
-// file that is not such counts stops the runner before it runs and is left as it was. Other
-// builds refuse the option.
-TEST(Cli, DispatchCountsAddUpOverRunsAndABadFileIsRefused) {
-    TempFolder folder;
-    if (!countsDispatches()) {
-        const CliRun run = runCli("--dispatch-profile counts.txt");
-        EXPECT_EQ(run.status, 2);
-        EXPECT_NE(run.err.find("QUODLIN_DISPATCH_COUNT=ON"), std::string::npos) << run.err;
-        EXPECT_FALSE(fs::exists("counts.txt"));
-        return;
-    }
-    const auto totalCount = [] {
-        std::ifstream file("counts.txt");
-        unsigned long long key, opcode, count, total = 0;
-        while (file >> key >> opcode >> count)
-            total += count;
-        return total;
-    };
-    ASSERT_EQ(runCli("--seconds 0.5 --dispatch-profile counts.txt").status, 0);
-    const unsigned long long once = totalCount();
-    EXPECT_GT(once, 10000u);
-    ASSERT_EQ(runCli("--seconds 0.5 --dispatch-profile counts.txt").status, 0);
-    EXPECT_EQ(totalCount(), 2 * once); // the same run counts the same
-
-    for (const char* bad : {"1 2\n", "512 0 1\n", "0 256 1\n", "0 1 -5\n", "0 1 1 1\n", "a b c\n"}) {
-        std::ofstream("bad.txt") << bad;
-        const CliRun run = runCli("--seconds 0.5 --dispatch-profile bad.txt");
-        EXPECT_EQ(run.status, 2) << bad;
-        EXPECT_NE(run.err.find("bad.txt line 1"), std::string::npos) << run.err;
-        std::ifstream file("bad.txt");
-        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), bad);
-    }
-}
-
 TEST(Cli, TypesOnTheRealRom) {
     TempFolder folder;
     if (!fs::exists(testRomFolder() / "mc10.rom"))

@@ -337,33 +337,3 @@ INSTANTIATE_TEST_SUITE_P(Slice, SliceRules,
                          ::testing::Values(&loadTimerProgram, &loadDelayLoopProgram,
                                            &loadPageCrossingProgram),
                          sliceRulesProgramName);
-
-// A counting build counts each step of the instruction loop under the key of the
-// instruction that ends: its opcode, or a branch's taken key.
-TEST(Slice, ACountingBuildCountsEachOpcodesSuccessors) {
-    if (!countsDispatches()) GTEST_SKIP() << "this build does not count (QUODLIN_DISPATCH_COUNT=OFF)";
-    resetMachine(2);
-    put(0x0FFF, {0x01,         // a NOP for the slice that maps the fetch pages
-                 0x01, 0x01,   // $1000: NOP, NOP
-                 0x86, 0x03,   // LDAA #3
-                 0x4A,         // $1004: DECA
-                 0x26, 0xFD,   // BNE $1004
-                 0x20, 0xFE}); // $1007: BRA $1007
-    cpu.pc = 0x0FFF;
-    ASSERT_EQ(runSlice(2), SliceResult::budgetSpent);
-    ASSERT_EQ(cpu.pc, 0x1000);
-    dispatchProfile = DispatchProfile{};
-    // One run of the loop, without the slice's events in between.
-    constexpr int braTurns = 10;
-    int countdown = 2 + 2 + 2 + 3 * (2 + 3) + 3 * braTurns;
-    ASSERT_GT(runFromFetchPages(cpu, countdown, slice.fetchPages), 0);
-    const auto& counts = dispatchProfile.counts;
-    EXPECT_EQ(counts[0x01][0x01], 1u);
-    EXPECT_EQ(counts[0x01][0x86], 1u);
-    EXPECT_EQ(counts[0x86][0x4A], 1u);
-    EXPECT_EQ(counts[0x4A][0x26], 3u);
-    EXPECT_EQ(counts[takenBranchKey(0x26)][0x4A], 2u);
-    EXPECT_EQ(counts[0x26][0x20], 1u);
-    EXPECT_EQ(counts[takenBranchKey(0x20)][0x20], braTurns - 1u);
-    EXPECT_EQ(counts[0x20][0x20], 0u);
-}

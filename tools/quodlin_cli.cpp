@@ -23,7 +23,6 @@
 #include "emulator/snapshot.h"
 #include "emulator/tape_files.h"
 #include "tools/cli_debug.h"
-#include "tools/cli_dispatch_profile.h"
 #include "tools/cli_keys.h"
 #include "tools/cli_tape.h"
 #include "video/screen_text.h"
@@ -84,9 +83,6 @@ const char* usageText =
     "  --tape-to-wav TAPE OUT.wav  write the tape as audio (--wav-rate 22050|44100,\n"
     "                      --wav-bits 8|16; default 22050 Hz, 8 bits), then stop\n"
     "  --wav-to-tape IN.wav OUT.k7  decode a recording of a tape into its bytes, then stop\n"
-    "  --dispatch-profile FILE  add the instruction loop's successor counts of this run to\n"
-    "                      FILE, lines \"key opcode count\" (created when missing; only in\n"
-    "                      a build configured with QUODLIN_DISPATCH_COUNT=ON)\n"
     "A text still being typed when the time is up is typed to its end, then the machine\n"
     "runs a quarter of a second more.\n";
 
@@ -107,8 +103,6 @@ struct Options {
     std::array<std::string, 2> disks; // --disk0, --disk1 and their read-only forms
     std::array<bool, 2> diskReadOnly{};
     std::string restoreSnapshot, saveSnapshot;
-    std::string dispatchProfile;
-    DispatchCounts dispatchCounts; // the file's counts before the run
 };
 
 [[noreturn]] void usageError(const std::string& message) {
@@ -196,16 +190,7 @@ Options parseOptions(int argc, char** argv) {
             options.bench = true;
         else if (option == "--exact-video")
             options.exactVideo = true;
-        else if (option == "--dispatch-profile") {
-            if (!countsDispatches())
-                usageError("--dispatch-profile needs a build configured with QUODLIN_DISPATCH_COUNT=ON");
-            options.dispatchProfile = value();
-            std::string error;
-            if (!readDispatchCounts(options.dispatchProfile, options.dispatchCounts, error)) {
-                std::fprintf(stderr, "quodlin-cli: %s\n", error.c_str());
-                std::exit(2);
-            }
-        } else if (option == "--restore-snapshot")
+        else if (option == "--restore-snapshot")
             options.restoreSnapshot = value();
         else if (option == "--save-snapshot")
             options.saveSnapshot = value();
@@ -381,11 +366,6 @@ int main(int argc, char** argv) {
     }
     if (!options.screenshot.empty() && !saveScreenshot(options.screenshot)) {
         std::fprintf(stderr, "quodlin-cli: cannot write %s\n", options.screenshot.c_str());
-        status = 1;
-    }
-    if (!options.dispatchProfile.empty() &&
-        !writeDispatchCounts(options.dispatchProfile, options.dispatchCounts)) {
-        std::fprintf(stderr, "quodlin-cli: cannot write %s\n", options.dispatchProfile.c_str());
         status = 1;
     }
     status = finishDebugRun(status);
