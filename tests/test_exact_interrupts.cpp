@@ -13,6 +13,7 @@
 #include "emulator/emulation_tick.h"
 #include "emulator/keyboard_simulation.h"
 #include "emulator/settings.h"
+#include "tests/gtest_report.h"
 #include "tests/host_recorder.h"
 #include "tests/machine_fixture.h"
 #include "tests/temp_folder.h"
@@ -609,22 +610,39 @@ TEST(ExactInterruptsRunner, TheGraphicsProgramReachesItsEndOnlyWithTheOption) {
 TEST(ExactInterruptsRunner, TheCpuBasicAndFirmwareSuitesPassInExactMode) {
     // The tests that check the emulator's own WAI, SWI and periodic interrupt are left out:
     // the cases above check the exact mode's instead.
-    const std::string filter =
-        "OpcodeTable.*:Executor.*:ExecutorEdgeCases.*:CpuArithmetic.*:Mc10Rom.*:"
-        "Mc10Tape.*:Mc10Printer.*:Firmware*.*:KeyboardSimulation.*:Slice.*:MemoryMap.*"
-        "-Executor.EveryDefinedOpcodeReturnsItsCyclesAndAdvancesItsLength:"
-        "Executor.EffectsOfEveryDefinedOpcode:ExecutorEdgeCases.WaiGoesOnWithTheNextByte:"
-        "ExecutorEdgeCases.SwiThenRtiRestoresEveryRegister:"
-        "FirmwareStart.InterruptsGoThroughTheJumpTableThatProgramsMayHook";
+    const std::vector<std::string> suites = {
+        "OpcodeTable",  "Executor",        "ExecutorEdgeCases",  "CpuArithmetic",      "Mc10Rom",
+        "Mc10Tape",     "Mc10Printer",     "FirmwareStart",      "FirmwareMonitor",    "FirmwareKeyboard",
+        "FirmwareTape", "FirmwarePrinter", "FirmwareAndMc10Rom", "KeyboardSimulation", "Slice",
+        "MemoryMap"};
+    std::string filter;
+    for (const std::string& suite : suites)
+        filter += (filter.empty() ? "" : ":") + suite + ".*";
+    filter += "-Executor.EveryDefinedOpcodeReturnsItsCyclesAndAdvancesItsLength:"
+              "Executor.EffectsOfEveryDefinedOpcode:ExecutorEdgeCases.WaiGoesOnWithTheNextByte:"
+              "ExecutorEdgeCases.SwiThenRtiRestoresEveryRegister:"
+              "FirmwareStart.InterruptsGoThroughTheJumpTableThatProgramsMayHook";
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    TempFolder folder; // for the log; the suites make their own folders
+    TempFolder folder; // for the report; the suites make their own folders
     const int status = runShell("QUODLIN_TEST_EXACT_INTERRUPTS=1 " + self + " --gtest_filter='" + filter +
-                                "' >exact_suites.txt 2>&1");
-    std::ifstream log("exact_suites.txt");
-    const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(status, 0) << text.substr(text.size() > 4000 ? text.size() - 4000 : 0);
-    EXPECT_NE(text.find("[  PASSED  ]"), std::string::npos);
-    if (std::ifstream(testRomFolder() / "mc10.rom")) {
-        EXPECT_EQ(text.find("[  SKIPPED ]"), std::string::npos) << "the real ROM's suites were skipped";
+                                "' --gtest_output=xml:exact_suites.xml >exact_suites.txt 2>&1");
+    std::vector<TestOutcome> outcomes;
+    ASSERT_TRUE(readTestReport("exact_suites.xml", outcomes))
+        << "no report from the child run (status " << status << ")";
+    EXPECT_EQ(status, 0);
+    for (const std::string& suite : suites) {
+        int run = 0;
+        for (const TestOutcome& outcome : outcomes)
+            run += outcome.suite == suite && outcome.run;
+        EXPECT_GT(run, 0) << "no test of " << suite << " ran";
+    }
+    const bool haveRom = static_cast<bool>(std::ifstream(testRomFolder() / "mc10.rom"));
+    for (const TestOutcome& outcome : outcomes) {
+        for (const std::string& message : outcome.failureMessages)
+            ADD_FAILURE() << outcome.suite << "." << outcome.name << " failed in exact mode:\n" << message;
+        if (haveRom) {
+            EXPECT_FALSE(outcome.skipped)
+                << outcome.suite << "." << outcome.name << " was skipped although the real ROM is there";
+        }
     }
 }
