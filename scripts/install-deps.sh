@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building and testing Quodlin need. Runs apt-get only
-# when something is missing; as root directly, otherwise through sudo.
+# Installs the Debian packages that building, testing and packaging Quodlin need (dpkg-dev
+# and file for CPack's Debian package). Runs apt-get only when something is missing; as root
+# directly, otherwise through sudo.
 set -euo pipefail
 
-packages=(cmake ninja-build g++ libgtest-dev qt6-base-dev libsdl2-dev libxcb1-dev fonts-dejavu-core crasm clang-format git clang libclang-rt-14-dev librsvg2-bin dpkg-dev)
+packages=(cmake ninja-build g++ libgtest-dev qt6-base-dev libsdl2-dev libxcb1-dev fonts-dejavu-core crasm clang-format git clang libclang-rt-14-dev librsvg2-bin dpkg-dev file)
 
 missing=()
 for package in "${packages[@]}"; do
