@@ -99,6 +99,31 @@ bool sameFile(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+// Makes the disk hold the room for `size` bytes of file `fd` (whose length is `oldSize`), so
+// that writing them cannot stop half-way for want of space or of quota. False, with errno set
+// and the file at its old length and bytes, when the room cannot be had or the filesystem
+// cannot promise it.
+bool reserveRoom(int fd, off_t oldSize, std::size_t size) {
+    if (size == 0) return true;
+    int error = 0;
+    do {
+#ifdef __linux__
+        // The system call itself: the C library's stand-in for filesystems without it writes
+        // a byte into each block, which does not hold the room on every filesystem, so such a
+        // filesystem (EOPNOTSUPP) gets no in-place write.
+        error = fallocate(fd, 0, 0, static_cast<off_t>(size)) == 0 ? 0 : errno;
+#else
+        error = posix_fallocate(fd, 0, static_cast<off_t>(size));
+#endif
+    } while (error == EINTR);
+    if (error == 0) return true;
+    // A reservation that failed part of the way may have lengthened the file with zeros.
+    struct stat now {};
+    if (fstat(fd, &now) == 0 && now.st_size != oldSize) (void)!ftruncate(fd, oldSize);
+    errno = error;
+    return false;
+}
+
 // Overwrites the existing regular file `path` (the one `before` describes) with the image.
 bool overwriteInPlace(const std::string& path, const struct stat& before, const std::uint8_t* data,
                       std::size_t size) {
@@ -107,11 +132,15 @@ bool overwriteInPlace(const std::string& path, const struct stat& before, const 
     if (fd < 0) return false;
     struct stat info {};
     bool written = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && sameFile(info, before);
-    // Over the old bytes first, then cut to length: on a full disk the blocks already held
-    // are reused.
+    // No byte goes over the old ones before the room for all of them is held: a write that
+    // stopped on a full disk would leave neither the old file nor the new one.
+    written = written && reserveRoom(fd, info.st_size, size);
+    // Over the old bytes, then cut to length.
     written = written && writeAll(fd, data, size) && ftruncate(fd, static_cast<off_t>(size)) == 0;
     written = written && fsync(fd) == 0;
+    const int error = errno;
     written = close(fd) == 0 && written;
+    if (!written) errno = error;
     return written;
 }
 

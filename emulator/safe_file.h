@@ -1,6 +1,7 @@
 // Writing a whole file so that the previous one is never lost: the bytes go to a new
 // temporary file beside it, which replaces the old file only once it is complete and on the
-// disk. Tapes, snapshots, screenshots, the settings file and the runner's outputs go through it.
+// disk. Tapes, disks, snapshots, screenshots, the settings file, the key map and the runner's
+// outputs go through it.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +15,8 @@
 //   refused and left as it is.
 // - The temporary file has a fresh name, is created exclusively and never through a link.
 // - When the folder cannot take a new file but the existing file is writable, the file is
-//   overwritten in place instead.
+//   overwritten in place instead, but only once the disk holds the room for the whole new
+//   length: when that room cannot be had (a full disk, a quota, a size limit) or the
+//   filesystem cannot reserve it, the write is refused and the old file stays whole.
 // When the write fails before the replacement, `path` is left as it was.
 bool replaceFileSafely(const std::string& path, const std::uint8_t* data, std::size_t size);
