@@ -3,6 +3,7 @@
 #include "core/host.h"
 #include "devices/tape_deck.h"
 #include "emulator/frontend.h"
+#include "emulator/regular_file.h"
 #include "emulator/safe_file.h"
 #include "emulator/tape_blocks.h"
 #include "emulator/tape_files.h"
@@ -10,11 +11,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <new>
 #include <numbers>
-#include <system_error>
 
 namespace {
 
@@ -421,21 +419,10 @@ WavProblem parseWav(const std::uint8_t* data, std::size_t size, WavAudio& audio)
 }
 
 WavProblem readWavFile(const std::string& path, WavAudio& audio) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) return WavProblem::cannotOpen;
-    const std::uintmax_t size = std::filesystem::file_size(path, error);
-    if (error) return WavProblem::cannotOpen;
-    if (size > maxWavFileSize) return WavProblem::tooLarge;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return WavProblem::cannotOpen;
     std::vector<std::uint8_t> bytes;
-    try {
-        bytes.resize(static_cast<std::size_t>(size));
-    } catch (const std::bad_alloc&) {
-        return WavProblem::tooLarge;
-    }
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size));
-    if (static_cast<std::uintmax_t>(in.gcount()) != size) return WavProblem::cannotOpen;
+    const FileRead read = readRegularFile(path, static_cast<std::size_t>(maxWavFileSize), bytes);
+    if (read == FileRead::tooLarge) return WavProblem::tooLarge;
+    if (read != FileRead::read) return WavProblem::cannotOpen;
     return parseWav(bytes.data(), bytes.size(), audio);
 }
 

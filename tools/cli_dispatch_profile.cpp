@@ -2,20 +2,27 @@
 // stops the runner before it runs, and written with this run's counts added after it.
 #include "tools/cli_dispatch_profile.h"
 #include "core/executor.h"
+#include "emulator/regular_file.h"
 #include "emulator/safe_file.h"
-#include <filesystem>
-#include <fstream>
+#include <cstdint>
 #include <sstream>
+#include <vector>
+
+namespace {
+// Far more than a line for each key and opcode takes.
+constexpr std::size_t dispatchFileLimit = 16 * 1024 * 1024;
+} // namespace
 
 bool readDispatchCounts(const std::string& path, DispatchCounts& counts, std::string& error) {
     counts.assign(dispatchKeys, {});
-    std::error_code code;
-    if (!std::filesystem::exists(path, code)) return true;
-    std::ifstream file(path);
-    if (!file) {
-        error = "cannot read " + path;
+    std::vector<std::uint8_t> bytes;
+    const FileRead read = readRegularFile(path, dispatchFileLimit, bytes);
+    if (read == FileRead::missing) return true;
+    if (read != FileRead::read) {
+        error = "cannot read " + path + ": it " + fileReadProblemText(read);
         return false;
     }
+    std::istringstream file(std::string(bytes.begin(), bytes.end()));
     std::string line;
     for (int number = 1; std::getline(file, line); ++number) {
         std::istringstream fields(line);

@@ -1,13 +1,12 @@
 // The runner's tape tools.
 #include "tools/cli_tape.h"
+#include "devices/tape_deck.h"
 #include "emulator/c10_trailer.h"
+#include "emulator/regular_file.h"
 #include "emulator/safe_file.h"
 #include "emulator/tape_blocks.h"
 #include "emulator/wav_tape.h"
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -23,15 +22,19 @@ int misused(const std::string& message) {
     return 2;
 }
 
-// The tape bytes of a .k7, .cas or .c10 file (a .c10 trailer left out); false when the file
-// cannot be read.
+// The tape bytes of a .k7, .cas or .c10 file (a .c10 trailer left out), no more than the
+// deck takes; false, with a message, when the file cannot be read.
 bool readTape(const std::string& path, std::vector<std::uint8_t>& bytes) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) return false;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) return false;
+    const FileRead read = readRegularFile(path, static_cast<std::size_t>(maxTapeSize), bytes);
+    if (read == FileRead::tooLarge) {
+        std::fprintf(stderr, "quodlin-cli: cannot read %s: it is larger than a tape (16 MiB)\n",
+                     path.c_str());
+        return false;
+    }
+    if (read != FileRead::read) {
+        std::fprintf(stderr, "quodlin-cli: cannot read %s: it %s\n", path.c_str(), fileReadProblemText(read));
+        return false;
+    }
     if (isC10Path(path)) {
         const C10Split split = splitC10Trailer(bytes.data(), bytes.size());
         if (split.trailer == C10Trailer::damaged)
@@ -45,10 +48,7 @@ bool readTape(const std::string& path, std::vector<std::uint8_t>& bytes) {
 
 int listTape(const std::string& path) {
     std::vector<std::uint8_t> bytes;
-    if (!readTape(path, bytes)) {
-        std::fprintf(stderr, "quodlin-cli: cannot read %s\n", path.c_str());
-        return 1;
-    }
+    if (!readTape(path, bytes)) return 1;
     for (const TapeFileEntry& file : findTapeFiles(bytes.data(), bytes.size())) {
         std::printf("%7zu  %-8s  %-5s  ASCII %d  GAP %d", file.position, file.name.c_str(),
                     tapeFileTypeName(file.fileType).c_str(), file.ascii ? 1 : 0, file.gaps ? 1 : 0);
@@ -63,10 +63,7 @@ int listTape(const std::string& path) {
 
 int tapeToWav(const std::string& tapePath, const std::string& wavPath, WavFormat format) {
     std::vector<std::uint8_t> bytes;
-    if (!readTape(tapePath, bytes)) {
-        std::fprintf(stderr, "quodlin-cli: cannot read %s\n", tapePath.c_str());
-        return 1;
-    }
+    if (!readTape(tapePath, bytes)) return 1;
     const std::vector<std::uint8_t> wav = encodeTapeWav(bytes.data(), bytes.size(), format);
     if (!replaceFileSafely(wavPath, wav.data(), wav.size())) {
         std::fprintf(stderr, "quodlin-cli: cannot write %s\n", wavPath.c_str());
