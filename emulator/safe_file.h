@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <sys/stat.h>
 
 // Writes `size` bytes of `data` as the whole of file `path`; false when any step fails.
 // - A symbolic link is followed: its final target gets the new bytes, the link stays.
@@ -20,3 +21,22 @@
 //   filesystem cannot reserve it, the write is refused and the old file stays whole.
 // When the write fails before the replacement, `path` is left as it was.
 bool replaceFileSafely(const std::string& path, const std::uint8_t* data, std::size_t size);
+
+// The same replacement for a file written piece by piece (one too large to hold whole): begin,
+// write the pieces, then finish, which puts the file in place; or abandon, which removes the
+// temporary file. A folder that takes no new file refuses it (there is no in-place write
+// without the whole file at hand). Each step gives false once any step has failed; the path
+// then stays as it was.
+struct SafeReplacement {
+    std::string target;        // the path, its links followed
+    std::string temporaryPath; // the file being written
+    int fd = -1;               // open while the pieces are written
+    struct stat old {};        // the file being replaced, when it exists
+    bool exists = false;
+    bool failed = false;        // a piece could not be written
+    bool folderRefused = false; // the folder would not take the temporary file or its rename
+};
+bool beginReplacement(SafeReplacement& replacement, const std::string& path);
+bool writeReplacement(SafeReplacement& replacement, const std::uint8_t* data, std::size_t size);
+bool finishReplacement(SafeReplacement& replacement);
+void abandonReplacement(SafeReplacement& replacement);

@@ -7,6 +7,7 @@
 #include "emulator/tape_blocks.h"
 #include "emulator/wav_tape.h"
 #include <cstdio>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -64,8 +65,13 @@ int listTape(const std::string& path) {
 int tapeToWav(const std::string& tapePath, const std::string& wavPath, WavFormat format) {
     std::vector<std::uint8_t> bytes;
     if (!readTape(tapePath, bytes)) return 1;
-    const std::vector<std::uint8_t> wav = encodeTapeWav(bytes.data(), bytes.size(), format);
-    if (!replaceFileSafely(wavPath, wav.data(), wav.size())) {
+    const WavExport written = writeTapeWav(wavPath, bytes.data(), bytes.size(), format);
+    if (written == WavExport::tooLarge) {
+        std::fprintf(stderr, "quodlin-cli: cannot write %s: the audio would be larger than 1 GiB\n",
+                     wavPath.c_str());
+        return 1;
+    }
+    if (written != WavExport::written) {
         std::fprintf(stderr, "quodlin-cli: cannot write %s\n", wavPath.c_str());
         return 1;
     }
@@ -82,7 +88,13 @@ int wavToTape(const std::string& wavPath, const std::string& tapePath) {
     if (audio.truncated)
         std::fprintf(stderr, "quodlin-cli: warning: %s is truncated; what it holds is read\n",
                      wavPath.c_str());
-    const DecodedTape tape = decodeTapeSignal(audio.samples, audio.sampleRate);
+    DecodedTape tape;
+    try {
+        tape = decodeTapeSignal(audio.samples, audio.sampleRate);
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "quodlin-cli: %s is too large to decode\n", wavPath.c_str());
+        return 1;
+    }
     if (!tape.signalFound()) {
         std::fprintf(stderr, "quodlin-cli: no tape signal in %s\n", wavPath.c_str());
         return 1;
