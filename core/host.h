@@ -15,6 +15,7 @@ enum class MachineWarning {
     diskOpenError,      // a disk file that cannot be opened
     diskWriteError,     // a disk image that could not be written back
     diskTooLarge,       // a disk file longer than an image, mounted write-protected
+    printerNotRegular,  // the printer file is no regular file: nothing printed is kept
 };
 
 // Shows the frame buffer; called after every 26th band and by the full-frame render.

@@ -1,7 +1,8 @@
 // The printer: the ROM's serial printer routine is trapped at $F9D3, where the character
 // is in B; the byte is appended to the printer file, untranslated, and the ROM goes on at
 // $F9EE, after the character's transmission. The file is closed at every carriage return,
-// so each line reaches the disk when it ends.
+// so each line reaches the disk when it ends. Anything but a regular file in its place
+// (a FIFO, a device) is left alone, with a warning.
 #pragma once
 #include <cstdio>
 #include <string>
@@ -10,6 +11,8 @@ struct Printer {
     std::FILE* printerFile;  // open for appending, or null
     std::string printerPath; // the file that receives the bytes ("quodlin-printer.txt" in the
                              // program folder, set by the emulator layer)
+    bool refusalPosted;      // the warning that the file is no regular file was posted (once
+                             // until the file can be opened again)
 };
 extern Printer printer;
 

@@ -8,17 +8,15 @@
 #include "core/slice.h"
 #include "debug/disassembler.h"
 #include "emulator/frontend.h"
+#include "emulator/regular_file.h"
 #include "emulator/settings.h"
 #include "emulator/texts.h"
 #include "video/renderer.h"
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <optional>
-#include <system_error>
 
 Debugger debugger{BreakpointMode::NextStep, 0, -1, 0, false, false};
 
@@ -225,22 +223,13 @@ void modifyByte(const std::string& addressText, const std::string& valueText) {
 
 BinaryLoad loadBinaryFile(const std::string& path) {
     // Read whole before anything is written, so a file that fails half-way changes nothing.
-    std::error_code error;
-    const std::filesystem::file_status status = std::filesystem::status(path, error);
-    if (error || !std::filesystem::is_regular_file(status)) return BinaryLoad::unreadable;
-    const std::uintmax_t size = std::filesystem::file_size(path, error);
-    if (error) return BinaryLoad::unreadable;
-    if (size > static_cast<std::uintmax_t>(binaryFileLimit)) return BinaryLoad::tooLarge;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return BinaryLoad::unreadable;
-    std::vector<char> bytes(static_cast<std::size_t>(size) + 1);
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (in.bad() || !in.eof() || in.gcount() > static_cast<std::streamsize>(size))
-        return BinaryLoad::unreadable;
-    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    std::vector<std::uint8_t> bytes;
+    const FileRead read = readRegularFile(path, static_cast<std::size_t>(binaryFileLimit), bytes);
+    if (read == FileRead::tooLarge) return BinaryLoad::tooLarge;
+    if (read != FileRead::read) return BinaryLoad::unreadable;
     int address = settings.patchAddress;
-    for (const char byte : bytes) {
-        writeByte(static_cast<std::uint16_t>(address), static_cast<std::uint8_t>(byte));
+    for (const std::uint8_t byte : bytes) {
+        writeByte(static_cast<std::uint16_t>(address), byte);
         address = (address + 1) & 0xFFFF;
     }
     return BinaryLoad::loaded;

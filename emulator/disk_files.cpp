@@ -5,6 +5,7 @@
 #include "emulator/frontend.h"
 #include "emulator/media_slots.h"
 #include "emulator/power_on.h"
+#include "emulator/regular_file.h"
 #include "emulator/safe_file.h"
 #include <chrono>
 #include <filesystem>
@@ -32,17 +33,12 @@ enum class DiskRead { read, readTooLarge, unreadable };
 
 // The file's first diskImageSize bytes into `image`, the rest zeros.
 DiskRead readDiskFile(const std::string& path, std::array<std::uint8_t, diskImageSize>& image) {
-    std::error_code error;
-    if (!fs::is_regular_file(path, error)) return DiskRead::unreadable;
-    const std::uintmax_t size = fs::file_size(path, error);
-    if (error) return DiskRead::unreadable;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return DiskRead::unreadable;
+    std::vector<std::uint8_t> bytes;
+    std::uintmax_t size = 0;
+    if (readFileStart(path, diskImageSize, bytes, size) != FileRead::read) return DiskRead::unreadable;
+    if (bytes.size() != std::min<std::uintmax_t>(size, diskImageSize)) return DiskRead::unreadable;
     image.fill(0);
-    const std::streamsize wanted =
-        static_cast<std::streamsize>(std::min<std::uintmax_t>(size, diskImageSize));
-    in.read(reinterpret_cast<char*>(image.data()), wanted);
-    if (in.gcount() != wanted) return DiskRead::unreadable;
+    std::copy(bytes.begin(), bytes.end(), image.begin());
     return size > diskImageSize ? DiskRead::readTooLarge : DiskRead::read;
 }
 

@@ -5,16 +5,12 @@
 #include "core/executor.h"
 #include "core/machine_type.h"
 #include "core/slice.h"
+#include "emulator/regular_file.h"
 #include "emulator/settings.h"
 #include "emulator/texts.h"
 #include "video/renderer.h"
-#include <filesystem>
-#include <fstream>
-#include <system_error>
 
 KeyboardSimulation keyboardSimulation;
-
-namespace fs = std::filesystem;
 
 std::uint16_t keyboardExitAddress() {
     const int type = settings.machineType;
@@ -58,32 +54,15 @@ void startSimulationText(const std::vector<std::uint8_t>& bytes) {
 }
 
 TextFileProblem readSimulationFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
-    bytes.clear();
-    std::error_code error;
-    const fs::file_status status = fs::status(path, error); // through a symbolic link
-    if (!fs::exists(status)) return TextFileProblem::missing;
     // A directory, a device or a pipe is no text: /dev/zero would never end.
-    if (!fs::is_regular_file(status)) return TextFileProblem::notRegularFile;
-    const std::uintmax_t size = fs::file_size(path, error);
-    if (error) return TextFileProblem::unreadable;
-    if (size > maxSimulationFileSize) return TextFileProblem::tooLarge;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return TextFileProblem::unreadable;
-    // Read one byte past the bound, in case the file grew since its size was taken.
-    bytes.resize(static_cast<std::size_t>(maxSimulationFileSize) + 1);
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    const auto count = static_cast<std::size_t>(in.gcount());
-    if (in.bad()) {
-        bytes.clear();
-        return TextFileProblem::unreadable;
+    switch (readRegularFile(path, static_cast<std::size_t>(maxSimulationFileSize), bytes)) {
+    case FileRead::read: return TextFileProblem::none;
+    case FileRead::missing: return TextFileProblem::missing;
+    case FileRead::notRegularFile: return TextFileProblem::notRegularFile;
+    case FileRead::tooLarge: return TextFileProblem::tooLarge;
+    case FileRead::unreadable: break;
     }
-    if (count > maxSimulationFileSize) {
-        bytes.clear();
-        return TextFileProblem::tooLarge;
-    }
-    bytes.resize(count);
-    bytes.shrink_to_fit();
-    return TextFileProblem::none;
+    return TextFileProblem::unreadable;
 }
 
 std::string textFileProblemText(TextFileProblem problem, const std::string& path, int language) {

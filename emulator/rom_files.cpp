@@ -3,6 +3,7 @@
 #include "emulator/rom_files.h"
 #include "emulator/frontend.h"
 #include "emulator/power_on.h"
+#include "emulator/regular_file.h"
 #include "emulator/settings.h"
 #include <fstream>
 #include <system_error>
@@ -30,10 +31,11 @@ std::vector<fs::path> searchFolders() {
 }
 
 bool readImage(const fs::path& path, std::array<std::uint8_t, romImageSize>& image) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    in.read(reinterpret_cast<char*>(image.data()), romImageSize);
-    return in.gcount() == romImageSize;
+    std::vector<std::uint8_t> bytes;
+    if (readRegularFile(path.string(), romImageSize, bytes) != FileRead::read || bytes.size() != romImageSize)
+        return false;
+    std::copy(bytes.begin(), bytes.end(), image.begin());
+    return true;
 }
 
 // Reads the first usable file of ROM `id` into `image`; false when there is none, with

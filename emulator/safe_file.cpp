@@ -99,6 +99,31 @@ bool sameFile(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+// Makes the disk hold the room for `size` bytes of file `fd` (whose length is `oldSize`), so
+// that writing them cannot stop half-way for want of space or of quota. False, with errno set
+// and the file at its old length and bytes, when the room cannot be had or the filesystem
+// cannot promise it.
+bool reserveRoom(int fd, off_t oldSize, std::size_t size) {
+    if (size == 0) return true;
+    int error = 0;
+    do {
+#ifdef __linux__
+        // The system call itself: the C library's stand-in for filesystems without it writes
+        // a byte into each block, which does not hold the room on every filesystem, so such a
+        // filesystem (EOPNOTSUPP) gets no in-place write.
+        error = fallocate(fd, 0, 0, static_cast<off_t>(size)) == 0 ? 0 : errno;
+#else
+        error = posix_fallocate(fd, 0, static_cast<off_t>(size));
+#endif
+    } while (error == EINTR);
+    if (error == 0) return true;
+    // A reservation that failed part of the way may have lengthened the file with zeros.
+    struct stat now {};
+    if (fstat(fd, &now) == 0 && now.st_size != oldSize) (void)!ftruncate(fd, oldSize);
+    errno = error;
+    return false;
+}
+
 // Overwrites the existing regular file `path` (the one `before` describes) with the image.
 bool overwriteInPlace(const std::string& path, const struct stat& before, const std::uint8_t* data,
                       std::size_t size) {
@@ -107,11 +132,15 @@ bool overwriteInPlace(const std::string& path, const struct stat& before, const 
     if (fd < 0) return false;
     struct stat info {};
     bool written = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && sameFile(info, before);
-    // Over the old bytes first, then cut to length: on a full disk the blocks already held
-    // are reused.
+    // No byte goes over the old ones before the room for all of them is held: a write that
+    // stopped on a full disk would leave neither the old file nor the new one.
+    written = written && reserveRoom(fd, info.st_size, size);
+    // Over the old bytes, then cut to length.
     written = written && writeAll(fd, data, size) && ftruncate(fd, static_cast<off_t>(size)) == 0;
     written = written && fsync(fd) == 0;
+    const int error = errno;
     written = close(fd) == 0 && written;
+    if (!written) errno = error;
     return written;
 }
 
@@ -124,28 +153,51 @@ void syncFolder(const std::string& folder) {
 
 } // namespace
 
-bool replaceFileSafely(const std::string& path, const std::uint8_t* data, std::size_t size) {
-    std::string target = path;
-    struct stat old {};
-    bool exists = false;
-    if (path.empty() || !resolveLinks(target, old, exists)) return false;
-    if (exists && !S_ISREG(old.st_mode)) return false; // a folder, device, FIFO or socket
-
-    std::string temporaryPath;
+bool beginReplacement(SafeReplacement& replacement, const std::string& path) {
+    replacement = SafeReplacement{};
+    replacement.target = path;
+    if (path.empty() || !resolveLinks(replacement.target, replacement.old, replacement.exists)) return false;
+    if (replacement.exists && !S_ISREG(replacement.old.st_mode))
+        return false; // a folder, device, FIFO or socket
     // An existing file's replacement stays private until it has the old file's permissions.
-    const int fd = createTemporary(target, exists ? 0600 : 0666, temporaryPath);
-    if (fd < 0) {
+    replacement.fd =
+        createTemporary(replacement.target, replacement.exists ? 0600 : 0666, replacement.temporaryPath);
+    if (replacement.fd < 0) {
         const int error = errno;
-        return exists && folderRefusesNewFile(error) && overwriteInPlace(target, old, data, size);
+        replacement.folderRefused = replacement.exists && folderRefusesNewFile(error);
+        return false;
     }
-    bool written = writeAll(fd, data, size);
-    if (written && exists) {
+    return true;
+}
+
+bool writeReplacement(SafeReplacement& replacement, const std::uint8_t* data, std::size_t size) {
+    if (replacement.fd < 0 || replacement.failed) return false;
+    if (!writeAll(replacement.fd, data, size)) replacement.failed = true;
+    return !replacement.failed;
+}
+
+void abandonReplacement(SafeReplacement& replacement) {
+    if (replacement.fd < 0) return;
+    close(replacement.fd);
+    replacement.fd = -1;
+    unlink(replacement.temporaryPath.c_str());
+}
+
+bool finishReplacement(SafeReplacement& replacement) {
+    if (replacement.fd < 0) return false;
+    const int fd = replacement.fd;
+    replacement.fd = -1;
+    const struct stat& old = replacement.old;
+    bool written = !replacement.failed;
+    if (written && replacement.exists) {
         // The owner first: changing it may clear the set-id bits that fchmod then restores.
         if (old.st_uid != geteuid() || old.st_gid != getegid()) (void)!fchown(fd, old.st_uid, old.st_gid);
         written = fchmod(fd, old.st_mode & 07777) == 0;
     }
     written = written && fsync(fd) == 0;
     written = close(fd) == 0 && written;
+    const std::string& target = replacement.target;
+    const std::string& temporaryPath = replacement.temporaryPath;
     if (!written) {
         unlink(temporaryPath.c_str());
         return false;
@@ -155,8 +207,8 @@ bool replaceFileSafely(const std::string& path, const std::uint8_t* data, std::s
     // nothing.
     struct stat now {};
     const bool unchanged =
-        exists ? lstat(target.c_str(), &now) == 0 && S_ISREG(now.st_mode) && sameFile(now, old)
-               : lstat(target.c_str(), &now) != 0 && errno == ENOENT;
+        replacement.exists ? lstat(target.c_str(), &now) == 0 && S_ISREG(now.st_mode) && sameFile(now, old)
+                           : lstat(target.c_str(), &now) != 0 && errno == ENOENT;
     if (!unchanged) {
         unlink(temporaryPath.c_str());
         return false;
@@ -164,8 +216,19 @@ bool replaceFileSafely(const std::string& path, const std::uint8_t* data, std::s
     if (rename(temporaryPath.c_str(), target.c_str()) != 0) {
         const int error = errno;
         unlink(temporaryPath.c_str());
-        return exists && folderRefusesRename(error) && overwriteInPlace(target, old, data, size);
+        replacement.folderRefused = replacement.exists && folderRefusesRename(error);
+        return false;
     }
     syncFolder(folderOf(target));
     return true;
+}
+
+bool replaceFileSafely(const std::string& path, const std::uint8_t* data, std::size_t size) {
+    SafeReplacement replacement;
+    if (beginReplacement(replacement, path)) {
+        writeReplacement(replacement, data, size);
+        if (finishReplacement(replacement)) return true;
+    }
+    // The folder takes no new file, or no rename, while the file itself may be writable.
+    return replacement.folderRefused && overwriteInPlace(replacement.target, replacement.old, data, size);
 }

@@ -16,7 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <sstream>
 #include <system_error>
 #include <vector>
 
@@ -29,8 +29,10 @@
 #include "emulator/frontend.h"
 #include "emulator/media_slots.h"
 #include "emulator/power_on.h"
+#include "emulator/regular_file.h"
 #include "emulator/rom_files.h"
 #include "emulator/safe_file.h"
+#include "emulator/texts.h"
 
 Settings settings;
 
@@ -38,6 +40,9 @@ namespace {
 
 constexpr std::uint8_t formatMark = 4;
 constexpr int headerSize = 16;
+// The most of the file that is read: the header and far more than its paths can take (a
+// longer file's paths past it read as empty).
+constexpr std::size_t settingsReadLimit = 64 * 1024;
 constexpr FileKind slotKinds[] = {FileKind::tape, FileKind::disk0, FileKind::disk1}; // in file order
 
 enum FlagBit : std::uint8_t {
@@ -186,12 +191,18 @@ void readSettings() {
 }
 
 void loadSettings() {
-    std::ifstream file(emulator.programFolder + settingsFileName, std::ios::binary);
+    const std::string path = emulator.programFolder + settingsFileName;
+    std::vector<std::uint8_t> bytes;
+    std::uintmax_t fileSize = 0;
+    const FileRead read = readFileStart(path, settingsReadLimit, bytes, fileSize);
+    std::istringstream file(std::string(bytes.begin(), bytes.end()));
     std::uint8_t header[headerSize] = {};
-    if (file.is_open()) file.read(reinterpret_cast<char*>(header), headerSize);
-    if (!file.is_open() || file.gcount() < headerSize || header[0] != formatMark) {
+    file.read(reinterpret_cast<char*>(header), headerSize);
+    if (read != FileRead::read || file.gcount() < headerSize || header[0] != formatMark) {
         // No usable file: a first run.
         chooseFirstRunSettings();
+        if (read == FileRead::notRegularFile) // in the language just chosen
+            showNotice(uiText(textRow::warningCaption), uiTextWith(textRow::fileNotRegular, path));
         showAboutDialog();
         return;
     }

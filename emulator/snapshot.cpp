@@ -18,7 +18,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <new>
 #include <system_error>
 
@@ -36,6 +35,7 @@
 #include "emulator/media_slots.h"
 #include "emulator/power_on.h"
 #include "emulator/quick_saves.h"
+#include "emulator/regular_file.h"
 #include "emulator/safe_file.h"
 #include "emulator/settings.h"
 #include "emulator/tape_files.h"
@@ -134,23 +134,11 @@ std::int32_t borderColourOf(std::uint8_t latch) {
 
 // The whole file, or the reason it cannot be had; never more than snapshotMaxSize bytes.
 SnapshotResult readWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
-    std::error_code error;
-    if (!fs::is_regular_file(path, error)) return SnapshotResult::cannotOpen;
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) return SnapshotResult::cannotOpen;
-    const std::streamoff size = in.tellg();
-    if (size < 0) return SnapshotResult::cannotOpen;
-    if (static_cast<std::uintmax_t>(size) > snapshotMaxSize) return SnapshotResult::refused;
-    in.seekg(0);
-    try {
-        bytes.assign(static_cast<std::size_t>(size), 0);
-    } catch (const std::bad_alloc&) {
-        return SnapshotResult::cannotOpen;
+    switch (readRegularFile(path, snapshotMaxSize, bytes)) {
+    case FileRead::read: return SnapshotResult::restored;
+    case FileRead::tooLarge: return SnapshotResult::refused;
+    default: return SnapshotResult::cannotOpen;
     }
-    in.read(reinterpret_cast<char*>(bytes.data()), size);
-    if (in.gcount() != size || in.peek() != std::ifstream::traits_type::eof())
-        return SnapshotResult::cannotOpen;
-    return SnapshotResult::restored;
 }
 
 // Fields 1 to 36 from `bytes`; false for a file that must be refused.

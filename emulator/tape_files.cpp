@@ -7,6 +7,7 @@
 #include "emulator/frontend.h"
 #include "emulator/media_slots.h"
 #include "emulator/power_on.h"
+#include "emulator/regular_file.h"
 #include "emulator/safe_file.h"
 #include "emulator/settings.h"
 #include <filesystem>
@@ -36,20 +37,13 @@ void refresh() {
 
 // The whole file, or false when it is no regular file, cannot be read whole or is too big.
 bool readTapeFile(const std::string& path, std::vector<std::uint8_t>& image, std::int32_t& length) {
-    std::error_code error;
-    if (!fs::is_regular_file(path, error)) return false;
-    const std::uintmax_t size = fs::file_size(path, error);
-    if (error || size > static_cast<std::uintmax_t>(maxTapeSize)) return false;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
+    if (readRegularFile(path, static_cast<std::size_t>(maxTapeSize), image) != FileRead::read) return false;
+    length = static_cast<std::int32_t>(image.size());
     try {
-        image.assign(static_cast<std::size_t>(size) + 4096, 0);
+        image.resize(image.size() + 4096, 0); // room to record past the end
     } catch (const std::bad_alloc&) {
         return false;
     }
-    in.read(reinterpret_cast<char*>(image.data()), static_cast<std::streamsize>(size));
-    if (static_cast<std::uintmax_t>(in.gcount()) != size) return false;
-    length = static_cast<std::int32_t>(size);
     return true;
 }
 

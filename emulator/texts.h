@@ -76,6 +76,11 @@ constexpr int keyboardTitle = 170, keyNotEmulated = 171, keyNameUnknown = 172, k
 constexpr int exactVideoOption = 190;
 // The settings dialog's box for the exact 6803 interrupts (no periodic interrupt).
 constexpr int exactInterruptsOption = 187;
+// A file that is no regular file (a FIFO, a device, a folder) where the settings file or the
+// key map should be ("%s" the path); the printer file that is none.
+constexpr int fileNotRegular = 236, printerFileNotRegular = 237;
+// A WAV export that would be larger than 1 GiB ("%s" the path).
+constexpr int wavTooLarge = 238;
 } // namespace textRow
 
 // The version, the build date written YYYY.MM.DD; set by buildVersionString.

@@ -12,6 +12,7 @@ int warningTextRow(MachineWarning warning) {
     case MachineWarning::diskOpenError: return textRow::diskOpenError;
     case MachineWarning::diskWriteError: return textRow::diskWriteError;
     case MachineWarning::diskTooLarge: return textRow::diskTooLarge;
+    case MachineWarning::printerNotRegular: return textRow::printerFileNotRegular;
     }
     return textRow::warningCaption;
 }

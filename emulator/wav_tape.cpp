@@ -3,6 +3,7 @@
 #include "core/host.h"
 #include "devices/tape_deck.h"
 #include "emulator/frontend.h"
+#include "emulator/regular_file.h"
 #include "emulator/safe_file.h"
 #include "emulator/tape_blocks.h"
 #include "emulator/tape_files.h"
@@ -10,11 +11,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <new>
 #include <numbers>
-#include <system_error>
+#include <type_traits>
 
 namespace {
 
@@ -41,7 +40,27 @@ std::vector<std::size_t> pausesAfter(const std::uint8_t* bytes, std::size_t leng
     return pauses;
 }
 
-void appendSilence(std::vector<float>& samples, double& time, double seconds, int sampleRate) {
+// Where the samples go: a vector (Samples = std::vector<float>), a count of them that makes
+// none (SampleCount), or a WAV file written as they come (WavStream). Each has size(), a
+// resize(n, 0.0f) that only lengthens with silence, and putSample.
+void putSample(std::vector<float>& samples, std::size_t n, float value) {
+    if (n < samples.size())
+        samples[n] = value;
+    else
+        samples.push_back(value);
+}
+
+// Only how many samples there are: the signal's length before any of it is made.
+struct SampleCount {
+    std::size_t count = 0;
+    std::size_t size() const { return count; }
+    void resize(std::size_t n, float) { count = std::max(count, n); }
+};
+void putSample(SampleCount& samples, std::size_t n, float) {
+    samples.count = std::max(samples.count, n + 1);
+}
+
+template <class Samples> void appendSilence(Samples& samples, double& time, double seconds, int sampleRate) {
     time += seconds;
     const auto end = static_cast<std::size_t>(std::ceil(time * sampleRate));
     if (samples.size() < end) samples.resize(end, 0.0f);
@@ -49,17 +68,16 @@ void appendSilence(std::vector<float>& samples, double& time, double seconds, in
 
 // One cycle of a sine from `time`, high half first; `time` moves past it. Each sample
 // belongs to the cycle its instant falls in, so the cycles join without a step.
-void appendCycle(std::vector<float>& samples, double& time, double hertz, int sampleRate) {
+template <class Samples> void appendCycle(Samples& samples, double& time, double hertz, int sampleRate) {
     const double end = time + 1.0 / hertz;
     auto n = static_cast<std::size_t>(std::ceil(time * sampleRate));
     if (samples.size() < n) samples.resize(n, 0.0f);
     for (; n / static_cast<double>(sampleRate) < end; ++n) {
         const double t = n / static_cast<double>(sampleRate) - time;
-        const auto value = static_cast<float>(std::sin(2.0 * std::numbers::pi * hertz * t));
-        if (n < samples.size())
-            samples[n] = value;
+        if constexpr (std::is_same_v<Samples, SampleCount>)
+            putSample(samples, n, 0.0f); // counted, not made
         else
-            samples.push_back(value);
+            putSample(samples, n, static_cast<float>(std::sin(2.0 * std::numbers::pi * hertz * t)));
     }
     time = end;
 }
@@ -297,8 +315,11 @@ bool validWavFormat(const WavFormat& format) {
            (format.bitsPerSample == 8 || format.bitsPerSample == 16);
 }
 
-std::vector<float> encodeTapeSignal(const std::uint8_t* bytes, std::size_t length, int sampleRate) {
-    std::vector<float> samples;
+namespace {
+
+// The tape's signal into `samples` (see putSample).
+template <class Samples>
+void encodeSignal(Samples& samples, const std::uint8_t* bytes, std::size_t length, int sampleRate) {
     double time = 0;
     appendSilence(samples, time, leadInSeconds, sampleRate);
     const std::vector<std::size_t> pauses = pausesAfter(bytes, length);
@@ -312,6 +333,13 @@ std::vector<float> encodeTapeSignal(const std::uint8_t* bytes, std::size_t lengt
         }
     }
     appendSilence(samples, time, leadOutSeconds, sampleRate);
+}
+
+} // namespace
+
+std::vector<float> encodeTapeSignal(const std::uint8_t* bytes, std::size_t length, int sampleRate) {
+    std::vector<float> samples;
+    encodeSignal(samples, bytes, length, sampleRate);
     return samples;
 }
 
@@ -319,11 +347,11 @@ std::vector<std::uint8_t> encodeTapeWav(const std::uint8_t* bytes, std::size_t l
     return wavFileOf(encodeTapeSignal(bytes, length, format.sampleRate), format);
 }
 
-std::vector<std::uint8_t> wavFileOf(const std::vector<float>& samples, WavFormat format) {
+namespace {
+
+// The 44 bytes before the samples of a mono PCM file with `dataSize` bytes of them.
+void putWavHeader(std::vector<std::uint8_t>& out, WavFormat format, std::uint32_t dataSize) {
     const unsigned sampleBytes = format.bitsPerSample / 8;
-    const auto dataSize = static_cast<std::uint32_t>(samples.size() * sampleBytes);
-    std::vector<std::uint8_t> out;
-    out.reserve(44 + dataSize + 1);
     putTag(out, "RIFF");
     put32(out, 36 + dataSize + (dataSize & 1));
     putTag(out, "WAVE");
@@ -337,15 +365,98 @@ std::vector<std::uint8_t> wavFileOf(const std::vector<float>& samples, WavFormat
     put16(out, static_cast<unsigned>(format.bitsPerSample));
     putTag(out, "data");
     put32(out, dataSize);
-    for (float value : samples) {
-        if (format.bitsPerSample == 8)
-            out.push_back(static_cast<std::uint8_t>(std::lround(128 + 100 * std::clamp(value, -1.0f, 1.0f))));
-        else
-            put16(out, static_cast<std::uint16_t>(
-                           static_cast<std::int16_t>(std::lround(24000 * std::clamp(value, -1.0f, 1.0f)))));
+}
+
+void putSampleBytes(std::vector<std::uint8_t>& out, float value, WavFormat format) {
+    if (format.bitsPerSample == 8)
+        out.push_back(static_cast<std::uint8_t>(std::lround(128 + 100 * std::clamp(value, -1.0f, 1.0f))));
+    else
+        put16(out, static_cast<std::uint16_t>(
+                       static_cast<std::int16_t>(std::lround(24000 * std::clamp(value, -1.0f, 1.0f)))));
+}
+
+// The samples of a WAV file written to its file as they are made. The last few stay in
+// memory until the end, since a cycle may begin on the sample where the one before ended.
+constexpr std::size_t streamPiece = 1 << 16, streamTail = 64;
+struct WavStream {
+    SafeReplacement& file;
+    WavFormat format;
+    std::size_t written = 0;    // samples already in the file
+    std::vector<float> pending; // the samples after them
+    std::vector<std::uint8_t> bytes;
+    std::size_t size() const { return written + pending.size(); }
+    void resize(std::size_t n, float);
+};
+
+// Writes all but the last `keep` pending samples.
+void flushStream(WavStream& stream, std::size_t keep) {
+    if (stream.pending.size() <= keep) return;
+    const std::size_t count = stream.pending.size() - keep;
+    stream.bytes.clear();
+    for (std::size_t n = 0; n < count; ++n)
+        putSampleBytes(stream.bytes, stream.pending[n], stream.format);
+    writeReplacement(stream.file, stream.bytes.data(), stream.bytes.size());
+    stream.pending.erase(stream.pending.begin(), stream.pending.begin() + static_cast<std::ptrdiff_t>(count));
+    stream.written += count;
+}
+
+void WavStream::resize(std::size_t n, float) {
+    while (size() < n) {
+        pending.resize(pending.size() + std::min(n - size(), streamPiece), 0.0f);
+        if (pending.size() >= streamPiece) flushStream(*this, streamTail);
     }
+}
+
+void putSample(WavStream& stream, std::size_t n, float value) {
+    if (n < stream.written) return; // held back long enough that this never happens
+    if (n < stream.size())
+        stream.pending[n - stream.written] = value;
+    else
+        stream.pending.push_back(value);
+    if (stream.pending.size() >= streamPiece) flushStream(stream, streamTail);
+}
+
+} // namespace
+
+std::vector<std::uint8_t> wavFileOf(const std::vector<float>& samples, WavFormat format) {
+    const unsigned sampleBytes = format.bitsPerSample / 8;
+    const auto dataSize = static_cast<std::uint32_t>(samples.size() * sampleBytes);
+    std::vector<std::uint8_t> out;
+    out.reserve(44 + dataSize + 1);
+    putWavHeader(out, format, dataSize);
+    for (float value : samples)
+        putSampleBytes(out, value, format);
     if (dataSize & 1) out.push_back(0); // chunks are padded to an even size
     return out;
+}
+
+WavExport writeTapeWav(const std::string& path, const std::uint8_t* bytes, std::size_t length,
+                       WavFormat format) {
+    // The length first, from a pass that makes no sound: a file over the bound is refused
+    // before anything is written, and the header holds the true size.
+    SampleCount count;
+    encodeSignal(count, bytes, length, format.sampleRate);
+    const std::uint64_t dataSize = static_cast<std::uint64_t>(count.count) * (format.bitsPerSample / 8);
+    if (44 + dataSize + (dataSize & 1) > maxWavExportSize) return WavExport::tooLarge;
+    SafeReplacement file;
+    try {
+        if (!beginReplacement(file, path)) return WavExport::cannotWrite;
+        WavStream stream{file, format, 0, {}, {}};
+        putWavHeader(stream.bytes, format, static_cast<std::uint32_t>(dataSize));
+        writeReplacement(file, stream.bytes.data(), stream.bytes.size());
+        encodeSignal(stream, bytes, length, format.sampleRate);
+        flushStream(stream, 0);
+        const std::uint8_t pad = 0; // chunks are padded to an even size
+        if (dataSize & 1) writeReplacement(file, &pad, 1);
+        if (stream.written != count.count) {
+            abandonReplacement(file);
+            return WavExport::cannotWrite;
+        }
+        return finishReplacement(file) ? WavExport::written : WavExport::cannotWrite;
+    } catch (const std::exception&) { // no memory for the pieces
+        abandonReplacement(file);
+        return WavExport::cannotWrite;
+    }
 }
 
 WavProblem parseWav(const std::uint8_t* data, std::size_t size, WavAudio& audio) {
@@ -421,22 +532,16 @@ WavProblem parseWav(const std::uint8_t* data, std::size_t size, WavAudio& audio)
 }
 
 WavProblem readWavFile(const std::string& path, WavAudio& audio) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) return WavProblem::cannotOpen;
-    const std::uintmax_t size = std::filesystem::file_size(path, error);
-    if (error) return WavProblem::cannotOpen;
-    if (size > maxWavFileSize) return WavProblem::tooLarge;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return WavProblem::cannotOpen;
     std::vector<std::uint8_t> bytes;
+    const FileRead read = readRegularFile(path, static_cast<std::size_t>(maxWavFileSize), bytes);
+    if (read == FileRead::tooLarge) return WavProblem::tooLarge;
+    if (read != FileRead::read) return WavProblem::cannotOpen;
     try {
-        bytes.resize(static_cast<std::size_t>(size));
-    } catch (const std::bad_alloc&) {
+        return parseWav(bytes.data(), bytes.size(), audio);
+    } catch (const std::bad_alloc&) { // the samples take four bytes each: no memory for them
+        audio = {};
         return WavProblem::tooLarge;
     }
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size));
-    if (static_cast<std::uintmax_t>(in.gcount()) != size) return WavProblem::cannotOpen;
-    return parseWav(bytes.data(), bytes.size(), audio);
 }
 
 const char* wavProblemText(WavProblem problem) {
@@ -471,10 +576,10 @@ void exportTapeWav(const std::string& path) {
         notice(textRow::wavNoTape, path);
         return;
     }
-    const std::vector<std::uint8_t> wav =
-        encodeTapeWav(tapeDeck.tapeImage.data(), static_cast<std::size_t>(tapeDeck.tapeLength), {44100, 16});
-    if (!replaceFileSafely(path, wav.data(), wav.size())) {
-        notice(textRow::wavWriteFailed, path);
+    const WavExport written = writeTapeWav(path, tapeDeck.tapeImage.data(),
+                                           static_cast<std::size_t>(tapeDeck.tapeLength), {44100, 16});
+    if (written != WavExport::written) {
+        notice(written == WavExport::tooLarge ? textRow::wavTooLarge : textRow::wavWriteFailed, path);
         return;
     }
     showNotice(uiText(textRow::wavExported), path);
@@ -495,7 +600,13 @@ void importTapeWav(const std::string& path) {
         notice(textRow::wavUnreadable, path);
         return;
     }
-    const DecodedTape tape = decodeTapeSignal(audio.samples, audio.sampleRate);
+    DecodedTape tape;
+    try {
+        tape = decodeTapeSignal(audio.samples, audio.sampleRate);
+    } catch (const std::bad_alloc&) {
+        notice(textRow::wavUnreadable, path);
+        return;
+    }
     if (!tape.signalFound()) {
         notice(textRow::wavNoSignal, path);
         return;

@@ -31,6 +31,13 @@ std::vector<float> encodeTapeSignal(const std::uint8_t* bytes, std::size_t lengt
 std::vector<std::uint8_t> encodeTapeWav(const std::uint8_t* bytes, std::size_t length, WavFormat format);
 // A whole WAV file of `samples` (-1..1, clipped), mono.
 std::vector<std::uint8_t> wavFileOf(const std::vector<float>& samples, WavFormat format);
+// Writes the WAV file of the tape's bytes to `path` as the sound is made, through a temporary
+// file that replaces `path` only when complete; nothing is written, and `path` stays as it
+// was, for a file that would be longer than maxWavExportSize or that cannot be written.
+enum class WavExport { written, tooLarge, cannotWrite };
+constexpr std::uint64_t maxWavExportSize = std::uint64_t{1} << 30; // 1 GiB
+WavExport writeTapeWav(const std::string& path, const std::uint8_t* bytes, std::size_t length,
+                       WavFormat format);
 
 // A WAV file's sound, as the one channel that carries the most signal, -1..1.
 struct WavAudio {

@@ -4,16 +4,14 @@
 #include "emulator/safe_file.h"
 #include "tests/file_write_limit.h"
 #include "tests/temp_folder.h"
+#include "tests/unprivileged_child.h"
 #include <algorithm>
 #include <fcntl.h>
 #include <filesystem>
-#include <functional>
-#include <grp.h>
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -53,32 +51,6 @@ class Umask {
   private:
     mode_t previous_;
 };
-
-constexpr uid_t otherUser = 65534; // "nobody"
-constexpr gid_t otherGroup = 65534;
-
-// Runs `body` in a child process that holds no privilege (as root it becomes user nobody,
-// without the right to override file permissions); its exit status, 0 when `body` gave true.
-int exitStatusWithoutPrivilege(const std::function<int()>& body) {
-    const pid_t child = fork();
-    if (child == 0) {
-        if (geteuid() == 0 &&
-            (setgroups(0, nullptr) != 0 || setresgid(otherGroup, otherGroup, otherGroup) != 0 ||
-             setresuid(otherUser, otherUser, otherUser) != 0))
-            _exit(90);
-        _exit(body());
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-// Makes `path` belong to the user that exitStatusWithoutPrivilege runs as.
-void giveToUnprivilegedUser(const std::string& path) {
-    if (geteuid() == 0) {
-        ASSERT_EQ(chown(path.c_str(), otherUser, otherGroup), 0) << path;
-    }
-}
 
 } // namespace
 
@@ -254,6 +226,39 @@ TEST(SafeFile, AFolderThatTakesNoNewFileGetsItsFileOverwrittenInPlace) {
     EXPECT_EQ(after.st_ino, before.st_ino);
     EXPECT_EQ(readBytes("locked/readonly.k7"), (Bytes{4, 5, 6}));
     EXPECT_EQ(namesIn("locked"), (std::vector<std::string>{"readonly.k7", "t.k7"}));
+}
+
+// In place, no byte goes over the old ones before the disk holds the room for the whole new
+// length: a file that cannot grow to it (a full disk; here a size limit, which the
+// reservation meets as it would a full disk) is refused and left whole, while an image that
+// fits in the old file's room is still written.
+TEST(SafeFile, AnInPlaceWriteWithoutRoomForTheNewLengthLeavesTheOldFileWhole) {
+    TempFolder folder;
+    fs::create_directory("locked");
+    const Bytes old(100, 0x55);
+    writeBytes("locked/longer.k7", old);
+    writeBytes("locked/shorter.k7", old);
+    giveToUnprivilegedUser("locked");
+    giveToUnprivilegedUser("locked/longer.k7");
+    giveToUnprivilegedUser("locked/shorter.k7");
+    ASSERT_EQ(chmod("locked", 0555), 0);
+    const Bytes longer(5000, 0xAA);
+    const Bytes shorter(50, 0x33);
+
+    const int status = exitStatusWithoutPrivilege([&] {
+        const int probe = open("locked/probe", O_WRONLY | O_CREAT | O_EXCL, 0666);
+        if (probe >= 0) return 80;
+        const FileWriteLimit diskFull(1000);
+        if (replace("locked/longer.k7", longer)) return 1;
+        if (!replace("locked/shorter.k7", shorter)) return 2;
+        return 0;
+    });
+    chmod("locked", 0755);
+    if (status == 80) GTEST_SKIP() << "a folder cannot be locked against new files here";
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(readBytes("locked/longer.k7"), old);
+    EXPECT_EQ(readBytes("locked/shorter.k7"), shorter);
+    EXPECT_EQ(namesIn("locked"), (std::vector<std::string>{"longer.k7", "shorter.k7"}));
 }
 
 // Root replacing another user's file leaves it that user's.

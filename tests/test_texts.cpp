@@ -360,7 +360,9 @@ TEST(AllTexts, HoldOnlyThePlaceholdersTheirUsersFillIn) {
                 expected = {"%s"};
             if (row == textRow::snapshotWriteFailed || row == textRow::snapshotRefused) expected = {"%s"};
             if (row >= textRow::textFileMissing && row <= textRow::saveTapeElsewhere) expected = {"%s"};
-            if (row == textRow::binaryFileTooLarge) expected = {"%s"};
+            if (row == textRow::binaryFileTooLarge || row == textRow::fileNotRegular ||
+                row == textRow::wavTooLarge)
+                expected = {"%s"};
             for (int tapeRow : {textRow::c10TrailerDamaged, textRow::wavNoSignal, textRow::wavUnreadable,
                                 textRow::wavImportedBytes, textRow::wavBadBlocks, textRow::wavTruncated,
                                 textRow::wavWriteFailed, textRow::wavNoTape})

@@ -21,7 +21,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -189,16 +191,26 @@ bool startDebugRun() {
         return true;
     }
     if (cliDebug.traceLimit < 0) cliDebug.traceLimit = defaultTraceLimit;
-    // Like the runner's other outputs, a trace never goes into a device or a FIFO.
-    std::error_code error;
-    const std::filesystem::file_status status = std::filesystem::status(cliDebug.tracePath, error);
-    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+    // Like the runner's other outputs, a trace never goes into a device or a FIFO: opened
+    // without waiting (a FIFO without a reader would block), checked on the open file, and
+    // only then emptied.
+    const int fd = open(cliDebug.tracePath.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+    struct stat info {};
+    if ((fd >= 0 && (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))) || (fd < 0 && errno == ENXIO)) {
+        if (fd >= 0) close(fd);
         std::fprintf(stderr, "quodlin-cli: cannot write %s: not a regular file\n",
                      cliDebug.tracePath.c_str());
         return false;
     }
-    cliDebug.traceFile = std::fopen(cliDebug.tracePath.c_str(), "w");
+    if (fd >= 0 && (ftruncate(fd, 0) != 0 || fcntl(fd, F_SETFL, 0) != 0)) {
+        close(fd);
+        std::fprintf(stderr, "quodlin-cli: cannot write %s: %s\n", cliDebug.tracePath.c_str(),
+                     std::strerror(errno));
+        return false;
+    }
+    cliDebug.traceFile = fd >= 0 ? fdopen(fd, "w") : nullptr;
     if (cliDebug.traceFile == nullptr) {
+        if (fd >= 0) close(fd);
         std::fprintf(stderr, "quodlin-cli: cannot write %s: %s\n", cliDebug.tracePath.c_str(),
                      std::strerror(errno));
         return false;

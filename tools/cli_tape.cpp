@@ -1,13 +1,13 @@
 // The runner's tape tools.
 #include "tools/cli_tape.h"
+#include "devices/tape_deck.h"
 #include "emulator/c10_trailer.h"
+#include "emulator/regular_file.h"
 #include "emulator/safe_file.h"
 #include "emulator/tape_blocks.h"
 #include "emulator/wav_tape.h"
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -23,15 +23,19 @@ int misused(const std::string& message) {
     return 2;
 }
 
-// The tape bytes of a .k7, .cas or .c10 file (a .c10 trailer left out); false when the file
-// cannot be read.
+// The tape bytes of a .k7, .cas or .c10 file (a .c10 trailer left out), no more than the
+// deck takes; false, with a message, when the file cannot be read.
 bool readTape(const std::string& path, std::vector<std::uint8_t>& bytes) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) return false;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) return false;
+    const FileRead read = readRegularFile(path, static_cast<std::size_t>(maxTapeSize), bytes);
+    if (read == FileRead::tooLarge) {
+        std::fprintf(stderr, "quodlin-cli: cannot read %s: it is larger than a tape (16 MiB)\n",
+                     path.c_str());
+        return false;
+    }
+    if (read != FileRead::read) {
+        std::fprintf(stderr, "quodlin-cli: cannot read %s: it %s\n", path.c_str(), fileReadProblemText(read));
+        return false;
+    }
     if (isC10Path(path)) {
         const C10Split split = splitC10Trailer(bytes.data(), bytes.size());
         if (split.trailer == C10Trailer::damaged)
@@ -45,10 +49,7 @@ bool readTape(const std::string& path, std::vector<std::uint8_t>& bytes) {
 
 int listTape(const std::string& path) {
     std::vector<std::uint8_t> bytes;
-    if (!readTape(path, bytes)) {
-        std::fprintf(stderr, "quodlin-cli: cannot read %s\n", path.c_str());
-        return 1;
-    }
+    if (!readTape(path, bytes)) return 1;
     for (const TapeFileEntry& file : findTapeFiles(bytes.data(), bytes.size())) {
         std::printf("%7zu  %-8s  %-5s  ASCII %d  GAP %d", file.position, file.name.c_str(),
                     tapeFileTypeName(file.fileType).c_str(), file.ascii ? 1 : 0, file.gaps ? 1 : 0);
@@ -63,12 +64,14 @@ int listTape(const std::string& path) {
 
 int tapeToWav(const std::string& tapePath, const std::string& wavPath, WavFormat format) {
     std::vector<std::uint8_t> bytes;
-    if (!readTape(tapePath, bytes)) {
-        std::fprintf(stderr, "quodlin-cli: cannot read %s\n", tapePath.c_str());
+    if (!readTape(tapePath, bytes)) return 1;
+    const WavExport written = writeTapeWav(wavPath, bytes.data(), bytes.size(), format);
+    if (written == WavExport::tooLarge) {
+        std::fprintf(stderr, "quodlin-cli: cannot write %s: the audio would be larger than 1 GiB\n",
+                     wavPath.c_str());
         return 1;
     }
-    const std::vector<std::uint8_t> wav = encodeTapeWav(bytes.data(), bytes.size(), format);
-    if (!replaceFileSafely(wavPath, wav.data(), wav.size())) {
+    if (written != WavExport::written) {
         std::fprintf(stderr, "quodlin-cli: cannot write %s\n", wavPath.c_str());
         return 1;
     }
@@ -85,7 +88,13 @@ int wavToTape(const std::string& wavPath, const std::string& tapePath) {
     if (audio.truncated)
         std::fprintf(stderr, "quodlin-cli: warning: %s is truncated; what it holds is read\n",
                      wavPath.c_str());
-    const DecodedTape tape = decodeTapeSignal(audio.samples, audio.sampleRate);
+    DecodedTape tape;
+    try {
+        tape = decodeTapeSignal(audio.samples, audio.sampleRate);
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "quodlin-cli: %s is too large to decode\n", wavPath.c_str());
+        return 1;
+    }
     if (!tape.signalFound()) {
         std::fprintf(stderr, "quodlin-cli: no tape signal in %s\n", wavPath.c_str());
         return 1;
