@@ -76,6 +76,13 @@ constexpr int keyboardTitle = 170, keyNotEmulated = 171, keyNameUnknown = 172, k
 constexpr int exactVideoOption = 190;
 // The settings dialog's box for the exact 6803 interrupts (no periodic interrupt).
 constexpr int exactInterruptsOption = 187;
+// Typing by character: a character the machine cannot type ("%s" the machine, then the
+// character); the Edit menu, its Paste and Copy screen text items; the Options item and the
+// settings dialog's box that switch it on; a paste over 1 MiB and a paste while another text
+// is being typed, both refused.
+constexpr int characterDropped = 225, editMenuTitle = 226, pasteItem = 227, copyScreenTextItem = 228,
+              typingByCharacterItem = 229, typingByCharacterOption = 230, pasteTooLarge = 231,
+              pasteBusy = 232;
 } // namespace textRow
 
 // The version, the build date written YYYY.MM.DD; set by buildVersionString.
