@@ -4,6 +4,7 @@
 #include "core/slice.h"
 #include "devices/keyboard.h"
 #include "emulator/settings.h"
+#include <cstdint>
 
 CharacterTyping characterTyping;
 
@@ -77,6 +78,13 @@ void pressHeld(const MachineKey& key, int pcKey) {
         enqueue({true, key, pcKey});
 }
 
+// Cycles since a typed key last went down or up; a count that went back (a new start of the
+// machine) counts as long ago.
+std::uint64_t cyclesSinceChange() {
+    const std::uint64_t now = slice.cyclesExecuted;
+    return now >= characterTyping.changedAt ? now - characterTyping.changedAt : UINT64_MAX;
+}
+
 bool isControlCharacter(char32_t c) {
     return c < 0x20 || c == 0x7F;
 }
@@ -143,7 +151,7 @@ void advanceCharacterTyping() {
                 continue;
             }
             // The key's own release, or another key that takes its place: up it goes first.
-            if (now - typing.changedAt < static_cast<std::uint64_t>(minimumHoldCycles)) return;
+            if (cyclesSinceChange() < static_cast<std::uint64_t>(minimumHoldCycles)) return;
             takeKeyUp(typing.downKey);
             typing.keyDown = false;
             typing.changedAt = now;
@@ -154,7 +162,7 @@ void advanceCharacterTyping() {
             dropOldest();
             continue;
         }
-        if (now - typing.changedAt < static_cast<std::uint64_t>(minimumReleaseCycles)) return;
+        if (cyclesSinceChange() < static_cast<std::uint64_t>(minimumReleaseCycles)) return;
         putKeyDown(next.key);
         typing.keyDown = true;
         typing.downKey = next.key;
@@ -166,8 +174,10 @@ void advanceCharacterTyping() {
 
 void clearCharacterTyping() {
     CharacterTyping& typing = characterTyping;
-    if (typing.keyDown) takeKeyUp(typing.downKey);
+    if (typing.keyDown) {
+        takeKeyUp(typing.downKey);
+        typing.changedAt = slice.cyclesExecuted; // its release is seen before the next key
+    }
     typing.keyDown = false;
     typing.queueHead = typing.queueCount = 0;
-    typing.changedAt = slice.cyclesExecuted;
 }
