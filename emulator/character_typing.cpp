@@ -78,8 +78,8 @@ void pressHeld(const MachineKey& key, int pcKey) {
         enqueue({true, key, pcKey});
 }
 
-// Cycles since a typed key last went down or up; a count that went back (a new start of the
-// machine) counts as long ago.
+// Cycles since a typed key last went down or up; none yet, or a count that went back (a new
+// start of the machine), counts as long ago.
 std::uint64_t cyclesSinceChange() {
     const std::uint64_t now = slice.cyclesExecuted;
     return now >= characterTyping.changedAt ? now - characterTyping.changedAt : UINT64_MAX;

@@ -31,10 +31,11 @@ struct TypedKeyChange {
 struct CharacterTyping {
     std::array<TypedKeyChange, typingQueueLength> queue; // waiting changes, oldest first
     int queueHead, queueCount;
-    bool keyDown;            // a typed key is down in the matrix
-    MachineKey downKey;      // that key
-    int downPcKey;           // and the PC key that holds it (0: a tap)
-    std::uint64_t changedAt; // slice.cyclesExecuted when a typed key last went down or up
+    bool keyDown;       // a typed key is down in the matrix
+    MachineKey downKey; // that key
+    int downPcKey;      // and the PC key that holds it (0: a tap)
+    // slice.cyclesExecuted when a typed key last went down or up; UINT64_MAX before the first
+    std::uint64_t changedAt = UINT64_MAX;
 };
 extern CharacterTyping characterTyping;
 
