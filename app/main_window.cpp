@@ -20,14 +20,18 @@
 #include "devices/keyboard.h"
 #include "devices/printer.h"
 #include "devices/tape_deck.h"
+#include "emulator/character_keys.h"
+#include "emulator/character_typing.h"
 #include "emulator/disk_files.h"
 #include "emulator/display_output.h"
 #include "emulator/emulation_tick.h"
 #include "emulator/frontend.h"
 #include "emulator/key_translation.h"
+#include "emulator/keyboard_simulation.h"
 #include "emulator/media_slots.h"
 #include "emulator/power_on.h"
 #include "emulator/quick_saves.h"
+#include "emulator/screen_text.h"
 #include "emulator/screenshot.h"
 #include "emulator/settings.h"
 #include "emulator/shut_down.h"
@@ -36,10 +40,13 @@
 #include "emulator/tape_files.h"
 #include "emulator/texts.h"
 #include "emulator/wav_tape.h"
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QProxyStyle>
 #include <QScreen>
 #include <QStatusBar>
@@ -54,7 +61,7 @@ const std::array<std::vector<int>, 4> menuLayout = {{
      unloadDisk0Command, loadDisk1Command, unloadDisk1Command, 0, screenshotCommand, snapshotCommand,
      restoreCommand, keyboardSimulationCommand, 0, pauseCommand, resetProgramCommand, hardResetCommand, 0,
      exitCommand},
-    {settingsCommand, keyboardCommand},
+    {settingsCommand, keyboardCommand, 0, typingWayCommand},
     {debuggerCommand, tapeUnitCommand},
     {helpCommand, aboutCommand, 0, aliceKeyboardCommand, mc10KeyboardCommand},
 }};
@@ -91,6 +98,7 @@ WindowKey windowKeyOfEvent(const QKeyEvent* event, ScanCode scan) {
         return event->modifiers() & Qt::KeypadModifier ? WindowKey::none : WindowKey::fullScreenOn;
     case Qt::Key_PageDown:
         return event->modifiers() & Qt::KeypadModifier ? WindowKey::none : WindowKey::fullScreenOff;
+    case Qt::Key_F7: return WindowKey::typingWay;
     case Qt::Key_F8: return WindowKey::quickRestore;
     case Qt::Key_F9: return WindowKey::debugger;
     case Qt::Key_F10: return WindowKey::menu;
@@ -127,6 +135,7 @@ void MainWindow::buildMenu() {
     barStyle->setParent(menuBar());
     menuBar()->setStyle(barStyle);
     for (std::size_t position = 0; position < menuLayout.size(); ++position) {
+        if (position == 1) buildEditMenu(); // between File and Options
         popups[position] = menuBar()->addMenu(QString());
         for (int id : menuLayout[position]) {
             if (id == 0) {
@@ -141,9 +150,20 @@ void MainWindow::buildMenu() {
     action(pauseCommand)->setCheckable(true);
     // The check mark follows the pause state (pauseChanged), and the title with it.
     connect(action(pauseCommand), &QAction::toggled, this, [this] { updateTitle(); });
+    action(typingWayCommand)->setCheckable(true);
     for (int id :
          {unloadTapeCommand, importWavCommand, exportWavCommand, unloadDisk0Command, unloadDisk1Command})
         action(id)->setEnabled(false);
+}
+
+void MainWindow::buildEditMenu() {
+    editMenu = menuBar()->addMenu(QString());
+    editMenu->setObjectName(QStringLiteral("editMenu"));
+    for (int id : {pasteCommand, copyScreenTextCommand}) {
+        QAction* item = editMenu->addAction(QString());
+        connect(item, &QAction::triggered, this, [this, id] { command(id); });
+        actions[id] = item;
+    }
 }
 
 void MainWindow::buildStatusBar() {
@@ -188,6 +208,55 @@ void MainWindow::applyLanguage() {
     }
     action(importWavCommand)->setText(utf8(uiText(textRow::importWavItem)));
     action(exportWavCommand)->setText(utf8(uiText(textRow::exportWavItem)));
+    editMenu->setTitle(utf8(uiText(textRow::editMenuTitle)));
+    action(pasteCommand)->setText(utf8(uiText(textRow::pasteItem)));
+    action(copyScreenTextCommand)->setText(utf8(uiText(textRow::copyScreenTextItem)));
+    action(typingWayCommand)->setText(utf8(uiText(textRow::typingByCharacterItem)));
+    updateTypingWay();
+}
+
+void MainWindow::updateTypingWay() {
+    const int way = settings.typingByCharacter ? 1 : 0;
+    action(typingWayCommand)->setChecked(way != 0);
+    if (way == typingWayShown) return;
+    // A key held in one way would never be released by the other.
+    if (typingWayShown >= 0) {
+        clearCharacterTyping();
+        keyboard.keyMatrix.fill(0xFF);
+    }
+    typingWayShown = way;
+}
+
+void MainWindow::pasteClipboard() {
+    const QClipboard* clipboard = QGuiApplication::clipboard();
+    const QString text = clipboard ? clipboard->text() : QString();
+    if (text.isEmpty()) return;
+    const PasteProblem problem = pasteProblem(static_cast<std::size_t>(text.toUcs4().size()));
+    if (problem != PasteProblem::none) {
+        const int row = problem == PasteProblem::busy ? textRow::pasteBusy : textRow::pasteTooLarge;
+        QMessageBox box(QMessageBox::Warning, utf8(uiText(textRow::warningCaption)), utf8(uiText(row)),
+                        QMessageBox::Ok, this);
+        box.exec();
+        return;
+    }
+    keyboardSimulation.charsPerTick = 256; // the screen redrawn after each line
+    loadSimulationClipboard();
+}
+
+void MainWindow::typeByCharacter(const QKeyEvent* event, int keyWord) {
+    const int qtKey = event->key();
+    const PcKeyPress press{
+        .keyWord = keyWord,
+        .text = event->text().toStdU32String(),
+        .keyCharacter = qtKey > 0x20 && qtKey < 0x7F ? static_cast<char32_t>(qtKey) : char32_t{0},
+        .shift = (event->modifiers() & Qt::ShiftModifier) != 0,
+        .control = (event->modifiers() & Qt::ControlModifier) != 0,
+        .backspace = qtKey == Qt::Key_Backspace,
+    };
+    for (const char32_t dropped : pressKeyByCharacter(press))
+        statusBar()->showMessage(
+            QString::fromStdString(droppedCharacterText(dropped, settings.machineType, settings.language)),
+            5000);
 }
 
 void MainWindow::updateMediaMenu() {
@@ -288,14 +357,29 @@ void MainWindow::command(int id) {
     case snapshotCommand: saveSnapshotAs(); break;
     case restoreCommand: restoreSnapshotFrom(); break;
     case keyboardSimulationCommand: openKeyboardSimulationDialog(this); break;
+    case pasteCommand: pasteClipboard(); break;
+    case copyScreenTextCommand:
+        if (QClipboard* clipboard = QGuiApplication::clipboard())
+            clipboard->setText(QString::fromLatin1(screenText()));
+        break;
+    case typingWayCommand:
+        settings.typingByCharacter = settings.typingByCharacter ? 0 : 1;
+        updateTypingWay();
+        break;
     case pauseCommand:
         setPaused(runControl.paused ? 0 : 1);
         // Choosing the item ticked it already; it shows the state that came of it.
         action(pauseCommand)->setChecked(runControl.paused != 0);
         updateTitle();
         break;
-    case resetProgramCommand: programReset(); break;
-    case hardResetCommand: hardReset(); break;
+    case resetProgramCommand:
+        clearCharacterTyping();
+        programReset();
+        break;
+    case hardResetCommand:
+        clearCharacterTyping();
+        hardReset();
+        break;
     case exitCommand: requestMainWindowClose(); break;
     case debuggerCommand: openDebuggerWindow(this); break;
     case settingsCommand: openSettingsDialog(this); break;
@@ -320,7 +404,10 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
     const ScanCode scan = scanCodeOfEvent(event);
     switch (windowKeyOfEvent(event, scan)) {
     case WindowKey::pause: setPaused(runControl.paused ? 0 : 1); return;
-    case WindowKey::programReset: programReset(); return;
+    case WindowKey::programReset:
+        clearCharacterTyping();
+        programReset();
+        return;
     case WindowKey::fullScreenOn: setFullScreen(1); return;
     case WindowKey::fullScreenOff: setFullScreen(0); return;
     case WindowKey::quickRestore: quickRestore(); return;
@@ -328,10 +415,14 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
     case WindowKey::menu: openMenuBar(); return;
     case WindowKey::quickSnapshot: quickSnapshot(); return;
     case WindowKey::quickScreenshot: quickScreenshot(); return;
+    case WindowKey::typingWay: command(typingWayCommand); return;
     case WindowKey::none: break;
     }
     setPaused(0);
-    if (scan.code) keyEvent(keyWordOf(scan), 0);
+    if (settings.typingByCharacter)
+        typeByCharacter(event, scan.code ? keyWordOf(scan) : 0);
+    else if (scan.code)
+        keyEvent(keyWordOf(scan), 0);
 }
 
 void MainWindow::openMenuBar() {
@@ -342,13 +433,20 @@ void MainWindow::openMenuBar() {
 void MainWindow::keyReleaseEvent(QKeyEvent* event) {
     if (event->isAutoRepeat()) return;
     const ScanCode scan = scanCodeOfEvent(event);
-    if (scan.code) keyEvent(keyWordOf(scan), 128);
+    if (!scan.code) return;
+    if (settings.typingByCharacter)
+        releaseKeyByCharacter(keyWordOf(scan));
+    else
+        keyEvent(keyWordOf(scan), 128);
 }
 
 void MainWindow::changeEvent(QEvent* event) {
     // Keys released while another window has the focus never reach us: release them all
     // when the focus leaves, so none stays held down in the machine.
-    if (event->type() == QEvent::ActivationChange && !isActiveWindow()) keyboard.keyMatrix.fill(0xFF);
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow()) {
+        clearCharacterTyping();
+        keyboard.keyMatrix.fill(0xFF);
+    }
     QMainWindow::changeEvent(event);
 }
 

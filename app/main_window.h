@@ -1,5 +1,6 @@
 // The main window: menu, status bar of five parts, the picture, the 1-millisecond
-// emulation timer, keys to the keyboard matrix, menu commands and shortcut keys.
+// emulation timer, keys to the keyboard matrix (by their place, or by the character they
+// give: emulator/character_typing.h), menu commands and shortcut keys.
 #pragma once
 #include "emulator/frontend.h"
 #include <QLabel>
@@ -32,12 +33,15 @@ enum MenuCommand {
     exitCommand = 9099,
     settingsCommand = 9101,
     keyboardCommand,
+    typingWayCommand, // typing by character or by position
     debuggerCommand = 9201,
     tapeUnitCommand,
     helpCommand = 9301,
     aboutCommand,
     aliceKeyboardCommand = 9303,
-    mc10KeyboardCommand
+    mc10KeyboardCommand,
+    pasteCommand = 9401, // the Edit menu
+    copyScreenTextCommand
 };
 
 class MainWindow : public QMainWindow {
@@ -47,6 +51,7 @@ class MainWindow : public QMainWindow {
 
     QAction* action(int command) const;
     QMenu* popup(int position) const { return popups[position]; }
+    QMenu* editPopup() const { return editMenu; }
     QLabel* statusPart(int part) const { return statusParts[part]; }
     DisplayWidget* display() const { return picture; }
 
@@ -54,6 +59,9 @@ class MainWindow : public QMainWindow {
     // The title in the current language, saying so while the machine is paused.
     void updateTitle();
     void updateMediaMenu();
+    // The Options menu's check mark for the way of typing, from the settings; a change of way
+    // releases every key.
+    void updateTypingWay();
     void updateStatusBar();
     void setFullScreen(int on);
     // Sizes the window so that the picture area is exactly the zoomed picture.
@@ -72,6 +80,11 @@ class MainWindow : public QMainWindow {
 
   private:
     void buildMenu();
+    void buildEditMenu();
+    // Edit > Paste: the clipboard's text typed through the keyboard simulation.
+    void pasteClipboard();
+    // A key typed by character, with the status bar's report of what was dropped.
+    void typeByCharacter(const QKeyEvent* event, int keyWord);
     void buildStatusBar();
     void shutDown();
     void fitPictureArea(QSize area);
@@ -80,6 +93,8 @@ class MainWindow : public QMainWindow {
     DisplayWidget* picture;
     QTimer emulationTimer;
     std::array<QMenu*, 4> popups{};
+    QMenu* editMenu = nullptr;
+    int typingWayShown = -1; // the way of typing the keys were last pressed in
     std::map<int, QAction*> actions;
     std::array<QLabel*, 5> statusParts{};
     bool shutDownDone = false;

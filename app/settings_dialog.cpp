@@ -26,6 +26,8 @@ constexpr int firstComputerButton = 616; // 616 + machineType
 constexpr int restartQuestion = 2420;
 // Our own boxes in the processor group, beyond the template's controls.
 constexpr int exactVideoBox = 669, exactInterruptsBox = 659;
+// And below the joystick group: the way of typing.
+constexpr int typingWayBox = 640;
 
 // Longest number a box takes; what it holds is brought into range when it is used.
 constexpr int numberBoxLength = 9;
@@ -110,6 +112,8 @@ void SettingsDialog::build() {
         joystickLayout->addWidget(controls[id]);
     }
 
+    named(typingWayBox, new QCheckBox);
+
     // Processor.
     QGroupBox* processorBox = group(660);
     auto* processorLayout = new QGridLayout(processorBox);
@@ -188,6 +192,7 @@ void SettingsDialog::build() {
     left->addWidget(languageBox);
     left->addWidget(protectionBox);
     left->addWidget(joystickBox);
+    left->addWidget(controls[typingWayBox]);
     left->addStretch();
     auto* right = new QVBoxLayout;
     right->addWidget(computerBox);
@@ -210,6 +215,7 @@ void SettingsDialog::setTexts() {
             text = QString::fromUtf8(uiText(id == 688 ? textRow::zoomWidthUnit : textRow::zoomHeightUnit));
         if (id == exactVideoBox) text = QString::fromUtf8(uiText(textRow::exactVideoOption));
         if (id == exactInterruptsBox) text = QString::fromUtf8(uiText(textRow::exactInterruptsOption));
+        if (id == typingWayBox) text = QString::fromUtf8(uiText(textRow::typingByCharacterOption));
         if (text.isEmpty()) continue; // a text of the template, the same in both languages
         if (id == 637 || id == 638) text.replace("%i", QString::number(id - 637));
         if (auto* box = qobject_cast<QGroupBox*>(widget))
@@ -229,6 +235,7 @@ void SettingsDialog::showControls(const SettingsChoice& choice) {
     static_cast<QCheckBox*>(controls[668])->setChecked(choice.stopOnInvalidOpcode != 0);
     static_cast<QCheckBox*>(controls[exactVideoBox])->setChecked(choice.exactVideo != 0);
     static_cast<QCheckBox*>(controls[exactInterruptsBox])->setChecked(choice.exactInterrupts != 0);
+    static_cast<QCheckBox*>(controls[typingWayBox])->setChecked(choice.typingByCharacter != 0);
     static_cast<QLineEdit*>(controls[687])->setText(QString::fromStdString(choice.zoomWidthText));
     static_cast<QLineEdit*>(controls[690])->setText(QString::fromStdString(choice.zoomHeightText));
     static_cast<QCheckBox*>(controls[636])->setChecked(choice.tapeWriteProtected != 0);
@@ -254,6 +261,7 @@ SettingsChoice SettingsDialog::controlsChoice() const {
         .tapeWriteProtected = checked(636),
         .diskWriteProtected = {checked(637), checked(638)},
         .volume = volume,
+        .typingByCharacter = checked(typingWayBox),
     };
 }
 
@@ -269,7 +277,10 @@ void SettingsDialog::speedButton(SpeedButton button) {
 void SettingsDialog::apply() {
     const SettingsChoice choice = controlsChoice();
     applySettingsChoice(choice);
-    if (mainWindow) mainWindow->resizeWindowToZoom();
+    if (mainWindow) {
+        mainWindow->resizeWindowToZoom();
+        mainWindow->updateTypingWay();
+    }
     applyMachineType(choice.machineType,
                      [] { return showMessage(settingKind, restartQuestion) == answerYes; });
     showTapeRecordBox();

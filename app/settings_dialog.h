@@ -1,8 +1,8 @@
 // The settings dialog (Options > Settings, command 9101): language, computer, write
-// protections, the stick of the first PC joystick, processor speed, the invalid-opcode stop,
-// volume and zoom. Modal; nothing changes before Apply or OK, except the zoom, which is read
-// from the window's picture when the dialog opens. A change of computer asks first, since it
-// restarts the machine. Controls are named "control" + their id ("control661").
+// protections, the stick of the first PC joystick, the way of typing, processor speed, the
+// invalid-opcode stop, volume and zoom. Modal; nothing changes before Apply or OK, except the zoom, which is
+// read from the window's picture when the dialog opens. A change of computer asks first, since it restarts
+// the machine. Controls are named "control" + their id ("control661").
 #pragma once
 #include "emulator/settings_rules.h"
 #include <QDialog>

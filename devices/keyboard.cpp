@@ -61,15 +61,14 @@ constexpr std::array<std::uint8_t, 256> defaultKeyMap = buildDefaultKeyMap();
 
 Keyboard keyboard = {releasedMatrix(), defaultKeyMap};
 
+int pcKeyIndexOf(int keyWord) {
+    if ((keyWord & 0xFF) == rightShiftScanCode) return leftShiftIndex;
+    if (keyWord & 0x100) return (keyWord & 0x7F) | 0x80;
+    return keyWord & 0x7F;
+}
+
 int keyEvent(int keyWord, int releaseFlag) {
-    int index;
-    if ((keyWord & 0xFF) == rightShiftScanCode)
-        index = leftShiftIndex;
-    else if (keyWord & 0x100)
-        index = (keyWord & 0x7F) | 0x80;
-    else
-        index = keyWord & 0x7F;
-    const int code = keyboard.keyMap[index];
+    const int code = keyboard.keyMap[pcKeyIndexOf(keyWord)];
     const auto mask = static_cast<std::uint8_t>(1 << (code & 7));
     const int row = (code >> 3) & 15;
     if (releaseFlag != 0)

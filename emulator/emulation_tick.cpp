@@ -1,6 +1,7 @@
 // The emulation timer's tick.
 #include "emulator/emulation_tick.h"
 #include "devices/sound.h"
+#include "emulator/character_typing.h"
 #include "emulator/disk_files.h"
 #include "emulator/keyboard_simulation.h"
 #include "emulator/settings.h"
@@ -15,6 +16,7 @@ int cyclesPerSample() {
 }
 
 void emulationTick() {
+    advanceCharacterTyping();
     if (keyboardSimulation.simulationState == 1) feedSimulation();
     if (machineRunsNormally()) timerTick();
     writeBackFinishedRecording();

@@ -28,6 +28,7 @@ enum class WindowKey {
     menu,            // F10: opens the menu bar's first menu
     quickSnapshot,   // F11
     quickScreenshot, // F12
+    typingWay,       // F7: typing by character or by position
 };
 // What the main window does with a key, decided by its scan code: the keypad's 9 and 3 share
 // Page Up and Page Down's set-1 codes but not their extended flag, so they stay ordinary keys

@@ -17,6 +17,12 @@ std::uint16_t keyboardExitAddress() {
     return isAliceType(type) || isDiskType(type) ? 0xF8E6 : 0xF8CA;
 }
 
+PasteProblem pasteProblem(std::size_t characters) {
+    if (keyboardSimulation.simulationState != 0) return PasteProblem::busy;
+    if (characters > maxSimulationFileSize) return PasteProblem::tooLarge;
+    return PasteProblem::none;
+}
+
 namespace {
 
 void stopWaiting() {

@@ -31,6 +31,11 @@ constexpr std::uintmax_t maxSimulationFileSize = 1024 * 1024;
 // Why a text file cannot be typed.
 enum class TextFileProblem { none, missing, notRegularFile, tooLarge, unreadable };
 
+// Why a paste (Edit > Paste) of `characters` characters cannot be typed now: more than a
+// text file may hold, or another text still being typed.
+enum class PasteProblem { none, tooLarge, busy };
+PasteProblem pasteProblem(std::size_t characters);
+
 // The exit sequence of the keyboard routine for the current machine type.
 std::uint16_t keyboardExitAddress();
 // Loads `bytes` as the text to send and sets the state to 1: zero bytes become spaces, and a

@@ -52,6 +52,7 @@ enum FlagBit : std::uint8_t {
     stopOnInvalidOpcodeBit = 1 << 3,
     exactInterruptsBit = 1 << 4,
     exactVideoBit = 1 << 5,
+    typingByCharacterBit = 1 << 6,
 };
 
 int readWord(const std::uint8_t* bytes) {
@@ -74,6 +75,7 @@ void takeHeader(const std::uint8_t* header) {
     settings.stopOnInvalidOpcode = (flags & stopOnInvalidOpcodeBit) ? 1 : 0;
     setExactVideo((flags & exactVideoBit) != 0);
     settings.exactInterrupts = (flags & exactInterruptsBit) ? 1 : 0;
+    settings.typingByCharacter = (flags & typingByCharacterBit) ? 1 : 0;
     applyExactInterrupts();
     const int speed = readWord(header + 4);
     if (speed >= 100 && speed <= 9999) settings.cpuSpeedKHz = speed;
@@ -115,6 +117,7 @@ std::vector<std::uint8_t> buildFile() {
     if (settings.stopOnInvalidOpcode) flags |= stopOnInvalidOpcodeBit;
     if (slice.exactVideo) flags |= exactVideoBit;
     if (settings.exactInterrupts) flags |= exactInterruptsBit;
+    if (settings.typingByCharacter) flags |= typingByCharacterBit;
     bytes.push_back(flags);
     putWord(bytes, settings.cpuSpeedKHz);
     bytes.push_back(static_cast<std::uint8_t>(joysticks.pcJoystick1Stick));
@@ -168,6 +171,7 @@ void setDefaultSettings() {
         .breakpointAddress = 0x0000,
         .patchAddress = 0xF000,
         .volume = 4,
+        .typingByCharacter = 0,
     };
     applyExactInterrupts();
 }

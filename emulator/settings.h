@@ -5,6 +5,7 @@
 //   3  flags: bit 0 tape write-protected, 1 disk 0, 2 disk 1, 3 stop on invalid opcode,
 //      4 exact 6803 interrupts (0 in files written before it existed, so they read as off)
 //      5 exact video timing (60 fields a second; older files have it clear)
+//      6 typing by character (older files have it clear: typing by position)
 //   4  cpuSpeedKHz 100..9999  6  pcJoystick1Stick 0/1 7  zoom width % 1..999
 //   9  zoom height % 1..999   11 breakpointAddress   13 patchAddress   15 volume 0..9
 //   16 tape path, 0; disk 0 path, 0; disk 1 path, 0 (folder followed by file name)
@@ -27,6 +28,7 @@ struct Settings {
     int breakpointAddress;   // $0000..$FFFF
     int patchAddress;        // $0000..$FFFF
     int volume;              // 0..9
+    int typingByCharacter;   // 0 keys by their place (scan code), 1 by the character they give
 };
 extern Settings settings;
 

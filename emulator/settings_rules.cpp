@@ -84,6 +84,7 @@ SettingsChoice currentSettingsChoice() {
         .diskWriteProtected = {diskDrives[0].diskWriteProtected ? 1 : 0,
                                diskDrives[1].diskWriteProtected ? 1 : 0},
         .volume = settings.volume,
+        .typingByCharacter = settings.typingByCharacter,
     };
 }
 
@@ -101,6 +102,7 @@ SettingsChoice defaultSettingsChoice() {
         .tapeWriteProtected = 1,
         .diskWriteProtected = {1, 1},
         .volume = 4,
+        .typingByCharacter = 0,
     };
 }
 
@@ -119,6 +121,7 @@ void applySettingsChoice(const SettingsChoice& choice) {
     for (int drive = 0; drive < 2; ++drive)
         diskDrives[drive].diskWriteProtected = choice.diskWriteProtected[drive] != 0;
     settings.volume = std::clamp(choice.volume, 0, maxVolume);
+    settings.typingByCharacter = choice.typingByCharacter ? 1 : 0;
 }
 
 bool applyMachineType(int chosenType, const std::function<bool()>& confirmRestart) {

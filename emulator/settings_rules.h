@@ -20,7 +20,8 @@ struct SettingsChoice {
     std::string zoomWidthText, zoomHeightText;
     int tapeWriteProtected; // 0, 1
     std::array<int, 2> diskWriteProtected;
-    int volume; // 0..9, the dialog's working copy
+    int volume;            // 0..9, the dialog's working copy
+    int typingByCharacter; // 0 by the keys' places, 1 by the characters they give
 };
 
 constexpr int minCpuSpeedKHz = 100, maxCpuSpeedKHz = 9999, normalCpuSpeedKHz = 890;
@@ -58,8 +59,8 @@ SettingsChoice defaultSettingsChoice();
 
 // Apply and OK up to the computer: speed (brought into range), language (applied to the
 // front end), stick, invalid-opcode stop, the exact video timing and interrupts, zoom, the three write
-// protections, volume. A zoom box that holds 0 leaves its percentage as it was, so the window never gets a
-// picture of no size; one above 999 gives 999.
+// protections, volume, the way of typing. A zoom box that holds 0 leaves its percentage as it was, so the
+// window never gets a picture of no size; one above 999 gives 999.
 void applySettingsChoice(const SettingsChoice& choice);
 // Apply and OK's last steps: when `chosenType` (0..7) differs from the machine type,
 // `confirmRestart` is asked and a Yes sets it and restarts the machine with a hard reset.

@@ -81,6 +81,13 @@ constexpr int exactInterruptsOption = 187;
 constexpr int fileNotRegular = 236, printerFileNotRegular = 237;
 // A WAV export that would be larger than 1 GiB ("%s" the path).
 constexpr int wavTooLarge = 238;
+// Typing by character: a character the machine cannot type ("%s" the machine, then the
+// character); the Edit menu, its Paste and Copy screen text items; the Options item and the
+// settings dialog's box that switch it on; a paste over 1 MiB and a paste while another text
+// is being typed, both refused.
+constexpr int characterDropped = 225, editMenuTitle = 226, pasteItem = 227, copyScreenTextItem = 228,
+              typingByCharacterItem = 229, typingByCharacterOption = 230, pasteTooLarge = 231,
+              pasteBusy = 232;
 } // namespace textRow
 
 // The version, the build date written YYYY.MM.DD; set by buildVersionString.

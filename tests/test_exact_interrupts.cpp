@@ -418,7 +418,7 @@ TEST(ExactInterruptsSetting, BitFourOfTheFlagsByteHoldsItAndOlderFilesReadAsOff)
         EXPECT_EQ(settings.exactInterrupts, c.expected);
         EXPECT_EQ(interruptControl.exactInterrupts, c.expected == 1); // applied to the processor
         saveSettings();
-        EXPECT_EQ(readBytes(settingsFileName).at(3), c.flags & 0x3F); // bits 6 and 7 mean nothing
+        EXPECT_EQ(readBytes(settingsFileName).at(3), c.flags & 0x7F); // bit 7 means nothing
     }
     setDefaultSettings();
     EXPECT_EQ(settings.exactInterrupts, 0);

@@ -61,7 +61,8 @@ void store(const Stored& v) {
                         .zoomHeightPercent = v.zoomHeightPercent,
                         .breakpointAddress = v.breakpointAddress,
                         .patchAddress = v.patchAddress,
-                        .volume = v.volume};
+                        .volume = v.volume,
+                        .typingByCharacter = 0};
     tapeDeck.tapeWriteProtected = v.tapeWriteProtected != 0;
     diskDrives[0].diskWriteProtected = v.diskWriteProtected[0] != 0;
     diskDrives[1].diskWriteProtected = v.diskWriteProtected[1] != 0;
@@ -322,7 +323,8 @@ TEST_F(SettingsTest, AZoomOutOfRangeResetsThatAxisOnly) {
 
 TEST_F(SettingsTest, FlagBitsAreTakenAndTheHighBitsIgnored) {
     Bytes header = defaultHeader;
-    // Only stopOnInvalidOpcode among the low bits, exactInterrupts (bit 4), exact video (bit 5).
+    // Only stopOnInvalidOpcode among the low bits, exactInterrupts (bit 4), exact video (bit 5),
+    // typing by character (bit 6).
     header[3] = 0xF8;
     startWith(header);
     EXPECT_EQ(tapeDeck.tapeWriteProtected, 0);
@@ -331,8 +333,9 @@ TEST_F(SettingsTest, FlagBitsAreTakenAndTheHighBitsIgnored) {
     EXPECT_EQ(settings.stopOnInvalidOpcode, 1);
     EXPECT_TRUE(slice.exactVideo);
     EXPECT_EQ(settings.exactInterrupts, 1);
+    EXPECT_EQ(settings.typingByCharacter, 1);
     saveSettings();
-    EXPECT_EQ(settingsFile().at(3), 0x38); // bits 6 and 7 are written as 0
+    EXPECT_EQ(settingsFile().at(3), 0x78); // bit 7 is written as 0
 
     header[3] = 0x05;
     startWith(header);
@@ -340,7 +343,21 @@ TEST_F(SettingsTest, FlagBitsAreTakenAndTheHighBitsIgnored) {
     EXPECT_EQ(diskDrives[0].diskWriteProtected, 0);
     EXPECT_EQ(diskDrives[1].diskWriteProtected, 1);
     EXPECT_EQ(settings.stopOnInvalidOpcode, 0);
-    EXPECT_FALSE(slice.exactVideo); // an older file, without bit 5: the timing of 26 bands
+    EXPECT_FALSE(slice.exactVideo);           // an older file, without bit 5: the timing of 26 bands
+    EXPECT_EQ(settings.typingByCharacter, 0); // nor bit 6: typing by position
+}
+
+TEST_F(SettingsTest, TypingByCharacterIsBitSixOfTheFlags) {
+    for (const int way : {1, 0}) {
+        initSettings();
+        settings.typingByCharacter = way;
+        saveSettings();
+        EXPECT_EQ(settingsFile().at(3) & 0x40, way ? 0x40 : 0) << way;
+        EXPECT_EQ(settingsFile().at(3) & 0x3F, 0x07) << way; // the default protections, nothing else
+        settings.typingByCharacter = 1 - way;
+        initSettings();
+        EXPECT_EQ(settings.typingByCharacter, way);
+    }
 }
 
 TEST_F(SettingsTest, PatchAddressF000IsWrittenHighByteFirst) {

@@ -369,6 +369,7 @@ TEST(AllTexts, HoldOnlyThePlaceholdersTheirUsersFillIn) {
                 if (row == tapeRow) expected = {"%s"};
             if (row == textRow::keyboardTitle) expected = {"%s"};
             if (row == textRow::keyInUse) expected = {"%02x"};
+            if (row == textRow::characterDropped) expected = {"%s", "%s"};
             EXPECT_EQ(conversionsOf(uiTextIn(row, language)), expected)
                 << "row " << row << " language " << language;
         }

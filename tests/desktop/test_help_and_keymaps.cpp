@@ -10,6 +10,7 @@
 #include "core/run_control.h"
 #include "devices/keyboard.h"
 #include "devices/tape_deck.h"
+#include "emulator/keyboard_simulation.h"
 #include "emulator/media_slots.h"
 #include "emulator/power_on.h"
 #include "emulator/rom_files.h"
@@ -19,6 +20,8 @@
 #include "tests/temp_folder.h"
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMenu>
@@ -190,13 +193,25 @@ TEST_F(HelpAndKeymapTest, EveryMenuItemDoesSomething) {
         {aboutCommand, {[] {}, opensAModal}},
         {aliceKeyboardCommand, {[] {}, [] { return keymapWindow(true) != nullptr; }}},
         {mc10KeyboardCommand, {[] {}, [] { return keymapWindow(false) != nullptr; }}},
+        {typingWayCommand,
+         {[] { settings.typingByCharacter = 0; }, [] { return settings.typingByCharacter == 1; }}},
+        {pasteCommand,
+         {[] {
+              stopSimulation(true);
+              QGuiApplication::clipboard()->setText("PRINT 1\n");
+          },
+          [] { return keyboardSimulation.simulationState != 0; }}},
+        {copyScreenTextCommand,
+         {[] { QGuiApplication::clipboard()->setText("nothing"); },
+          [] { return QGuiApplication::clipboard()->text().count('\n') == 16; }}},
         {exitCommand, {[] {}, [&] { return !window->isVisible(); }}},
     };
     std::vector<int> items;
-    for (int position = 0; position < 4; ++position)
-        for (QAction* item : window->popup(position)->actions())
+    for (QMenu* menu :
+         {window->popup(0), window->editPopup(), window->popup(1), window->popup(2), window->popup(3)})
+        for (QAction* item : menu->actions())
             if (!item->isSeparator())
-                for (int id = 9000; id < 9400; ++id)
+                for (int id = 9000; id < 9500; ++id)
                     if (window->action(id) == item) items.push_back(id);
     ASSERT_EQ(items.size(), checks.size());
     items.erase(std::find(items.begin(), items.end(), static_cast<int>(exitCommand)));
