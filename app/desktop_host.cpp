@@ -7,10 +7,10 @@
 #include "app/messages.h"
 #include "app/platform/audio_output.h"
 #include "app/tape_unit_dialog.h"
-#include "core/host.h"
 #include "emulator/frontend.h"
 #include "emulator/texts.h"
 #include "emulator/warnings.h"
+#include "machine/host.h"
 #include <QApplication>
 #include <QMessageBox>
 #include <QMetaObject>

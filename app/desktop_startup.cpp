@@ -4,13 +4,13 @@
 #include "app/messages.h"
 #include "app/platform/audio_output.h"
 #include "app/platform/joystick_input.h"
-#include "core/slice.h"
 #include "devices/sound.h"
 #include "emulator/frontend.h"
 #include "emulator/power_on.h"
 #include "emulator/rom_files.h"
 #include "emulator/settings.h"
 #include "emulator/texts.h"
+#include "machine/slice.h"
 #include <QApplication>
 #include <QMessageBox>
 #include <QMetaObject>

@@ -22,12 +22,12 @@
 #include <vector>
 
 #include "app/main_window.h"
-#include "core/host.h"
 #include "emulator/frontend.h"
 #include "emulator/keyboard_simulation.h"
 #include "emulator/media_slots.h"
 #include "emulator/settings.h"
 #include "emulator/texts.h"
+#include "machine/host.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "app/desktop_startup.h"
 #include "app/display_widget.h"
 #include "app/main_window.h"
-#include "core/slice.h"
 #include "emulator/open_given_file.h"
+#include "machine/slice.h"
 #include <QApplication>
 #include <QTimer>
 #include <cstdio>
@@ -47,8 +47,8 @@ int main(int argc, char** argv) {
     if (benchSeconds > 0) {
         QTimer::singleShot(static_cast<int>(benchSeconds * 1000), Qt::PreciseTimer, window, [] {
             std::printf("cycles %llu\nframes %llu\ncpu-seconds %.3f\n",
-                        static_cast<unsigned long long>(slice.cyclesExecuted),
-                        static_cast<unsigned long long>(slice.framesPresented),
+                        static_cast<unsigned long long>(sliceClock.cyclesExecuted),
+                        static_cast<unsigned long long>(videoTiming.framesPresented),
                         static_cast<double>(std::clock()) / CLOCKS_PER_SEC);
             std::fflush(stdout);
             if (mainWindow) mainWindow->close();

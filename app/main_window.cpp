@@ -13,10 +13,7 @@
 #include "app/platform/joystick_input.h"
 #include "app/settings_dialog.h"
 #include "app/tape_unit_dialog.h"
-#include "core/board_reset.h"
-#include "core/interrupts.h"
-#include "core/run_control.h"
-#include "core/slice.h"
+#include "cpu/interrupts.h"
 #include "devices/keyboard.h"
 #include "devices/printer.h"
 #include "devices/tape_deck.h"
@@ -40,6 +37,9 @@
 #include "emulator/tape_files.h"
 #include "emulator/texts.h"
 #include "emulator/wav_tape.h"
+#include "machine/board_reset.h"
+#include "machine/run_control.h"
+#include "machine/slice.h"
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QGuiApplication>

@@ -2,12 +2,12 @@
 // a modal box runs its own event loop, so the emulation timer keeps running under it.
 #include "app/messages.h"
 #include "app/main_window.h"
-#include "core/board_reset.h"
-#include "core/interrupts.h"
-#include "core/memory.h"
+#include "cpu/bus.h"
+#include "cpu/interrupts.h"
 #include "emulator/frontend.h"
 #include "emulator/settings.h"
 #include "emulator/texts.h"
+#include "machine/board_reset.h"
 #include <QApplication>
 #include <QMessageBox>
 #include <QMetaObject>

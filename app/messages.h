@@ -2,8 +2,8 @@
 // the emulation and shown one box at a time when the event loop next runs), the fatal
 // start-up box, and the reports of a missing ROM image or an undefined opcode.
 #pragma once
-#include "core/host.h"
 #include "emulator/frontend.h"
+#include "machine/host.h"
 #include <string>
 
 // Box answers, as showMessage returns them.

@@ -1,12 +1,12 @@
 // The tape unit dialog: controls placed on the recorder picture's grid, two pixels a unit.
 #include "app/tape_unit_dialog.h"
 #include "app/cassette_picture.h"
-#include "core/host.h"
 #include "devices/tape_deck.h"
 #include "emulator/dialog_texts.h"
 #include "emulator/settings.h"
 #include "emulator/tape_files.h"
 #include "emulator/tape_listing.h"
+#include "machine/host.h"
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QKeyEvent>

@@ -10,11 +10,11 @@
 //   shift-add  a 32 x 8 bit multiply by shifts and adds over a table of random multiplier
 //              bytes: the kind of loop floating-point code spends its time in, with a
 //              branch that follows the data
-#include "core/cpu6803.h"
-#include "core/memory.h"
-#include "core/slice.h"
+#include "cpu/bus.h"
+#include "cpu/cpu6803.h"
 #include "emulator/power_on.h"
 #include "emulator/rom_files.h"
+#include "machine/slice.h"
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -87,12 +87,12 @@ void runProgram(const char* name, void (*load)(), long long cycles) {
     load();
     cpu.pc = programStart;
     cpu.cc |= ccBit::i; // the periodic interrupt is dropped: only the program runs
-    const std::uint64_t startCycles = slice.cyclesExecuted;
+    const std::uint64_t startCycles = sliceClock.cyclesExecuted;
     const auto start = std::chrono::steady_clock::now();
-    while (static_cast<long long>(slice.cyclesExecuted - startCycles) < cycles)
+    while (static_cast<long long>(sliceClock.cyclesExecuted - startCycles) < cycles)
         runSlice(20000);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const double ran = static_cast<double>(slice.cyclesExecuted - startCycles);
+    const double ran = static_cast<double>(sliceClock.cyclesExecuted - startCycles);
     std::printf("%-10s %6.3f ns per cycle  %6.0f x real time\n", name, seconds * 1e9 / ran,
                 ran / 890000.0 / seconds);
 }

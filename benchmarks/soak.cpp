@@ -9,8 +9,7 @@
 // with 1 when anything did not read back.
 //
 //   quodlin-soak [--cycles N] [--seed N] [--samples N]
-#include "core/memory.h"
-#include "core/slice.h"
+#include "cpu/bus.h"
 #include "devices/disk_drive.h"
 #include "devices/joystick.h"
 #include "devices/keyboard.h"
@@ -23,7 +22,8 @@
 #include "emulator/settings.h"
 #include "emulator/snapshot.h"
 #include "emulator/tape_files.h"
-#include "tests/host_recorder.h"
+#include "machine/slice.h"
+#include "recorder/host_recorder.h"
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -61,7 +61,7 @@ std::vector<std::uint8_t> fileBytes(const std::string& path) {
 void fail(const char* what) {
     ++counts.failures;
     std::fprintf(stderr, "soak: %s at cycle %llu\n", what,
-                 static_cast<unsigned long long>(slice.cyclesExecuted));
+                 static_cast<unsigned long long>(sliceClock.cyclesExecuted));
 }
 
 void tick() {
@@ -206,10 +206,10 @@ int main(int argc, char** argv) {
     const long startKiB = residentKiB();
     const auto started = std::chrono::steady_clock::now();
     std::printf("cycles %14llu  resident %ld KiB (start)\n", 0ULL, startKiB);
-    const std::uint64_t startCycles = slice.cyclesExecuted;
+    const std::uint64_t startCycles = sliceClock.cyclesExecuted;
     std::uint64_t nextSample = totalCycles / static_cast<std::uint64_t>(samples);
     const int digitKeys[] = {0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x0B, 0x39};
-    for (long round = 0; slice.cyclesExecuted - startCycles < totalCycles; ++round) {
+    for (long round = 0; sliceClock.cyclesExecuted - startCycles < totalCycles; ++round) {
         // About a million cycles of a user at the keys and the joysticks.
         for (int step = 0; step < 50; ++step) {
             if (random() % 4 == 0) {
@@ -247,9 +247,10 @@ int main(int argc, char** argv) {
         hostRecorder = HostRecorder{}; // what it recorded of the host is not the program's memory
         hostRecorder.playSoundAtOnce = keep;
         hostRecorder.nextChosenPath = chosen;
-        if (slice.cyclesExecuted - startCycles >= nextSample) {
+        if (sliceClock.cyclesExecuted - startCycles >= nextSample) {
             std::printf("cycles %14llu  resident %ld KiB\n",
-                        static_cast<unsigned long long>(slice.cyclesExecuted - startCycles), residentKiB());
+                        static_cast<unsigned long long>(sliceClock.cyclesExecuted - startCycles),
+                        residentKiB());
             std::fflush(stdout);
             nextSample += totalCycles / static_cast<std::uint64_t>(samples);
         }
@@ -259,8 +260,8 @@ int main(int argc, char** argv) {
     flushAndCompareDisks(true);
     const long endKiB = residentKiB();
     std::printf("emulated cycles %llu in %.1f host seconds (%.1f emulated s at 890 kHz)\n",
-                static_cast<unsigned long long>(slice.cyclesExecuted - startCycles), seconds,
-                static_cast<double>(slice.cyclesExecuted - startCycles) / 890000.0);
+                static_cast<unsigned long long>(sliceClock.cyclesExecuted - startCycles), seconds,
+                static_cast<double>(sliceClock.cyclesExecuted - startCycles) / 890000.0);
     std::printf("resident memory: start %ld KiB, end %ld KiB (%+ld KiB)\n", startKiB, endKiB,
                 endKiB - startKiB);
     std::printf("keys %ld, joystick moves %ld, tape writes %ld (tape %d bytes), tape listings %ld, snapshots "

@@ -1,8 +1,8 @@
 // The disassembler: the opcode table of the executor gives each opcode's mnemonic, length
 // and operand mode; this file turns the bytes into the line's text.
 #include "debug/disassembler.h"
-#include "core/executor.h"
-#include "core/memory.h"
+#include "cpu/bus.h"
+#include "cpu/executor.h"
 #include <cctype>
 #include <cstdio>
 

@@ -1,9 +1,8 @@
 // The disk drives' traps: the disk ROM's drive orders and whole-disk copy done on the images.
 #include "devices/disk_drive.h"
-#include "core/cpu6803.h"
-#include "core/host.h"
-#include "core/memory.h"
-#include "core/run_control.h"
+#include "cpu/bus.h"
+#include "cpu/cpu6803.h"
+#include "devices/device_host.h"
 #include <algorithm>
 
 std::array<DiskDrive, 2> diskDrives;

@@ -1,7 +1,7 @@
 // The printer trap and its file.
 #include "devices/printer.h"
-#include "core/cpu6803.h"
-#include "core/host.h"
+#include "cpu/cpu6803.h"
+#include "devices/device_host.h"
 #include <cerrno>
 #include <fcntl.h>
 #include <string>

@@ -1,8 +1,6 @@
-// The one-bit sound output as 8-bit PCM at 22050 Hz, and the pacing that follows from it:
-// each tick fills one of 8 buffers of 512 samples, running the slice for each sample's
-// share of the speed setting (890 kHz: 40 or 41 cycles, 890,000 a second exactly, the
-// excess of each sample's last instruction taken off the next); a buffer is filled again
-// only after the device has played it.
+// The one-bit sound output as 8-bit PCM at 22050 Hz: a ring of 8 buffers of 512 samples,
+// which the sound tick (machine/sound_tick.h) fills and the audio device plays; a buffer is
+// filled again only after the device has played it.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -21,16 +19,7 @@ struct SoundOutput {
 extern SoundOutput sound;
 extern std::mutex soundMutex;
 
-// What a sound tick runs at: the settings it needs.
-struct SoundPacing {
-    int cpuSpeedKHz;          // 100..9999
-    int volume;               // 0..9
-    bool stopOnIllegalOpcode; // pause and report the machine at an undefined opcode
-};
-
 // Resets the ring: all 8 buffers free, the next one 0.
 void openSoundRing();
-// One tick: fills and queues the next buffer when one is free.
-void fillSoundBuffer(const SoundPacing& pacing);
 // Called by the audio device (any thread) when a queued buffer has been played.
 void soundBufferPlayed();

@@ -3,9 +3,9 @@
 // Beyond the plain rules: a write that would grow the image past maxTapeSize, or that
 // cannot get the memory, records nothing more and warns as for a tape that cannot be used.
 #include "devices/tape_deck.h"
-#include "core/cpu6803.h"
-#include "core/host.h"
-#include "core/slice.h"
+#include "cpu/cpu6803.h"
+#include "cpu/slice_clock.h"
+#include "devices/device_host.h"
 #include <algorithm>
 #include <new>
 
@@ -20,7 +20,7 @@ enum BlockWatch { inLeader, atType, atLength, inEndBlock, afterEndBlock };
 void noteRecordedByte(std::uint8_t byte) {
     TapeDeck& deck = tapeDeck;
     deck.recordingUnwritten = true;
-    deck.lastRecordedAt = slice.cyclesExecuted;
+    deck.lastRecordedAt = sliceClock.cyclesExecuted;
     switch (deck.blockWatch) {
     case atType: deck.blockWatch = byte == 0xFF ? atLength : inLeader; break;
     case atLength:

@@ -27,7 +27,7 @@ struct TapeDeck {
                                          // kept through hard resets, saved write-protected
     // What has been recorded since the image last reached its file.
     bool recordingUnwritten;          // bytes recorded and not yet written back
-    std::uint64_t lastRecordedAt;     // slice.cyclesExecuted at the last byte recorded
+    std::uint64_t lastRecordedAt;     // sliceClock.cyclesExecuted at the last byte recorded
     std::uint64_t endBlockRecordedAt; // at the end of an end-of-file block; 0: none
     int blockWatch;                   // where the bytes recorded stand in a block
     int blockBytesLeft;               // data and checksum bytes of an end block still to come

@@ -1,9 +1,9 @@
 // The queue of typed keys and its timing in emulated cycles.
 #include "emulator/character_typing.h"
 
-#include "core/slice.h"
 #include "devices/keyboard.h"
 #include "emulator/settings.h"
+#include "machine/slice.h"
 #include <cstdint>
 
 CharacterTyping characterTyping;
@@ -81,7 +81,7 @@ void pressHeld(const MachineKey& key, int pcKey) {
 // Cycles since a typed key last went down or up; none yet, or a count that went back (a new
 // start of the machine), counts as long ago.
 std::uint64_t cyclesSinceChange() {
-    const std::uint64_t now = slice.cyclesExecuted;
+    const std::uint64_t now = sliceClock.cyclesExecuted;
     return now >= characterTyping.changedAt ? now - characterTyping.changedAt : UINT64_MAX;
 }
 
@@ -141,7 +141,7 @@ void releaseKeyByCharacter(int keyWord) {
 
 void advanceCharacterTyping() {
     CharacterTyping& typing = characterTyping;
-    const std::uint64_t now = slice.cyclesExecuted;
+    const std::uint64_t now = sliceClock.cyclesExecuted;
     while (typing.queueCount > 0) {
         const TypedKeyChange& next = typing.queue[typing.queueHead];
         if (typing.keyDown) {
@@ -176,7 +176,7 @@ void clearCharacterTyping() {
     CharacterTyping& typing = characterTyping;
     if (typing.keyDown) {
         takeKeyUp(typing.downKey);
-        typing.changedAt = slice.cyclesExecuted; // its release is seen before the next key
+        typing.changedAt = sliceClock.cyclesExecuted; // its release is seen before the next key
     }
     typing.keyDown = false;
     typing.queueHead = typing.queueCount = 0;

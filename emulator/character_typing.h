@@ -34,7 +34,7 @@ struct CharacterTyping {
     bool keyDown;       // a typed key is down in the matrix
     MachineKey downKey; // that key
     int downPcKey;      // and the PC key that holds it (0: a tap)
-    // slice.cyclesExecuted when a typed key last went down or up; UINT64_MAX before the first
+    // sliceClock.cyclesExecuted when a typed key last went down or up; UINT64_MAX before the first
     std::uint64_t changedAt = UINT64_MAX;
 };
 extern CharacterTyping characterTyping;

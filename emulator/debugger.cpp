@@ -2,15 +2,15 @@
 // cycle), so the ROM traps, the timers and the video bands go on exactly as in the normal
 // emulation, and PC is compared with the stop address after each instruction.
 #include "emulator/debugger.h"
-#include "core/cpu6803.h"
-#include "core/memory.h"
-#include "core/run_control.h"
-#include "core/slice.h"
+#include "cpu/bus.h"
+#include "cpu/cpu6803.h"
 #include "debug/disassembler.h"
 #include "emulator/frontend.h"
 #include "emulator/regular_file.h"
 #include "emulator/settings.h"
 #include "emulator/texts.h"
+#include "machine/run_control.h"
+#include "machine/slice.h"
 #include "video/renderer.h"
 #include <algorithm>
 #include <cstdint>

@@ -1,12 +1,12 @@
 // Mounting, unloading and writing back the disks of the two drives.
 #include "emulator/disk_files.h"
-#include "core/host.h"
 #include "devices/disk_drive.h"
 #include "emulator/frontend.h"
 #include "emulator/media_slots.h"
 #include "emulator/power_on.h"
 #include "emulator/regular_file.h"
 #include "emulator/safe_file.h"
+#include "machine/host.h"
 #include <chrono>
 #include <filesystem>
 #include <fstream>

@@ -6,6 +6,7 @@
 #include "emulator/keyboard_simulation.h"
 #include "emulator/settings.h"
 #include "emulator/tape_files.h"
+#include "machine/sound_tick.h"
 
 void timerTick() {
     fillSoundBuffer({settings.cpuSpeedKHz, settings.volume, settings.stopOnInvalidOpcode != 0});

@@ -1,13 +1,13 @@
 // The feeder that types a text through the ROM's keyboard routine, and the reading of the
 // text files it types.
 #include "emulator/keyboard_simulation.h"
-#include "core/cpu6803.h"
-#include "core/executor.h"
-#include "core/machine_type.h"
-#include "core/slice.h"
+#include "cpu/cpu6803.h"
+#include "cpu/executor.h"
 #include "emulator/regular_file.h"
 #include "emulator/settings.h"
 #include "emulator/texts.h"
+#include "machine/machine_type.h"
+#include "machine/slice.h"
 #include "video/renderer.h"
 
 KeyboardSimulation keyboardSimulation;
@@ -99,7 +99,7 @@ bool runToKeyboardRoutine() {
         if (cpu.pc == keyboardRoutineAddress) return true;
         if (count >= feedInstructionLimit) return false;
         const int c = executeInstruction();
-        if (c > 0) slice.cyclesExecuted += static_cast<unsigned>(c);
+        if (c > 0) sliceClock.cyclesExecuted += static_cast<unsigned>(c);
     }
 }
 } // namespace
@@ -117,7 +117,7 @@ void feedSimulation() {
         return;
     }
     if (sim.waitingForKeyboardRoutine) {
-        if (!slice.keyboardRoutineReached) return; // the tick runs the machine as usual
+        if (!romTraps.keyboardRoutineReached) return; // the tick runs the machine as usual
         stopWaiting();
     }
     sim.simulationState = 2;

@@ -1,13 +1,7 @@
 // The emulator's power-on and the hard reset.
 #include "emulator/power_on.h"
-#include "core/board_reset.h"
-#include "core/cpu6803.h"
-#include "core/host.h"
-#include "core/machine_type.h"
-#include "core/memory.h"
-#include "core/rom_images.h"
-#include "core/run_control.h"
-#include "core/slice.h"
+#include "cpu/bus.h"
+#include "cpu/cpu6803.h"
 #include "devices/disk_drive.h"
 #include "devices/joystick.h"
 #include "devices/printer.h"
@@ -23,6 +17,13 @@
 #include "emulator/rom_files.h"
 #include "emulator/settings.h"
 #include "emulator/tape_files.h"
+#include "machine/board_reset.h"
+#include "machine/host.h"
+#include "machine/machine_type.h"
+#include "machine/memory_map.h"
+#include "machine/rom_images.h"
+#include "machine/run_control.h"
+#include "machine/slice.h"
 #include "video/renderer.h"
 #include <system_error>
 
@@ -40,7 +41,7 @@ void startEmulator(const EmulatorOptions& options) {
     emulator.programFolder = options.programFolder.empty() ? currentProgramFolder() : options.programFolder;
     if (emulator.programFolder.back() != '/') emulator.programFolder += '/';
     cpu = Cpu6803{};
-    slice = Slice{};
+    resetSliceState();
     runControl = RunControl{};
     keyboardSimulation = KeyboardSimulation{};
     keyboardSimulation.charsPerTick = 256;

@@ -1,10 +1,10 @@
 // The quick and menu saving commands of snapshots and screenshots.
 #include "emulator/quick_saves.h"
-#include "core/run_control.h"
 #include "emulator/display_output.h"
 #include "emulator/frontend.h"
 #include "emulator/power_on.h"
 #include "emulator/texts.h"
+#include "machine/run_control.h"
 #include <cstdio>
 #include <filesystem>
 #include <system_error>

@@ -5,8 +5,8 @@
 // images are pinned, every hard reset looks them up again, so that a file put in place while
 // the program runs is used from the next hard reset on.
 #pragma once
-#include "core/rom_images.h"
 #include "emulator/frontend.h"
+#include "machine/rom_images.h"
 #include <array>
 #include <cstdint>
 #include <filesystem>

@@ -1,13 +1,13 @@
 // Writing the frame buffer as a 32-bit BMP file, and the two screenshot commands.
 #include "emulator/screenshot.h"
-#include "core/host.h"
-#include "core/run_control.h"
 #include "emulator/display_output.h"
 #include "emulator/frontend.h"
 #include "emulator/media_slots.h"
 #include "emulator/quick_saves.h"
 #include "emulator/safe_file.h"
 #include "emulator/texts.h"
+#include "machine/host.h"
+#include "machine/run_control.h"
 #include "video/frame_buffer.h"
 #include <array>
 #include <cstdint>

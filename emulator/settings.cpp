@@ -20,9 +20,7 @@
 #include <system_error>
 #include <vector>
 
-#include "core/host.h"
-#include "core/interrupts.h"
-#include "core/slice.h"
+#include "cpu/interrupts.h"
 #include "devices/disk_drive.h"
 #include "devices/joystick.h"
 #include "devices/tape_deck.h"
@@ -33,6 +31,8 @@
 #include "emulator/rom_files.h"
 #include "emulator/safe_file.h"
 #include "emulator/texts.h"
+#include "machine/host.h"
+#include "machine/slice.h"
 
 Settings settings;
 
@@ -115,7 +115,7 @@ std::vector<std::uint8_t> buildFile() {
     if (diskDrives[0].diskWriteProtected) flags |= disk0WriteProtectedBit;
     if (diskDrives[1].diskWriteProtected) flags |= disk1WriteProtectedBit;
     if (settings.stopOnInvalidOpcode) flags |= stopOnInvalidOpcodeBit;
-    if (slice.exactVideo) flags |= exactVideoBit;
+    if (videoTiming.exactVideo) flags |= exactVideoBit;
     if (settings.exactInterrupts) flags |= exactInterruptsBit;
     if (settings.typingByCharacter) flags |= typingByCharacterBit;
     bytes.push_back(flags);

@@ -16,7 +16,7 @@
 // The settings that belong to a device live in its record and are saved from there: the
 // tape's write protection (tapeDeck.tapeWriteProtected), the disks' (diskDrives[n].
 // diskWriteProtected), the stick that the first PC joystick drives (joysticks.pcJoystick1Stick)
-// and the exact video timing (slice.exactVideo, changed through setExactVideo).
+// and the exact video timing (videoTiming.exactVideo, changed through setExactVideo).
 struct Settings {
     int language;            // 0 French, 1 English
     int machineType;         // 0..7
@@ -36,7 +36,7 @@ constexpr int maxPathLength = 259;
 constexpr const char* settingsFileName = "quodlin.ini";
 
 void setDefaultSettings();
-// Hands settings.exactInterrupts to the processor (core/interrupts.h); the defaults and the
+// Hands settings.exactInterrupts to the processor (cpu/interrupts.h); the defaults and the
 // settings file apply it themselves, a change made later (the settings dialog, the runner's
 // option) calls this.
 void applyExactInterrupts();

@@ -1,14 +1,14 @@
 // The settings dialog's window-free rules.
 #include "emulator/settings_rules.h"
-#include "core/host.h"
-#include "core/interrupts.h"
-#include "core/slice.h"
+#include "cpu/interrupts.h"
 #include "devices/disk_drive.h"
 #include "devices/joystick.h"
 #include "devices/tape_deck.h"
 #include "emulator/frontend.h"
 #include "emulator/power_on.h"
 #include "emulator/settings.h"
+#include "machine/host.h"
+#include "machine/slice.h"
 #include "video/frame_buffer.h"
 #include <algorithm>
 #include <cstdint>
@@ -76,7 +76,7 @@ SettingsChoice currentSettingsChoice() {
         .pcJoystick1Stick = joysticks.pcJoystick1Stick,
         .speedText = std::to_string(settings.cpuSpeedKHz),
         .stopOnInvalidOpcode = settings.stopOnInvalidOpcode,
-        .exactVideo = slice.exactVideo ? 1 : 0,
+        .exactVideo = videoTiming.exactVideo ? 1 : 0,
         .exactInterrupts = settings.exactInterrupts,
         .zoomWidthText = std::to_string(settings.zoomWidthPercent),
         .zoomHeightText = std::to_string(settings.zoomHeightPercent),
@@ -112,7 +112,7 @@ void applySettingsChoice(const SettingsChoice& choice) {
     applyLanguage();
     joysticks.pcJoystick1Stick = choice.pcJoystick1Stick == 1 ? 1 : 0;
     settings.stopOnInvalidOpcode = choice.stopOnInvalidOpcode ? 1 : 0;
-    if ((choice.exactVideo != 0) != slice.exactVideo) setExactVideo(choice.exactVideo != 0);
+    if ((choice.exactVideo != 0) != videoTiming.exactVideo) setExactVideo(choice.exactVideo != 0);
     settings.exactInterrupts = choice.exactInterrupts ? 1 : 0;
     applyExactInterrupts();
     settings.zoomWidthPercent = zoomOf(choice.zoomWidthText, settings.zoomWidthPercent);

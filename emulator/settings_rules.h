@@ -15,7 +15,7 @@ struct SettingsChoice {
     int pcJoystick1Stick; // 0, 1
     std::string speedText;
     int stopOnInvalidOpcode; // 0, 1
-    int exactVideo;          // 0, 1: 60 fields a second (slice.exactVideo)
+    int exactVideo;          // 0, 1: 60 fields a second (videoTiming.exactVideo)
     int exactInterrupts;     // 0, 1: the 6803's own interrupts, no periodic one
     std::string zoomWidthText, zoomHeightText;
     int tapeWriteProtected; // 0, 1

@@ -1,6 +1,5 @@
 // The tape's last write-back before the program ends.
 #include "emulator/shut_down.h"
-#include "core/host.h"
 #include "devices/tape_deck.h"
 #include "emulator/disk_files.h"
 #include "emulator/frontend.h"
@@ -8,6 +7,7 @@
 #include "emulator/safe_file.h"
 #include "emulator/settings.h"
 #include "emulator/tape_files.h"
+#include "machine/host.h"
 #include <string>
 
 void writeBackDisksAtExit() {

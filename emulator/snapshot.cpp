@@ -21,11 +21,8 @@
 #include <new>
 #include <system_error>
 
-#include "core/cpu6803.h"
-#include "core/host.h"
-#include "core/memory.h"
-#include "core/run_control.h"
-#include "core/slice.h"
+#include "cpu/bus.h"
+#include "cpu/cpu6803.h"
 #include "devices/disk_drive.h"
 #include "devices/tape_deck.h"
 #include "emulator/disk_files.h"
@@ -40,6 +37,9 @@
 #include "emulator/settings.h"
 #include "emulator/tape_files.h"
 #include "emulator/texts.h"
+#include "machine/host.h"
+#include "machine/run_control.h"
+#include "machine/slice.h"
 #include "video/renderer.h"
 
 namespace fs = std::filesystem;

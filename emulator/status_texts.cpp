@@ -1,10 +1,10 @@
 // Status bar texts.
 #include "emulator/status_texts.h"
-#include "core/machine_type.h"
 #include "devices/disk_drive.h"
 #include "devices/tape_deck.h"
 #include "emulator/media_slots.h"
 #include "emulator/settings.h"
+#include "machine/machine_type.h"
 #include <cstdio>
 
 namespace {

@@ -1,7 +1,5 @@
 // Mounting, unloading and writing back the tape.
 #include "emulator/tape_files.h"
-#include "core/host.h"
-#include "core/slice.h"
 #include "devices/tape_deck.h"
 #include "emulator/c10_trailer.h"
 #include "emulator/frontend.h"
@@ -10,6 +8,8 @@
 #include "emulator/regular_file.h"
 #include "emulator/safe_file.h"
 #include "emulator/settings.h"
+#include "machine/host.h"
+#include "machine/slice.h"
 #include <filesystem>
 #include <fstream>
 #include <new>
@@ -76,7 +76,7 @@ void writeBackFinishedRecording() {
     const std::uint64_t due = tapeDeck.endBlockRecordedAt != 0
                                   ? tapeDeck.endBlockRecordedAt + cyclesOf(endBlockSettleSeconds)
                                   : tapeDeck.lastRecordedAt + cyclesOf(recordingIdleSeconds);
-    if (slice.cyclesExecuted < due) return;
+    if (sliceClock.cyclesExecuted < due) return;
     // Before the write: a question box lets ticks run meanwhile.
     tapeDeck.recordingUnwritten = false;
     tapeDeck.endBlockRecordedAt = 0;

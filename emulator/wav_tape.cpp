@@ -1,6 +1,5 @@
 // Encoding a tape's bytes as audio and decoding them from a recording.
 #include "emulator/wav_tape.h"
-#include "core/host.h"
 #include "devices/tape_deck.h"
 #include "emulator/frontend.h"
 #include "emulator/regular_file.h"
@@ -8,6 +7,7 @@
 #include "emulator/tape_blocks.h"
 #include "emulator/tape_files.h"
 #include "emulator/texts.h"
+#include "machine/host.h"
 #include <algorithm>
 #include <cmath>
 #include <cstring>

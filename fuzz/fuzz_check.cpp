@@ -6,7 +6,7 @@
 #include "emulator/power_on.h"
 #include "emulator/quick_saves.h"
 #include "emulator/rom_files.h"
-#include "tests/host_recorder.h"
+#include "recorder/host_recorder.h"
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>

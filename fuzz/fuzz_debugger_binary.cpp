@@ -8,7 +8,7 @@
 //   bits 3-4        the file: 0 the bytes as they are, 1 the bytes repeated to just over the
 //                   bound (refused), 2 repeated to exactly the bound, 3 repeated to 64 KiB and
 //                   as many bytes again as the input has (the addresses wrap once)
-#include "core/memory.h"
+#include "cpu/bus.h"
 #include "emulator/debugger.h"
 #include "emulator/settings.h"
 #include "fuzz/fuzz_check.h"

@@ -13,13 +13,13 @@
 //   count bits 0-3  the number of orders
 //   an order        command, drive, track, sector, buffer high, buffer low, and the two
 //                   direct-page bytes of the format ($00C3 track, $00C4 side)
-#include "core/cpu6803.h"
-#include "core/memory.h"
+#include "cpu/bus.h"
+#include "cpu/cpu6803.h"
 #include "devices/disk_drive.h"
 #include "emulator/disk_files.h"
 #include "emulator/texts.h"
 #include "fuzz/fuzz_check.h"
-#include "tests/host_recorder.h"
+#include "recorder/host_recorder.h"
 #include <algorithm>
 #include <array>
 #include <cstring>

@@ -3,11 +3,11 @@
 // are reached. A file of the right size must be loaded byte for byte, any other size replaced
 // by the free firmware; the machine then starts and runs on it without writing anything
 // outside its folder.
-#include "core/rom_images.h"
 #include "emulator/power_on.h"
 #include "emulator/rom_files.h"
 #include "emulator/settings.h"
 #include "fuzz/fuzz_check.h"
+#include "machine/rom_images.h"
 #include <algorithm>
 
 namespace {

@@ -8,7 +8,7 @@
 #include "emulator/media_slots.h"
 #include "emulator/settings.h"
 #include "fuzz/fuzz_check.h"
-#include "tests/host_recorder.h"
+#include "recorder/host_recorder.h"
 
 namespace {
 

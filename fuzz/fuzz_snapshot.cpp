@@ -8,8 +8,8 @@
 // A refused file must leave the machine as it was; a restored one must hold the stored
 // memory, registers and tape, and nothing outside the work folder may be written, even when
 // the stored paths name such a file and the user declines the write-back.
-#include "core/cpu6803.h"
-#include "core/memory.h"
+#include "cpu/bus.h"
+#include "cpu/cpu6803.h"
 #include "devices/tape_deck.h"
 #include "emulator/keyboard_simulation.h"
 #include "emulator/media_slots.h"
@@ -17,7 +17,7 @@
 #include "emulator/snapshot.h"
 #include "emulator/tape_files.h"
 #include "fuzz/fuzz_check.h"
-#include "tests/host_recorder.h"
+#include "recorder/host_recorder.h"
 #include <algorithm>
 #include <cstring>
 

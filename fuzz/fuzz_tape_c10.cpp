@@ -7,11 +7,11 @@
 // The input's first byte: bit 0 a .cas file (else .c10); bit 1 the trailer's offset and
 // closing mark appended to the rest, pointing at the last "[CUE" in it (so that whole and
 // damaged trailers are both within reach); the rest is the file.
-#include "core/cpu6803.h"
+#include "cpu/cpu6803.h"
 #include "devices/tape_deck.h"
 #include "emulator/tape_files.h"
 #include "fuzz/fuzz_check.h"
-#include "tests/host_recorder.h"
+#include "recorder/host_recorder.h"
 #include <algorithm>
 #include <cstring>
 #include <optional>

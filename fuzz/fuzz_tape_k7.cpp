@@ -2,11 +2,11 @@
 // deck must hold the file's bytes, the ROM's byte input must read them back in order and
 // stop at the end, and bytes recorded after them must reach the file behind the old ones,
 // which stay as they were.
-#include "core/cpu6803.h"
+#include "cpu/cpu6803.h"
 #include "devices/tape_deck.h"
 #include "emulator/tape_files.h"
 #include "fuzz/fuzz_check.h"
-#include "tests/host_recorder.h"
+#include "recorder/host_recorder.h"
 #include <algorithm>
 
 namespace {

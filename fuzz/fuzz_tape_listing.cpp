@@ -9,7 +9,7 @@
 #include "emulator/tape_files.h"
 #include "emulator/tape_listing.h"
 #include "fuzz/fuzz_check.h"
-#include "tests/host_recorder.h"
+#include "recorder/host_recorder.h"
 #include <algorithm>
 #include <cstdio>
 #include <cstring>

@@ -12,7 +12,7 @@
 #include "emulator/tape_files.h"
 #include "emulator/wav_tape.h"
 #include "fuzz/fuzz_check.h"
-#include "tests/host_recorder.h"
+#include "recorder/host_recorder.h"
 #include <algorithm>
 #include <cmath>
 #include <cstring>

@@ -1,10 +1,10 @@
 // Test starting states: the emulator's own power-on, with the ROM images the test asks for.
 #include "tests/machine_fixture.h"
-#include "core/rom_images.h"
 #include "emulator/power_on.h"
 #include "emulator/rom_files.h"
 #include "emulator/settings.h"
-#include "tests/host_recorder.h"
+#include "machine/rom_images.h"
+#include "recorder/host_recorder.h"
 #include <cstdlib>
 #include <string>
 

@@ -1,9 +1,8 @@
 // .c10 tapes: the trailer at their end is recognised only when all of it agrees, is kept
 // out of the tape's bytes and goes back unchanged after them at write-back; a damaged one
 // is reported and read as tape bytes. A .c10 with and without its trailer load alike.
-#include "core/cpu6803.h"
-#include "core/memory.h"
-#include "core/slice.h"
+#include "cpu/bus.h"
+#include "cpu/cpu6803.h"
 #include "devices/tape_deck.h"
 #include "emulator/c10_trailer.h"
 #include "emulator/emulation_tick.h"
@@ -11,7 +10,8 @@
 #include "emulator/media_slots.h"
 #include "emulator/power_on.h"
 #include "emulator/tape_files.h"
-#include "tests/host_recorder.h"
+#include "machine/slice.h"
+#include "recorder/host_recorder.h"
 #include "tests/machine_fixture.h"
 #include "tests/tape_block.h"
 #include "tests/temp_folder.h"
@@ -62,8 +62,8 @@ void typeAndRun(const std::string& line, double seconds) {
     startSimulationText({line.begin(), line.end()});
     for (int step = 0; keyboardSimulation.simulationState != 0 && step < 1000; ++step)
         feedSimulation();
-    const std::uint64_t end = slice.cyclesExecuted + static_cast<std::uint64_t>(seconds * 890000);
-    while (slice.cyclesExecuted < end)
+    const std::uint64_t end = sliceClock.cyclesExecuted + static_cast<std::uint64_t>(seconds * 890000);
+    while (sliceClock.cyclesExecuted < end)
         runSlice(1000);
 }
 

@@ -1,15 +1,15 @@
 // Typing by character without a window: the characters of both keyboards, every one of the
 // MC-10's typed on the real ROM and read back from its screen, the rub-out, the timing of taps
 // and held keys, and the text screen for the clipboard.
-#include "core/memory.h"
-#include "core/slice.h"
+#include "cpu/bus.h"
 #include "devices/keyboard.h"
 #include "emulator/character_keys.h"
 #include "emulator/character_typing.h"
 #include "emulator/emulation_tick.h"
 #include "emulator/screen_text.h"
 #include "emulator/settings.h"
-#include "tests/host_recorder.h"
+#include "machine/slice.h"
+#include "recorder/host_recorder.h"
 #include "tests/machine_fixture.h"
 #include "video/screen_text.h"
 #include <gtest/gtest.h>
@@ -72,8 +72,8 @@ bool startMc10AtItsPrompt() {
     if (!resetMachineWithMc10Rom(2)) return false;
     hostRecorder.playSoundAtOnce = true;
     clearCharacterTyping();
-    const std::uint64_t end = slice.cyclesExecuted + 890000;
-    while (slice.cyclesExecuted < end)
+    const std::uint64_t end = sliceClock.cyclesExecuted + 890000;
+    while (sliceClock.cyclesExecuted < end)
         emulationTick();
     return true;
 }
@@ -200,7 +200,7 @@ TEST(CharacterTypingOnTheMc10Rom, BackspaceRubsOutTheLastCharacter) {
 // down exactly with the signs that need it.
 TEST(CharacterTyping, TapsAreHeldAndSpacedOutInEmulatedCycles) {
     startMachine(2);
-    const std::uint64_t start = slice.cyclesExecuted;
+    const std::uint64_t start = sliceClock.cyclesExecuted;
     pressKeyByCharacter(textKey(U"\"", 0x28)); // the US apostrophe key with Shift: the MC10's Shift+2
     releaseKeyByCharacter(0x28);
     pressKeyByCharacter(textKey(U"2", 0x03));
@@ -209,12 +209,12 @@ TEST(CharacterTyping, TapsAreHeldAndSpacedOutInEmulatedCycles) {
     std::uint64_t shiftedUp = 0, plainDown = 0, plainUp = 0;
     for (int n = 0; n < 200 && plainUp == 0; ++n) {
         emulationTick();
-        if (!shiftedUp && !keyIsDown(34)) shiftedUp = slice.cyclesExecuted;
+        if (!shiftedUp && !keyIsDown(34)) shiftedUp = sliceClock.cyclesExecuted;
         if (shiftedUp && !plainDown && keyIsDown(34)) {
-            plainDown = slice.cyclesExecuted;
+            plainDown = sliceClock.cyclesExecuted;
             EXPECT_FALSE(keyIsDown(shiftKeyCode)); // the same key, now without Shift
         }
-        if (plainDown && !plainUp && !keyIsDown(34)) plainUp = slice.cyclesExecuted;
+        if (plainDown && !plainUp && !keyIsDown(34)) plainUp = sliceClock.cyclesExecuted;
     }
     ASSERT_NE(plainUp, 0u);
     EXPECT_GE(shiftedUp - start, static_cast<std::uint64_t>(minimumHoldCycles));
@@ -232,8 +232,8 @@ TEST(CharacterTyping, AHeldKeyStaysDownUntilItsRelease) {
     PcKeyPress a = textKey(U"A", 0x1E);
     a.shift = true;
     pressKeyByCharacter(a);
-    const std::uint64_t end = slice.cyclesExecuted + 890000;
-    while (slice.cyclesExecuted < end) {
+    const std::uint64_t end = sliceClock.cyclesExecuted + 890000;
+    while (sliceClock.cyclesExecuted < end) {
         ASSERT_TRUE(keyIsDown(1));
         ASSERT_FALSE(keyIsDown(shiftKeyCode));
         emulationTick();

@@ -1,6 +1,6 @@
 // The command-line runner as a user runs it: its options and their errors, the ROM
 // reports, the tapes it cannot mount, the files it writes and the ones it must leave alone.
-#include "core/executor.h"
+#include "cpu/executor.h"
 #include "tests/cli_runner.h"
 #include "tests/machine_fixture.h"
 #include "tests/temp_folder.h"

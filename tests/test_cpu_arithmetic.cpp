@@ -8,10 +8,10 @@
 #include <cstdio>
 #include <string>
 
-#include "core/cpu6803.h"
-#include "core/executor.h"
-#include "core/interrupts.h"
-#include "core/memory.h"
+#include "cpu/bus.h"
+#include "cpu/cpu6803.h"
+#include "cpu/executor.h"
+#include "cpu/interrupts.h"
 #include "tests/machine_fixture.h"
 
 namespace {

@@ -1,15 +1,15 @@
 // The debugger without its window: the pause held while it is open, hexadecimal boxes, the
 // register and dump texts, the code at PC with its step-over address, the runs of each
 // breakpoint mode, the patch area with Modify and binary files, and the clipboard text.
-#include "core/cpu6803.h"
-#include "core/memory.h"
-#include "core/run_control.h"
-#include "core/slice.h"
+#include "cpu/bus.h"
+#include "cpu/cpu6803.h"
 #include "emulator/debugger.h"
 #include "emulator/frontend.h"
 #include "emulator/settings.h"
 #include "emulator/texts.h"
-#include "tests/host_recorder.h"
+#include "machine/run_control.h"
+#include "machine/slice.h"
+#include "recorder/host_recorder.h"
 #include "tests/machine_fixture.h"
 #include "tests/temp_folder.h"
 #include <cstdint>

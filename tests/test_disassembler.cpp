@@ -1,10 +1,10 @@
 // The disassembler's lines: every opcode's length, mnemonic and operand in the fixed
 // layout, branch targets across $0000, instructions at the top of memory, and reads that
 // reach the devices as the processor's do.
-#include "core/cpu6803.h"
-#include "core/executor.h"
-#include "core/interrupts.h"
-#include "core/memory.h"
+#include "cpu/bus.h"
+#include "cpu/cpu6803.h"
+#include "cpu/executor.h"
+#include "cpu/interrupts.h"
 #include "debug/disassembler.h"
 #include "tests/machine_fixture.h"
 #include "tests/opcode_names.h"

@@ -7,12 +7,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/cpu6803.h"
-#include "core/memory.h"
-#include "core/run_control.h"
-#include "core/slice.h"
+#include "cpu/bus.h"
+#include "cpu/cpu6803.h"
 #include "devices/disk_drive.h"
-#include "tests/host_recorder.h"
+#include "machine/run_control.h"
+#include "machine/slice.h"
+#include "recorder/host_recorder.h"
 #include "tests/machine_fixture.h"
 
 namespace {

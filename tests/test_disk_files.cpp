@@ -11,8 +11,8 @@
 #include <sys/stat.h>
 #include <vector>
 
-#include "core/cpu6803.h"
-#include "core/memory.h"
+#include "cpu/bus.h"
+#include "cpu/cpu6803.h"
 #include "devices/disk_drive.h"
 #include "emulator/disk_files.h"
 #include "emulator/media_slots.h"
@@ -22,8 +22,8 @@
 #include "emulator/snapshot.h"
 #include "emulator/status_texts.h"
 #include "emulator/texts.h"
+#include "recorder/host_recorder.h"
 #include "tests/file_write_limit.h"
-#include "tests/host_recorder.h"
 #include "tests/machine_fixture.h"
 #include "tests/temp_folder.h"
 

@@ -3,18 +3,18 @@
 // periodic interrupt; the setting in the settings file and the runner's option; and the
 // machine-code, BASIC and firmware programs that must run in both modes (those on the real
 // MC-10 ROM skip when it is absent).
-#include "core/board_reset.h"
-#include "core/cpu6803.h"
-#include "core/executor.h"
-#include "core/interrupts.h"
-#include "core/memory.h"
-#include "core/run_control.h"
-#include "core/slice.h"
+#include "cpu/bus.h"
+#include "cpu/cpu6803.h"
+#include "cpu/executor.h"
+#include "cpu/interrupts.h"
 #include "emulator/emulation_tick.h"
 #include "emulator/keyboard_simulation.h"
 #include "emulator/settings.h"
+#include "machine/board_reset.h"
+#include "machine/run_control.h"
+#include "machine/slice.h"
+#include "recorder/host_recorder.h"
 #include "tests/gtest_report.h"
-#include "tests/host_recorder.h"
 #include "tests/machine_fixture.h"
 #include "tests/temp_folder.h"
 #include "video/screen_text.h"
@@ -432,8 +432,8 @@ namespace {
 
 // Runs the emulation tick for `seconds` of the machine, or until it stops (paused).
 void runFor(double seconds) {
-    const std::uint64_t end = slice.cyclesExecuted + static_cast<std::uint64_t>(seconds * 890000);
-    while (slice.cyclesExecuted < end && !runControl.paused)
+    const std::uint64_t end = sliceClock.cyclesExecuted + static_cast<std::uint64_t>(seconds * 890000);
+    while (sliceClock.cyclesExecuted < end && !runControl.paused)
         emulationTick();
 }
 

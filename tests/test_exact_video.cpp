@@ -2,14 +2,14 @@
 // then 3990 between two pictures), a present per field and a status refresh every 6th; the
 // frame rate over ten emulated seconds with the option on and off; the frame bands that the
 // renderer reports as written; a moving block seen at every position with the option on.
-#include "core/cpu6803.h"
-#include "core/memory.h"
-#include "core/slice.h"
+#include "cpu/bus.h"
+#include "cpu/cpu6803.h"
 #include "emulator/emulation_tick.h"
 #include "emulator/keyboard_simulation.h"
 #include "emulator/settings.h"
 #include "emulator/texts.h"
-#include "tests/host_recorder.h"
+#include "machine/slice.h"
+#include "recorder/host_recorder.h"
 #include "tests/machine_fixture.h"
 #include "video/frame_buffer.h"
 #include "video/renderer.h"
@@ -27,60 +27,60 @@ void idleLoopAt1000() {
 }
 
 void runFor(std::uint64_t cycles) {
-    const std::uint64_t end = slice.cyclesExecuted + cycles;
-    while (slice.cyclesExecuted < end)
+    const std::uint64_t end = sliceClock.cyclesExecuted + cycles;
+    while (sliceClock.cyclesExecuted < end)
         emulationTick();
 }
 } // namespace
 
 TEST(ExactVideo, IsOffAfterThePowerOnAndSwitchingStartsANewFrame) {
     resetMachine(2);
-    EXPECT_FALSE(slice.exactVideo);
-    slice.bandCounter = 20;
-    slice.bandCycles = 3000;
+    EXPECT_FALSE(videoTiming.exactVideo);
+    videoTiming.bandCounter = 20;
+    videoTiming.bandCycles = 3000;
     setExactVideo(true);
-    EXPECT_TRUE(slice.exactVideo);
-    EXPECT_EQ(slice.bandCounter, 0);
-    EXPECT_EQ(slice.bandCycles, 0);
-    slice.bandCounter = 5;
+    EXPECT_TRUE(videoTiming.exactVideo);
+    EXPECT_EQ(videoTiming.bandCounter, 0);
+    EXPECT_EQ(videoTiming.bandCycles, 0);
+    videoTiming.bandCounter = 5;
     setExactVideo(true); // no change: the frame goes on
-    EXPECT_EQ(slice.bandCounter, 5);
+    EXPECT_EQ(videoTiming.bandCounter, 5);
     setExactVideo(false);
-    EXPECT_EQ(slice.bandCounter, 0);
+    EXPECT_EQ(videoTiming.bandCounter, 0);
 }
 
 TEST(ExactVideo, PictureBandsEvery684CyclesThenTheLinesBetweenPictures) {
     resetMachine(2);
     setExactVideo(true);
     idleLoopAt1000();
-    slice.bandCycles = 681;
+    videoTiming.bandCycles = 681;
     runSlice(1); // exactly 684: nothing drawn yet
-    EXPECT_EQ(slice.bandCounter, 0);
+    EXPECT_EQ(videoTiming.bandCounter, 0);
     runSlice(1);
-    EXPECT_EQ(slice.bandCounter, 1);
-    EXPECT_EQ(slice.bandCycles, 3);
+    EXPECT_EQ(videoTiming.bandCounter, 1);
+    EXPECT_EQ(videoTiming.bandCycles, 3);
 
     // The last picture band presents the field at once.
-    slice.bandCounter = 15;
-    slice.bandCycles = 684;
+    videoTiming.bandCounter = 15;
+    videoTiming.bandCycles = 684;
     runSlice(1);
-    EXPECT_EQ(slice.bandCounter, 16);
+    EXPECT_EQ(videoTiming.bandCounter, 16);
     EXPECT_EQ(hostRecorder.presentFrameCalls, 1);
-    EXPECT_EQ(slice.framesPresented, 1u);
+    EXPECT_EQ(videoTiming.framesPresented, 1u);
 
     // Then 3990 cycles of border and blanking, drawing and presenting nothing.
-    slice.bandCycles = 3987;
+    videoTiming.bandCycles = 3987;
     runSlice(1); // exactly 3990
-    EXPECT_EQ(slice.bandCounter, 16);
+    EXPECT_EQ(videoTiming.bandCounter, 16);
     runSlice(1);
-    EXPECT_EQ(slice.bandCounter, 0);
-    EXPECT_EQ(slice.bandCycles, 3);
+    EXPECT_EQ(videoTiming.bandCounter, 0);
+    EXPECT_EQ(videoTiming.bandCycles, 3);
     EXPECT_EQ(hostRecorder.presentFrameCalls, 1);
 
     // A whole field from there: one more present, the counters where they were.
     runSlice(cyclesPerField);
     EXPECT_EQ(hostRecorder.presentFrameCalls, 2);
-    EXPECT_EQ(slice.bandCounter, 0);
+    EXPECT_EQ(videoTiming.bandCounter, 0);
 }
 
 TEST(ExactVideo, TheStatusBarFollowsEverySixthField) {
@@ -117,17 +117,17 @@ TEST(ExactVideo, FramesInTenSecondsFollowTheTiming) {
             std::vector<std::uint8_t> samples(22050);
             for (int second = 0; second < 10; ++second)
                 ASSERT_EQ(runSamples(890'000, 22050, 22050, samples.data(), 200, false), 22050);
-            spent = slice.cyclesExecuted;
+            spent = sliceClock.cyclesExecuted;
         } else {
             while (spent < tenSeconds) {
                 runSlice(40);
-                spent = slice.cyclesExecuted;
+                spent = sliceClock.cyclesExecuted;
             }
         }
         EXPECT_LE(spent - tenSeconds, 40u);
-        EXPECT_GE(slice.framesPresented, c.fewest);
-        EXPECT_LE(slice.framesPresented, c.most);
-        EXPECT_EQ(static_cast<std::uint64_t>(hostRecorder.presentFrameCalls), slice.framesPresented);
+        EXPECT_GE(videoTiming.framesPresented, c.fewest);
+        EXPECT_LE(videoTiming.framesPresented, c.most);
+        EXPECT_EQ(static_cast<std::uint64_t>(hostRecorder.presentFrameCalls), videoTiming.framesPresented);
     }
 }
 

@@ -2,8 +2,7 @@
 // machine type, its entry points, the keyboard read through the port, the monitor's
 // commands, the cassette in the machines' tape format, the printer, and files exchanged
 // with the real MC-10 ROM (those cases skip when mc10.rom is absent).
-#include "core/memory.h"
-#include "core/slice.h"
+#include "cpu/bus.h"
 #include "devices/keyboard.h"
 #include "devices/printer.h"
 #include "devices/tape_deck.h"
@@ -15,7 +14,8 @@
 #include "emulator/settings.h"
 #include "emulator/tape_files.h"
 #include "firmware/firmware_images.h"
-#include "tests/host_recorder.h"
+#include "machine/slice.h"
+#include "recorder/host_recorder.h"
 #include "tests/machine_fixture.h"
 #include "tests/tape_block.h"
 #include "tests/temp_folder.h"
@@ -35,8 +35,8 @@ namespace {
 constexpr std::uint64_t second = 890000; // cycles at the default clock
 
 void runFor(double seconds) {
-    const std::uint64_t end = slice.cyclesExecuted + static_cast<std::uint64_t>(seconds * second);
-    while (slice.cyclesExecuted < end)
+    const std::uint64_t end = sliceClock.cyclesExecuted + static_cast<std::uint64_t>(seconds * second);
+    while (sliceClock.cyclesExecuted < end)
         emulationTick();
 }
 

@@ -1,11 +1,11 @@
 // Interrupt entry and return, the internal timer's flags and interrupts, the periodic
 // interrupt and the program reset.
-#include "core/board_reset.h"
-#include "core/cpu6803.h"
-#include "core/executor.h"
-#include "core/interrupts.h"
-#include "core/slice.h"
+#include "cpu/cpu6803.h"
+#include "cpu/executor.h"
+#include "cpu/interrupts.h"
 #include "devices/keyboard.h"
+#include "machine/board_reset.h"
+#include "machine/slice.h"
 #include "tests/machine_fixture.h"
 #include <gtest/gtest.h>
 
@@ -113,8 +113,8 @@ TEST(Interrupts, ProgramResetKeepsRegistersAndMemoryAndReleasesKeys) {
     memory.memoryImage[0x5000] = 0x42;
     keyboard.keyMatrix[0] = 0xFD;
     timer.periodicIrqCycles = 5;
-    slice.bandCounter = 7;
-    slice.bandCycles = 99;
+    videoTiming.bandCounter = 7;
+    videoTiming.bandCycles = 99;
     memory.soundLevel = 1;
     programReset();
     EXPECT_EQ(cpu.a, 1);
@@ -126,8 +126,8 @@ TEST(Interrupts, ProgramResetKeepsRegistersAndMemoryAndReleasesKeys) {
     EXPECT_EQ(memory.memoryImage[0x5000], 0x42);
     EXPECT_EQ(keyboard.keyMatrix[0], 0xFF);
     EXPECT_EQ(memory.soundLevel, 0);
-    EXPECT_EQ(slice.bandCounter, 0);
-    EXPECT_EQ(slice.bandCycles, 0);
+    EXPECT_EQ(videoTiming.bandCounter, 0);
+    EXPECT_EQ(videoTiming.bandCycles, 0);
     EXPECT_EQ(timer.periodicIrqCycles, 0);
     EXPECT_EQ(timer.freeRunningCounter, 0xFFF8);
     EXPECT_EQ(timer.outputCompare, 0xFFFF);

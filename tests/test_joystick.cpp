@@ -2,7 +2,7 @@
 // limits, the ports at $BF30 / $BF34, and how moves, buttons and keypad keys share a row.
 #include <gtest/gtest.h>
 
-#include "core/memory.h"
+#include "cpu/bus.h"
 #include "devices/joystick.h"
 #include "devices/keyboard.h"
 #include "emulator/settings.h"

@@ -1,13 +1,13 @@
 // The keyboard simulation's feeder on a small stand-in for the ROM's keyboard routine:
 // a loop calls the routine at $F886 (PSHX, PSHB, then $F888 waits) and stores each key it
 // returns on the screen; the exit sequence stands at $F8CA (MC10) or $F8E6 (Alice, disk).
-#include "core/cpu6803.h"
+#include "cpu/cpu6803.h"
 #include "devices/sound.h"
 #include "devices/tape_deck.h"
 #include "emulator/emulation_tick.h"
 #include "emulator/keyboard_simulation.h"
 #include "emulator/settings.h"
-#include "tests/host_recorder.h"
+#include "recorder/host_recorder.h"
 #include "tests/machine_fixture.h"
 #include "tests/temp_folder.h"
 #include <filesystem>

@@ -1,9 +1,9 @@
 // The real MC-10 BASIC ROM on the 16K configuration: it boots to its prompt, and text
 // typed through the keyboard simulation is executed. Skipped when the ROM is absent.
-#include "core/slice.h"
 #include "emulator/emulation_tick.h"
 #include "emulator/keyboard_simulation.h"
-#include "tests/host_recorder.h"
+#include "machine/slice.h"
+#include "recorder/host_recorder.h"
 #include "tests/machine_fixture.h"
 #include "tests/temp_folder.h"
 #include "video/screen_text.h"
@@ -18,8 +18,8 @@ bool startMc10() {
 }
 
 void runFor(std::uint64_t cycles) {
-    const std::uint64_t end = slice.cyclesExecuted + cycles;
-    while (slice.cyclesExecuted < end)
+    const std::uint64_t end = sliceClock.cyclesExecuted + cycles;
+    while (sliceClock.cyclesExecuted < end)
         emulationTick();
 }
 

@@ -2,8 +2,7 @@
 // printer trap: the tape and the printer file hold exactly the bytes that the ROM passed
 // to its byte-output routine ($FD03, in A) and to its printer routine ($F9D3, in B).
 // Skipped when the ROM is absent.
-#include "core/cpu6803.h"
-#include "core/slice.h"
+#include "cpu/cpu6803.h"
 #include "devices/printer.h"
 #include "devices/tape_deck.h"
 #include "emulator/emulation_tick.h"
@@ -13,7 +12,8 @@
 #include "emulator/power_on.h"
 #include "emulator/settings.h"
 #include "emulator/tape_files.h"
-#include "tests/host_recorder.h"
+#include "machine/slice.h"
+#include "recorder/host_recorder.h"
 #include "tests/machine_fixture.h"
 #include "tests/temp_folder.h"
 #include "video/screen_text.h"
@@ -50,8 +50,8 @@ void command(RomSession& session, const std::string& line, double seconds) {
     startSimulationText({line.begin(), line.end()});
     for (int step = 0; keyboardSimulation.simulationState != 0 && step < 1000; ++step)
         feedSimulation();
-    const std::uint64_t end = slice.cyclesExecuted + static_cast<std::uint64_t>(seconds * 890000);
-    while (slice.cyclesExecuted < end) {
+    const std::uint64_t end = sliceClock.cyclesExecuted + static_cast<std::uint64_t>(seconds * 890000);
+    while (sliceClock.cyclesExecuted < end) {
         if (cpu.pc == 0xFD03) session.tapeBytesSeen.push_back(cpu.a);
         if (cpu.pc == 0xF9D3) session.printerBytesSeen.push_back(cpu.b);
         runSlice(1);

@@ -1,7 +1,7 @@
 // Address decoding of the eight machine types: RAM, ROM mirrors, ports, timer registers,
 // the disk types' low ROM and switchable internal RAM, the video latch and sound bit.
-#include "core/cpu6803.h"
-#include "core/interrupts.h"
+#include "cpu/cpu6803.h"
+#include "cpu/interrupts.h"
 #include "devices/keyboard.h"
 #include "emulator/rom_files.h"
 #include "tests/machine_fixture.h"

@@ -20,11 +20,11 @@
 #include <utility>
 #include <vector>
 
-#include "core/cpu6803.h"
-#include "core/executor.h"
-#include "core/interrupts.h"
-#include "core/memory.h"
-#include "core/slice.h"
+#include "cpu/bus.h"
+#include "cpu/cpu6803.h"
+#include "cpu/executor.h"
+#include "cpu/interrupts.h"
+#include "machine/slice.h"
 #include "tests/machine_fixture.h"
 
 namespace {
@@ -706,17 +706,17 @@ TEST(FastLoop, EffectsOfEveryDefinedOpcode) {
         for (const auto& [address, value] : c.memOut)
             expectedMemory[address] = static_cast<std::uint8_t>(value);
         const auto timerBefore = timer;
-        const std::uint64_t cyclesBefore = slice.cyclesExecuted;
+        const std::uint64_t cyclesBefore = sliceClock.cyclesExecuted;
 
         if (selfJump) {
             EXPECT_EQ(runSlice(c.cycles), SliceResult::budgetSpent);
-            EXPECT_EQ(slice.cyclesExecuted - cyclesBefore, static_cast<std::uint64_t>(c.cycles));
+            EXPECT_EQ(sliceClock.cyclesExecuted - cyclesBefore, static_cast<std::uint64_t>(c.cycles));
         } else {
             EXPECT_EQ(runSlice(1000), SliceResult::illegalOpcode);
-            EXPECT_EQ(slice.cyclesExecuted - cyclesBefore, static_cast<std::uint64_t>(c.cycles + 2));
-            EXPECT_EQ(hex4(slice.illegalOpcodeAddress), hex4(expected.pc + 1));
-            EXPECT_TRUE(onFetchPages(slice.fetchPages, programStart) &&
-                        onFetchPages(slice.fetchPages, expected.pc))
+            EXPECT_EQ(sliceClock.cyclesExecuted - cyclesBefore, static_cast<std::uint64_t>(c.cycles + 2));
+            EXPECT_EQ(hex4(sliceClock.illegalOpcodeAddress), hex4(expected.pc + 1));
+            EXPECT_TRUE(onFetchPages(fetchMap.pages, programStart) &&
+                        onFetchPages(fetchMap.pages, expected.pc))
                 << "not run by the instruction loop";
             expected.pc = static_cast<std::uint16_t>(expected.pc + 2); // past the undefined opcode
         }
@@ -739,12 +739,14 @@ TEST(FastLoop, EveryCaseGoesOnIntoEveryOpcodeAsOneInstructionAtATime) {
     const auto baseMemory = memory.memoryImage;
     const auto baseRom = memory.basicRom;
     const Timer6803 baseTimer = timer;
-    const Slice baseSlice = slice;
+    const SliceClock baseClock = sliceClock;
+    const VideoTiming baseVideoTiming = videoTiming;
     const auto restore = [&] {
         memory.memoryImage = baseMemory;
         memory.basicRom = baseRom;
         timer = baseTimer;
-        slice = baseSlice;
+        sliceClock = baseClock;
+        videoTiming = baseVideoTiming;
     };
     int pairs = 0;
     for (const EffectCase& first : effectCases) {
@@ -768,9 +770,9 @@ TEST(FastLoop, EveryCaseGoesOnIntoEveryOpcodeAsOneInstructionAtATime) {
             const auto steppedMemory = memory.memoryImage;
 
             placeBoth();
-            const std::uint64_t cyclesBefore = slice.cyclesExecuted;
+            const std::uint64_t cyclesBefore = sliceClock.cyclesExecuted;
             runSlice(cycles);
-            const int loopCycles = static_cast<int>(slice.cyclesExecuted - cyclesBefore);
+            const int loopCycles = static_cast<int>(sliceClock.cyclesExecuted - cyclesBefore);
             if (loopCycles != cycles || describe(cpu) != describe(stepped) ||
                 memory.memoryImage != steppedMemory)
                 ADD_FAILURE() << first.name << " then " << second->name << ": the loop ran " << loopCycles

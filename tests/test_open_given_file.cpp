@@ -1,6 +1,6 @@
 // Files named on the desktop program's command line: opened by extension as the File menu
 // would, the tape named by the status bar once mounted.
-#include "core/memory.h"
+#include "cpu/bus.h"
 #include "devices/disk_drive.h"
 #include "devices/tape_deck.h"
 #include "emulator/media_slots.h"
@@ -8,7 +8,7 @@
 #include "emulator/snapshot.h"
 #include "emulator/status_texts.h"
 #include "emulator/tape_files.h"
-#include "tests/host_recorder.h"
+#include "recorder/host_recorder.h"
 #include "tests/machine_fixture.h"
 #include "tests/temp_folder.h"
 #include <gtest/gtest.h>

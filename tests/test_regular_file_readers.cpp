@@ -16,8 +16,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "core/cpu6803.h"
-#include "core/rom_images.h"
+#include "cpu/cpu6803.h"
 #include "devices/disk_drive.h"
 #include "devices/keyboard.h"
 #include "devices/printer.h"
@@ -35,7 +34,8 @@
 #include "emulator/tape_files.h"
 #include "emulator/texts.h"
 #include "emulator/wav_tape.h"
-#include "tests/host_recorder.h"
+#include "machine/rom_images.h"
+#include "recorder/host_recorder.h"
 #include "tests/machine_fixture.h"
 #include "tests/temp_folder.h"
 

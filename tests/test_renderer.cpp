@@ -2,8 +2,9 @@
 // graphics modes, borders, band timing of latch changes and the redraw rules of the band
 // cache. Each test starts from a zero video memory, latch 0, a built palette and a
 // frameBuffer filled with a colour no mode produces.
-#include "core/memory.h"
-#include "tests/host_recorder.h"
+#include "cpu/bus.h"
+#include "machine/slice.h"
+#include "recorder/host_recorder.h"
 #include "video/frame_buffer.h"
 #include "video/renderer.h"
 #include <cstdint>

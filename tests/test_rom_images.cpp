@@ -1,14 +1,14 @@
 // The ROM images as the hard reset finds them: looked up again at every hard reset, so that
 // an image put in place (or taken away) while the program runs counts from the next reset;
 // images installed by hand stay pinned; and the search for a usable file.
-#include "core/cpu6803.h"
-#include "core/memory.h"
-#include "core/slice.h"
+#include "cpu/bus.h"
+#include "cpu/cpu6803.h"
 #include "emulator/frontend.h"
 #include "emulator/power_on.h"
 #include "emulator/rom_files.h"
 #include "emulator/settings.h"
-#include "tests/host_recorder.h"
+#include "machine/slice.h"
+#include "recorder/host_recorder.h"
 #include "tests/machine_fixture.h"
 #include "tests/temp_folder.h"
 #include <filesystem>

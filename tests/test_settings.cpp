@@ -8,7 +8,6 @@
 #include <tuple>
 #include <vector>
 
-#include "core/slice.h"
 #include "devices/disk_drive.h"
 #include "devices/joystick.h"
 #include "devices/tape_deck.h"
@@ -16,8 +15,9 @@
 #include "emulator/media_slots.h"
 #include "emulator/power_on.h"
 #include "emulator/settings.h"
+#include "machine/slice.h"
+#include "recorder/host_recorder.h"
 #include "tests/file_write_limit.h"
-#include "tests/host_recorder.h"
 #include "tests/machine_fixture.h"
 #include "tests/scoped_locale.h"
 #include "tests/temp_folder.h"
@@ -331,7 +331,7 @@ TEST_F(SettingsTest, FlagBitsAreTakenAndTheHighBitsIgnored) {
     EXPECT_EQ(diskDrives[0].diskWriteProtected, 0);
     EXPECT_EQ(diskDrives[1].diskWriteProtected, 0);
     EXPECT_EQ(settings.stopOnInvalidOpcode, 1);
-    EXPECT_TRUE(slice.exactVideo);
+    EXPECT_TRUE(videoTiming.exactVideo);
     EXPECT_EQ(settings.exactInterrupts, 1);
     EXPECT_EQ(settings.typingByCharacter, 1);
     saveSettings();
@@ -343,7 +343,7 @@ TEST_F(SettingsTest, FlagBitsAreTakenAndTheHighBitsIgnored) {
     EXPECT_EQ(diskDrives[0].diskWriteProtected, 0);
     EXPECT_EQ(diskDrives[1].diskWriteProtected, 1);
     EXPECT_EQ(settings.stopOnInvalidOpcode, 0);
-    EXPECT_FALSE(slice.exactVideo);           // an older file, without bit 5: the timing of 26 bands
+    EXPECT_FALSE(videoTiming.exactVideo);     // an older file, without bit 5: the timing of 26 bands
     EXPECT_EQ(settings.typingByCharacter, 0); // nor bit 6: typing by position
 }
 

@@ -2,7 +2,6 @@
 // number box holds (letters, empty, huge), the volume buttons and bar, the zoom read back
 // from the picture, Restore all default values, and Apply: every value to its record, the
 // speed brought into range, a zoom of 0 kept out, and the computer changed only on a Yes.
-#include "core/machine_type.h"
 #include "devices/disk_drive.h"
 #include "devices/joystick.h"
 #include "devices/tape_deck.h"
@@ -10,7 +9,8 @@
 #include "emulator/settings.h"
 #include "emulator/settings_rules.h"
 #include "emulator/status_texts.h"
-#include "tests/host_recorder.h"
+#include "machine/machine_type.h"
+#include "recorder/host_recorder.h"
 #include "tests/machine_fixture.h"
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The tape's last write-back as the program ends: a tape that cannot be written may be saved
 // under another name, and a deliberate No to a restored path is not asked about again.
-#include "core/cpu6803.h"
+#include "cpu/cpu6803.h"
 #include "devices/tape_deck.h"
 #include "emulator/frontend.h"
 #include "emulator/media_slots.h"
@@ -8,7 +8,7 @@
 #include "emulator/settings.h"
 #include "emulator/shut_down.h"
 #include "emulator/tape_files.h"
-#include "tests/host_recorder.h"
+#include "recorder/host_recorder.h"
 #include "tests/machine_fixture.h"
 #include "tests/temp_folder.h"
 #include <filesystem>

@@ -1,14 +1,14 @@
 // The emulation slice (budget, traps, bands and frames, undefined opcodes) and the hard
 // reset (ROM choice and patches, stack on the disk types, pause kept, missing ROMs told).
-#include "core/cpu6803.h"
-#include "core/executor.h"
-#include "core/interrupts.h"
-#include "core/run_control.h"
-#include "core/slice.h"
+#include "cpu/cpu6803.h"
+#include "cpu/executor.h"
+#include "cpu/interrupts.h"
 #include "emulator/power_on.h"
 #include "emulator/rom_files.h"
 #include "emulator/settings.h"
-#include "tests/host_recorder.h"
+#include "machine/run_control.h"
+#include "machine/slice.h"
+#include "recorder/host_recorder.h"
 #include "tests/machine_fixture.h"
 #include <cstring>
 #include <gtest/gtest.h>
@@ -67,8 +67,8 @@ TEST(Slice, UndefinedOpcodeEndsTheSliceBeforeTimersAndBandsSeeIt) {
     cpu.pc = 0x1000;
     EXPECT_EQ(runSlice(100), SliceResult::illegalOpcode);
     EXPECT_EQ(cpu.pc, 0x1002);
-    EXPECT_EQ(slice.illegalOpcodeAddress, 0x1001);
-    EXPECT_EQ(slice.bandCycles, 2);
+    EXPECT_EQ(sliceClock.illegalOpcodeAddress, 0x1001);
+    EXPECT_EQ(videoTiming.bandCycles, 2);
     EXPECT_EQ(timer.periodicIrqCycles, 2);
     EXPECT_EQ(timer.freeRunningCounter, 0xFFFA);
     EXPECT_EQ(runSlice(1), SliceResult::budgetSpent); // goes on after the opcode
@@ -78,22 +78,22 @@ TEST(Slice, UndefinedOpcodeEndsTheSliceBeforeTimersAndBandsSeeIt) {
 TEST(Slice, BandsEvery3200CyclesAndAFrameAfterBand25) {
     resetMachine(2);
     idleLoopAt1000();
-    slice.bandCycles = 3197;
+    videoTiming.bandCycles = 3197;
     runSlice(1); // exactly 3200: nothing drawn yet
-    EXPECT_EQ(slice.bandCycles, 3200);
-    EXPECT_EQ(slice.bandCounter, 0);
+    EXPECT_EQ(videoTiming.bandCycles, 3200);
+    EXPECT_EQ(videoTiming.bandCounter, 0);
     runSlice(1);
-    EXPECT_EQ(slice.bandCycles, 3);
-    EXPECT_EQ(slice.bandCounter, 1);
-    slice.bandCounter = 25;
-    slice.bandCycles = 3200;
+    EXPECT_EQ(videoTiming.bandCycles, 3);
+    EXPECT_EQ(videoTiming.bandCounter, 1);
+    videoTiming.bandCounter = 25;
+    videoTiming.bandCycles = 3200;
     runSlice(1);
-    EXPECT_EQ(slice.bandCounter, 0);
+    EXPECT_EQ(videoTiming.bandCounter, 0);
     EXPECT_EQ(hostRecorder.presentFrameCalls, 1);
     EXPECT_EQ(hostRecorder.updateStatusBarCalls, 1);
     runSlice(83200 - 3); // 26 more bands
     EXPECT_EQ(hostRecorder.presentFrameCalls, 2);
-    EXPECT_EQ(slice.bandCounter, 0);
+    EXPECT_EQ(videoTiming.bandCounter, 0);
 }
 
 TEST(Slice, HardResetPatchesRomsAndSetsTheDiskStack) {
@@ -176,8 +176,12 @@ struct MachineState {
 };
 
 MachineState captureState() {
-    return {
-        cpu, timer, slice.bandCycles, slice.bandCounter, hostRecorder.presentFrameCalls, memory.memoryImage};
+    return {cpu,
+            timer,
+            videoTiming.bandCycles,
+            videoTiming.bandCounter,
+            hostRecorder.presentFrameCalls,
+            memory.memoryImage};
 }
 
 void put(std::uint16_t address, std::initializer_list<std::uint8_t> bytes) {
@@ -295,11 +299,11 @@ TEST_P(SliceRules, MatchesThePerInstructionRules) {
         ASSERT_GT(c, 0);
         spent += c;
         advanceTimers(c);
-        slice.bandCycles += c;
-        if (slice.bandCycles > cyclesPerBand) {
-            slice.bandCycles -= cyclesPerBand;
-            if (++slice.bandCounter >= bandsPerFrame) {
-                slice.bandCounter = 0;
+        videoTiming.bandCycles += c;
+        if (videoTiming.bandCycles > cyclesPerBand) {
+            videoTiming.bandCycles -= cyclesPerBand;
+            if (++videoTiming.bandCounter >= bandsPerFrame) {
+                videoTiming.bandCounter = 0;
                 ++hostRecorder.presentFrameCalls;
             }
         }
@@ -312,9 +316,9 @@ TEST_P(SliceRules, MatchesThePerInstructionRules) {
     for (int sliceBudget : {cycles, 40, 1}) {
         loadProgram();
         for (int run = 0; run < cycles;) {
-            const std::uint64_t before = slice.cyclesExecuted;
+            const std::uint64_t before = sliceClock.cyclesExecuted;
             ASSERT_EQ(runSlice(std::min(sliceBudget, cycles - run)), SliceResult::budgetSpent);
-            run += static_cast<int>(slice.cyclesExecuted - before);
+            run += static_cast<int>(sliceClock.cyclesExecuted - before);
         }
         const MachineState actual = captureState();
         EXPECT_EQ(std::memcmp(&actual.cpu, &expected.cpu, sizeof(Cpu6803)), 0) << sliceBudget;

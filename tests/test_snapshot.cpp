@@ -10,11 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "core/cpu6803.h"
-#include "core/interrupts.h"
-#include "core/memory.h"
-#include "core/run_control.h"
-#include "core/slice.h"
+#include "cpu/bus.h"
+#include "cpu/cpu6803.h"
+#include "cpu/interrupts.h"
 #include "devices/disk_drive.h"
 #include "devices/keyboard.h"
 #include "devices/tape_deck.h"
@@ -29,8 +27,10 @@
 #include "emulator/snapshot.h"
 #include "emulator/tape_files.h"
 #include "emulator/texts.h"
+#include "machine/run_control.h"
+#include "machine/slice.h"
+#include "recorder/host_recorder.h"
 #include "tests/file_write_limit.h"
-#include "tests/host_recorder.h"
 #include "tests/machine_fixture.h"
 #include "tests/temp_folder.h"
 #include "video/renderer.h"
@@ -107,8 +107,8 @@ MachineState captureMachine() {
     s.diskFlags = {diskDrives[0].diskWriteProtected, diskDrives[1].diskWriteProtected,
                    diskDrives[0].diskModified, diskDrives[1].diskModified};
     s.keyMatrix = keyboard.keyMatrix;
-    s.clocks = {timer.freeRunningCounter, timer.outputCompare, timer.timerControl,
-                timer.periodicIrqCycles,  slice.bandCounter,   slice.bandCycles};
+    s.clocks = {timer.freeRunningCounter, timer.outputCompare,     timer.timerControl,
+                timer.periodicIrqCycles,  videoTiming.bandCounter, videoTiming.bandCycles};
     return s;
 }
 
@@ -323,8 +323,8 @@ TEST_F(SnapshotRestore, KeysAreReleasedAndTheTimerStartsAgain) {
                       .timerControl = 0xE8,
                       .periodicIrqCycles = 19999,
                       .periodicIrqPeriod = 20000};
-    slice.bandCounter = 17;
-    slice.bandCycles = 2000;
+    videoTiming.bandCounter = 17;
+    videoTiming.bandCycles = 2000;
     ASSERT_NE(firstDifference(fresh, captureMachine()), "");
     ASSERT_EQ(restoreSnapshot("s.mrx"), SnapshotResult::restored);
     EXPECT_EQ(keyboard.keyMatrix, fresh.keyMatrix);
@@ -463,7 +463,7 @@ TEST_F(SnapshotRestore, BadFilesChangeNothing) {
     cpu = Cpu6803{.a = 1, .b = 2, .x = 3, .s = 4, .pc = 5, .cc = 6};
     keyEvent(0x1E, 0);
     timer.freeRunningCounter = 0x4321;
-    slice.bandCounter = 9;
+    videoTiming.bandCounter = 9;
     diskDrives[0].diskImage.fill(0x99);
     const MachineState before = captureMachine();
     const HostRecorder recorderBefore = hostRecorder;

@@ -1,13 +1,13 @@
 // The sound tick: sample values, the ring of 8 buffers, the paused machine, the speed
 // setting and its exact average, and undefined opcodes.
-#include "core/cpu6803.h"
-#include "core/interrupts.h"
-#include "core/run_control.h"
-#include "core/slice.h"
+#include "cpu/cpu6803.h"
+#include "cpu/interrupts.h"
 #include "devices/sound.h"
 #include "emulator/emulation_tick.h"
 #include "emulator/settings.h"
-#include "tests/host_recorder.h"
+#include "machine/run_control.h"
+#include "machine/slice.h"
+#include "recorder/host_recorder.h"
 #include "tests/machine_fixture.h"
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -48,10 +48,10 @@ TEST(SoundTick, EightBuffersInFlightThenWaitForThePlayer) {
     for (int n = 0; n < 8; ++n)
         timerTick();
     EXPECT_EQ(sound.freeBuffers, 0);
-    const std::uint64_t cycles = slice.cyclesExecuted;
+    const std::uint64_t cycles = sliceClock.cyclesExecuted;
     EXPECT_GE(cycles, 8u * 512 * 40);
     timerTick();
-    EXPECT_EQ(slice.cyclesExecuted, cycles);
+    EXPECT_EQ(sliceClock.cyclesExecuted, cycles);
     EXPECT_EQ(hostRecorder.soundBuffers.size(), 8u);
     soundBufferPlayed();
     timerTick();
@@ -72,8 +72,8 @@ TEST(SoundTick, CyclesPerSampleFollowsTheSpeed) {
     memory.memoryImage[0x1002] = 0xFD;
     cpu.pc = 0x1000;
     timerTick();
-    EXPECT_GE(slice.cyclesExecuted, 512u * 4);
-    EXPECT_LE(slice.cyclesExecuted, 512u * 6);
+    EXPECT_GE(sliceClock.cyclesExecuted, 512u * 4);
+    EXPECT_LE(sliceClock.cyclesExecuted, 512u * 6);
 }
 
 TEST(SoundTick, PausedMachineQueuesSilenceAndRefreshesEvery11thTick) {
@@ -88,7 +88,7 @@ TEST(SoundTick, PausedMachineQueuesSilenceAndRefreshesEvery11thTick) {
         timerTick();
         soundBufferPlayed();
     }
-    EXPECT_EQ(slice.cyclesExecuted, 0u);
+    EXPECT_EQ(sliceClock.cyclesExecuted, 0u);
     EXPECT_EQ(hostRecorder.presentFrameCalls, 3); // ticks 1, 12 and 23
     for (const auto& buffer : hostRecorder.soundBuffers)
         for (std::uint8_t sample : buffer)
@@ -114,7 +114,7 @@ TEST(SoundTick, UndefinedOpcodeStopsTheMachineOnlyWhenAsked) {
             EXPECT_EQ(runControl.paused, 0);
             EXPECT_TRUE(hostRecorder.illegalOpcodes.empty());
             EXPECT_EQ(cpu.pc, 0x1003); // went on past it
-            EXPECT_GE(slice.cyclesExecuted, 511u * 40);
+            EXPECT_GE(sliceClock.cyclesExecuted, 511u * 40);
         }
     }
 }
@@ -158,10 +158,10 @@ TEST(SoundTick, ABufferEqualsItsSamplesRunOneByOne) {
         const std::int64_t budget = share - overshoot;
         // One instruction a slice (which no delay loop runs in one step) until the budget is
         // spent: nothing for a budget of 0 or less.
-        const std::uint64_t before = slice.cyclesExecuted;
-        while (static_cast<std::int64_t>(slice.cyclesExecuted - before) < budget)
+        const std::uint64_t before = sliceClock.cyclesExecuted;
+        while (static_cast<std::int64_t>(sliceClock.cyclesExecuted - before) < budget)
             runSlice(1);
-        overshoot = static_cast<std::int64_t>(slice.cyclesExecuted - before) - budget;
+        overshoot = static_cast<std::int64_t>(sliceClock.cyclesExecuted - before) - budget;
         expected.push_back(memory.soundLevel ? 188 : 128);
     }
     const Cpu6803 expectedCpu = cpu;
@@ -207,7 +207,7 @@ TEST(SoundTick, SamplesAverageExactlyTheSpeed) {
         std::vector<std::uint8_t> samples(22050);
         for (std::int64_t second = 1; second <= 3; ++second) {
             ASSERT_EQ(runSamples(kHz * 1000, 22050, 22050, samples.data(), 188, false), 22050);
-            const std::int64_t run = static_cast<std::int64_t>(slice.cyclesExecuted);
+            const std::int64_t run = static_cast<std::int64_t>(sliceClock.cyclesExecuted);
             EXPECT_GE(run, second * kHz * 1000);
             EXPECT_LT(run, second * kHz * 1000 + longestInstruction);
         }
@@ -228,7 +228,7 @@ TEST(SoundTick, TicksCarryTheExcessAndTheFractionFromBufferToBuffer) {
             timerTick();
         expected += static_cast<std::int64_t>(r.buffers) * 512 * r.kHz * 1000;
         SCOPED_TRACE(r.kHz);
-        const std::int64_t run = static_cast<std::int64_t>(slice.cyclesExecuted);
+        const std::int64_t run = static_cast<std::int64_t>(sliceClock.cyclesExecuted);
         EXPECT_GE(run, expected / 22050);
         EXPECT_LT(run, expected / 22050 + longestInstruction);
     }
@@ -244,14 +244,14 @@ TEST(SoundTick, ASliceOnItsOwnDoesNotTakeTheSamplesExcess) {
     cpu.pc = 0x1000;
     std::uint8_t sample = 0;
     runSamples(890000, 22050, 1, &sample, 188, false); // 40 cycles asked, 49 run
-    ASSERT_EQ(slice.sampleOvershoot, 9);
-    const std::uint64_t before = slice.cyclesExecuted;
+    ASSERT_EQ(samplePacing.sampleOvershoot, 9);
+    const std::uint64_t before = sliceClock.cyclesExecuted;
     ASSERT_EQ(cpu.pc, 0x1001);
     EXPECT_EQ(runSlice(1), SliceResult::budgetSpent);
-    EXPECT_EQ(slice.cyclesExecuted - before, 3u); // exactly one instruction, the BRA
+    EXPECT_EQ(sliceClock.cyclesExecuted - before, 3u); // exactly one instruction, the BRA
     EXPECT_EQ(cpu.pc, 0x1000);
     EXPECT_EQ(runSlice(0), SliceResult::budgetSpent);
-    EXPECT_EQ(slice.cyclesExecuted - before, 3u);
+    EXPECT_EQ(sliceClock.cyclesExecuted - before, 3u);
 }
 
 // A sample whose share the sample before has already run runs nothing.
@@ -266,6 +266,6 @@ TEST(SoundTick, ASampleAlreadyRunByTheOneBeforeRunsNothing) {
     EXPECT_EQ(runSamples(100000, 22050, 10, samples, 188, false), 10);
     // 10 samples: 45 cycles (100000 x 10 / 22050 = 45.35), within one instruction; a slice
     // in every sample would be 10 instructions, 65 cycles at least.
-    EXPECT_GE(slice.cyclesExecuted, 45u);
-    EXPECT_LT(slice.cyclesExecuted, 45u + longestInstruction);
+    EXPECT_GE(sliceClock.cyclesExecuted, 45u);
+    EXPECT_LT(sliceClock.cyclesExecuted, 45u + longestInstruction);
 }

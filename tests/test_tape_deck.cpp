@@ -1,7 +1,6 @@
 // The cassette deck: mounting, the two byte traps, positioning, writing back, and bad tape
 // files, on a machine that runs no ROM code (the traps are called as the slice calls them).
-#include "core/cpu6803.h"
-#include "core/slice.h"
+#include "cpu/cpu6803.h"
 #include "devices/tape_deck.h"
 #include "emulator/frontend.h"
 #include "emulator/media_slots.h"
@@ -9,7 +8,8 @@
 #include "emulator/settings.h"
 #include "emulator/tape_files.h"
 #include "emulator/texts.h"
-#include "tests/host_recorder.h"
+#include "machine/slice.h"
+#include "recorder/host_recorder.h"
 #include "tests/machine_fixture.h"
 #include "tests/temp_folder.h"
 #include <filesystem>
@@ -204,7 +204,7 @@ TEST(TapeDeck, ARecordingReachesItsFileWhenTheMachineHasFinishedWritingIt) {
     tapeDeck.tapeWriteProtected = 0;
     mountChosen("rec.k7");
     const std::uint64_t second = 890000;
-    slice.cyclesExecuted = 1000;
+    sliceClock.cyclesExecuted = 1000;
     // A name block: the file is not finished, nothing is written yet.
     for (std::uint8_t byte : {0x55, 0x55, 0x3C, 0x00, 0x02, 0x41, 0x42, 0x83, 0x55})
         writeByTrap(byte);
@@ -216,17 +216,17 @@ TEST(TapeDeck, ARecordingReachesItsFileWhenTheMachineHasFinishedWritingIt) {
     writeBackFinishedRecording();
     EXPECT_TRUE(readBytes("rec.k7").empty()); // its closing byte may still come
     writeByTrap(0x55);
-    slice.cyclesExecuted += second / 4;
+    sliceClock.cyclesExecuted += second / 4;
     writeBackFinishedRecording();
     EXPECT_EQ(readBytes("rec.k7").size(), 16u);
     EXPECT_FALSE(tapeDeck.tapeModified);
 
     // Bytes with no end block: written two seconds after the last one.
     writeByTrap(0x11);
-    slice.cyclesExecuted += second;
+    sliceClock.cyclesExecuted += second;
     writeBackFinishedRecording();
     EXPECT_EQ(readBytes("rec.k7").size(), 16u);
-    slice.cyclesExecuted += second;
+    sliceClock.cyclesExecuted += second;
     writeBackFinishedRecording();
     EXPECT_EQ(readBytes("rec.k7").size(), 17u);
 }

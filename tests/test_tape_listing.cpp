@@ -7,7 +7,7 @@
 #include "emulator/settings.h"
 #include "emulator/tape_files.h"
 #include "emulator/tape_listing.h"
-#include "tests/host_recorder.h"
+#include "recorder/host_recorder.h"
 #include "tests/machine_fixture.h"
 #include "tests/temp_folder.h"
 #include <cstring>

@@ -2,8 +2,7 @@
 // through speed, level, noise, offset and polarity changes, with bad blocks named; the
 // reader's handling of damaged files; and the real ROM's own bit routine, sampled as the
 // sound output would, decodes to the bytes that the tape traps record.
-#include "core/memory.h"
-#include "core/slice.h"
+#include "cpu/bus.h"
 #include "devices/tape_deck.h"
 #include "emulator/keyboard_simulation.h"
 #include "emulator/media_slots.h"
@@ -11,7 +10,8 @@
 #include "emulator/tape_blocks.h"
 #include "emulator/tape_files.h"
 #include "emulator/wav_tape.h"
-#include "tests/host_recorder.h"
+#include "machine/slice.h"
+#include "recorder/host_recorder.h"
 #include "tests/machine_fixture.h"
 #include "tests/tape_block.h"
 #include "tests/temp_folder.h"
@@ -230,8 +230,8 @@ TEST(WavTape, TheRomsOwnBitRoutineDecodesToWhatTheTrapsRecord) {
     tapeDeck.tapeWriteProtected = false;
     hardReset();
     auto run = [](double seconds, std::vector<float>* samples) {
-        const std::uint64_t end = slice.cyclesExecuted + static_cast<std::uint64_t>(seconds * 890000);
-        while (slice.cyclesExecuted < end) {
+        const std::uint64_t end = sliceClock.cyclesExecuted + static_cast<std::uint64_t>(seconds * 890000);
+        while (sliceClock.cyclesExecuted < end) {
             runSlice(40);
             if (samples) samples->push_back((memory.memoryImage[3] & 1) ? 0.8f : -0.8f);
         }

@@ -4,11 +4,8 @@
 // same way, only slower. The keyboard feeder runs its own instructions (up to the point
 // where the ROM reads the keyboard) and is neither traced nor stopped.
 #include "tools/cli_debug.h"
-#include "core/cpu6803.h"
-#include "core/host.h"
-#include "core/memory.h"
-#include "core/run_control.h"
-#include "core/slice.h"
+#include "cpu/bus.h"
+#include "cpu/cpu6803.h"
 #include "debug/disassembler.h"
 #include "devices/sound.h"
 #include "devices/tape_deck.h"
@@ -16,6 +13,9 @@
 #include "emulator/keyboard_simulation.h"
 #include "emulator/settings.h"
 #include "emulator/tape_files.h"
+#include "machine/host.h"
+#include "machine/run_control.h"
+#include "machine/slice.h"
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -102,29 +102,30 @@ void traceInstruction() {
 void runBufferByInstructions() {
     const int perSecond = settings.cpuSpeedKHz * 1000;
     if (perSecond <= 0) return;
-    if (slice.sampleFraction < 0 || slice.sampleFraction >= sampleRate) slice.sampleFraction = 0;
+    if (samplePacing.sampleFraction < 0 || samplePacing.sampleFraction >= sampleRate)
+        samplePacing.sampleFraction = 0;
     for (int sample = 0; sample < samplesPerBuffer; ++sample) {
-        const int budget =
-            nextSampleShare(slice.sampleFraction, perSecond, sampleRate) - slice.sampleOvershoot;
+        const int budget = nextSampleShare(samplePacing.sampleFraction, perSecond, sampleRate) -
+                           samplePacing.sampleOvershoot;
         if (budget <= 0) {
-            slice.sampleOvershoot = -budget; // the sample before ran past this one too
+            samplePacing.sampleOvershoot = -budget; // the sample before ran past this one too
             continue;
         }
         int spent = 0;
         bool illegal = false;
         while (spent < budget && !illegal) {
             if (tracing()) traceInstruction();
-            const std::uint64_t before = slice.cyclesExecuted;
+            const std::uint64_t before = sliceClock.cyclesExecuted;
             illegal = runSlice(1) == SliceResult::illegalOpcode; // an undefined opcode ends the sample
-            spent += static_cast<int>(slice.cyclesExecuted - before);
+            spent += static_cast<int>(sliceClock.cyclesExecuted - before);
             if (cliDebug.breakAddress >= 0 && cpu.pc == cliDebug.breakAddress) {
                 cliDebug.breakReached = true;
                 return;
             }
         }
-        slice.sampleOvershoot = illegal ? 0 : spent - budget;
+        samplePacing.sampleOvershoot = illegal ? 0 : spent - budget;
         if (illegal && settings.stopOnInvalidOpcode) {
-            const std::uint16_t address = slice.illegalOpcodeAddress;
+            const std::uint16_t address = sliceClock.illegalOpcodeAddress;
             setPaused(1);
             reportIllegalOpcode(readByte(address), address);
             return;

@@ -1,11 +1,11 @@
 // The command-line runner's host: no window, no sound device. Reports go to standard
 // error, and every sound buffer counts as played at once, so the machine runs unpaced.
-#include "core/host.h"
-#include "core/memory.h"
+#include "cpu/bus.h"
 #include "devices/sound.h"
 #include "emulator/frontend.h"
 #include "emulator/texts.h"
 #include "emulator/warnings.h"
+#include "machine/host.h"
 #include <cstdio>
 #include <optional>
 

@@ -2,10 +2,8 @@
 // on the same tick as the desktop program. It starts from the default settings and its
 // options, never reads or writes the settings file, and uses the current folder as its
 // program folder.
-#include "core/executor.h"
-#include "core/memory.h"
-#include "core/run_control.h"
-#include "core/slice.h"
+#include "cpu/bus.h"
+#include "cpu/executor.h"
 #include "devices/disk_drive.h"
 #include "devices/printer.h"
 #include "devices/sound.h"
@@ -22,6 +20,8 @@
 #include "emulator/settings.h"
 #include "emulator/snapshot.h"
 #include "emulator/tape_files.h"
+#include "machine/run_control.h"
+#include "machine/slice.h"
 #include "tools/cli_debug.h"
 #include "tools/cli_keys.h"
 #include "tools/cli_tape.h"
@@ -309,7 +309,7 @@ int main(int argc, char** argv) {
     int status = 0;
     for (;; debugTick()) { // --seconds 0 runs nothing
         if (breakReached()) break;
-        const std::uint64_t now = slice.cyclesExecuted;
+        const std::uint64_t now = sliceClock.cyclesExecuted;
         if (diskCopy.showing) finishDiskCopy(); // the runner does not wait for the copy's steps
         pressKeysDue(now);
         if (runControl.paused) {
@@ -371,9 +371,9 @@ int main(int argc, char** argv) {
     status = finishDebugRun(status);
     if (options.bench) {
         const double emulatedSeconds =
-            static_cast<double>(slice.cyclesExecuted) / (settings.cpuSpeedKHz * 1000.0);
-        std::printf("cycles %llu\n", static_cast<unsigned long long>(slice.cyclesExecuted));
-        std::printf("frames %llu\n", static_cast<unsigned long long>(slice.framesPresented));
+            static_cast<double>(sliceClock.cyclesExecuted) / (settings.cpuSpeedKHz * 1000.0);
+        std::printf("cycles %llu\n", static_cast<unsigned long long>(sliceClock.cyclesExecuted));
+        std::printf("frames %llu\n", static_cast<unsigned long long>(videoTiming.framesPresented));
         std::printf("host seconds %.3f\n", hostSeconds);
         std::printf("ratio %.0f\n", hostSeconds > 0 ? emulatedSeconds / hostSeconds : 0.0);
     }

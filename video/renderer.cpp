@@ -12,8 +12,7 @@
 // the renderer writes the frameBuffer (writeCell drops the band it overwrites; anyone else
 // calls forgetRenderedBands).
 #include "video/renderer.h"
-#include "core/host.h"
-#include "core/memory.h"
+#include "cpu/bus.h"
 #include "video/frame_buffer.h"
 #include <algorithm>
 #include <cstring>
@@ -328,12 +327,6 @@ void renderBand(int band) {
         std::fill_n(row + r * frameWidth + rightBorderLeft, cellWidth, border);
     }
     if (band == activeBands - 1) std::fill_n(frameBuffer.data() + 17 * bandPixels, bandPixels, border);
-}
-
-void renderFullFrame() {
-    for (int band = 0; band <= 24; ++band)
-        renderBand(band);
-    presentFrame();
 }
 
 void writeCell(const CellBuffer& cell, int column, int frameBand) {

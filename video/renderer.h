@@ -36,8 +36,6 @@ extern const std::array<std::uint8_t, 64 * 7> characterGenerator; // glyph g at 
 void buildPalette();
 // Draws band 0..15 of the active area with its border cells; 16..25 draw nothing.
 void renderBand(int band);
-// Draws bands 0..24 and presents the frame (for a machine run outside the slice).
-void renderFullFrame();
 // Copies one 8 x 12 cell to column 0..33, frame band 0..17 of the frameBuffer; other
 // places are ignored.
 void writeCell(const CellBuffer& cell, int column, int frameBand);

@@ -1,6 +1,6 @@
 // ASCII rendering of the text screen.
 #include "video/screen_text.h"
-#include "core/memory.h"
+#include "cpu/bus.h"
 
 namespace {
 constexpr char glyphLookAlikes[] = "@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_ !\"#$%&'()*+,-./0123456789:;<=>?";

@@ -2,13 +2,13 @@
 // firmware without ROM warnings, and a main window over that machine.
 #pragma once
 #include "app/main_window.h"
-#include "core/rom_images.h"
-#include "core/run_control.h"
 #include "emulator/media_slots.h"
 #include "emulator/power_on.h"
 #include "emulator/rom_files.h"
 #include "emulator/settings.h"
 #include "emulator/texts.h"
+#include "machine/rom_images.h"
+#include "machine/run_control.h"
 
 // Default settings, empty media slots, the machine running, the version string, and the
 // free firmware's images counted as read from files (so no ROM warning opens).

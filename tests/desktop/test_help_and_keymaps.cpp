@@ -6,8 +6,7 @@
 #include "app/keyboard_window.h"
 #include "app/keymap_window.h"
 #include "app/main_window.h"
-#include "core/cpu6803.h"
-#include "core/run_control.h"
+#include "cpu/cpu6803.h"
 #include "devices/keyboard.h"
 #include "devices/tape_deck.h"
 #include "emulator/keyboard_simulation.h"
@@ -16,6 +15,7 @@
 #include "emulator/rom_files.h"
 #include "emulator/settings.h"
 #include "emulator/texts.h"
+#include "machine/run_control.h"
 #include "tests/desktop/reset_window.h"
 #include "tests/temp_folder.h"
 #include <QAction>

@@ -3,8 +3,6 @@
 // text file or the clipboard, the file dialog behind "Browse...", and closing during a feed.
 #include "app/keyboard_simulation_dialog.h"
 #include "app/main_window.h"
-#include "core/run_control.h"
-#include "core/slice.h"
 #include "emulator/emulation_tick.h"
 #include "emulator/frontend.h"
 #include "emulator/keyboard_simulation.h"
@@ -13,6 +11,8 @@
 #include "emulator/rom_files.h"
 #include "emulator/settings.h"
 #include "emulator/texts.h"
+#include "machine/run_control.h"
+#include "machine/slice.h"
 #include "tests/desktop/reset_window.h"
 #include "tests/temp_folder.h"
 #include <QAction>

@@ -4,8 +4,7 @@
 // and the keys (Escape, Pause, Tab) that are keys for the map while the window has the focus.
 #include "app/keyboard_window.h"
 #include "app/main_window.h"
-#include "core/cpu6803.h"
-#include "core/run_control.h"
+#include "cpu/cpu6803.h"
 #include "devices/keyboard.h"
 #include "emulator/key_map_editing.h"
 #include "emulator/key_map_file.h"
@@ -14,6 +13,7 @@
 #include "emulator/rom_files.h"
 #include "emulator/settings.h"
 #include "emulator/texts.h"
+#include "machine/run_control.h"
 #include "tests/desktop/message_boxes.h"
 #include "tests/desktop/reset_window.h"
 #include "tests/temp_folder.h"

@@ -7,11 +7,8 @@
 #include "app/display_widget.h"
 #include "app/main_window.h"
 #include "app/messages.h"
-#include "core/cpu6803.h"
-#include "core/machine_type.h"
-#include "core/memory.h"
-#include "core/run_control.h"
-#include "core/slice.h"
+#include "cpu/bus.h"
+#include "cpu/cpu6803.h"
 #include "devices/disk_drive.h"
 #include "devices/keyboard.h"
 #include "emulator/display_output.h"
@@ -21,6 +18,9 @@
 #include "emulator/rom_files.h"
 #include "emulator/settings.h"
 #include "emulator/texts.h"
+#include "machine/machine_type.h"
+#include "machine/run_control.h"
+#include "machine/slice.h"
 #include "tests/desktop/message_boxes.h"
 #include "tests/desktop/reset_window.h"
 #include "tests/scoped_locale.h"
@@ -227,14 +227,14 @@ TEST_F(WindowFixture, FullScreenHidesMenuAndStatusBar) {
 TEST(DesktopStartup, FirstRunShowsAboutBeforeTheEmulationStarts) {
     ScopedLocale frenchLocale("fr_FR.UTF-8"); // a first run speaks the locale's language
     TempFolder folder;
-    slice.cyclesExecuted = 0;
+    sliceClock.cyclesExecuted = 0;
     bool aboutSeen = false;
     std::uint64_t cyclesWhenShown = 1;
     QTimer::singleShot(0, [&] {
         auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         if (!dialog) return;
         aboutSeen = dialog->windowTitle() == QString::fromUtf8(" A propos de Quodlin");
-        cyclesWhenShown = slice.cyclesExecuted;
+        cyclesWhenShown = sliceClock.cyclesExecuted;
         dialog->accept();
     });
     MainWindow* window = startQuodlin();

@@ -1,7 +1,7 @@
 // The texts of the ROM reports as the desktop shows them: which file, what was wrong with it
 // (missing, wrong size, unreadable) and the folders searched, in both languages.
 #include "app/messages.h"
-#include "core/memory.h"
+#include "cpu/bus.h"
 #include "emulator/frontend.h"
 #include "emulator/settings.h"
 #include <gtest/gtest.h>

@@ -6,9 +6,7 @@
 #include "app/display_widget.h"
 #include "app/main_window.h"
 #include "app/settings_dialog.h"
-#include "core/interrupts.h"
-#include "core/run_control.h"
-#include "core/slice.h"
+#include "cpu/interrupts.h"
 #include "devices/disk_drive.h"
 #include "devices/joystick.h"
 #include "devices/tape_deck.h"
@@ -17,6 +15,8 @@
 #include "emulator/rom_files.h"
 #include "emulator/settings.h"
 #include "emulator/texts.h"
+#include "machine/run_control.h"
+#include "machine/slice.h"
 #include "tests/desktop/reset_window.h"
 #include <QApplication>
 #include <QCheckBox>
@@ -339,7 +339,7 @@ TEST_F(SettingsDialogTest, TheExactInterruptsBoxReachesTheSettingAndTheProcessor
 
 TEST_F(SettingsDialogTest, TheExactVideoBoxSwitchesTheFieldTimingBothWays) {
     settings.language = 1;
-    ASSERT_FALSE(slice.exactVideo);
+    ASSERT_FALSE(videoTiming.exactVideo);
     SettingsDialog dialog;
     auto* box = qobject_cast<QCheckBox*>(dialog.control(669));
     ASSERT_NE(box, nullptr);
@@ -347,11 +347,11 @@ TEST_F(SettingsDialogTest, TheExactVideoBoxSwitchesTheFieldTimingBothWays) {
     EXPECT_FALSE(box->isChecked());
     click(dialog, 669);
     click(dialog, 6); // Apply
-    EXPECT_TRUE(slice.exactVideo);
+    EXPECT_TRUE(videoTiming.exactVideo);
     click(dialog, 4); // Restore all default values: off again, applied by OK
     EXPECT_FALSE(box->isChecked());
     click(dialog, 1);
-    EXPECT_FALSE(slice.exactVideo);
+    EXPECT_FALSE(videoTiming.exactVideo);
 }
 
 } // namespace

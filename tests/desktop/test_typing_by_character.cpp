@@ -6,7 +6,6 @@
 #include "app/desktop_startup.h"
 #include "app/main_window.h"
 #include "app/settings_dialog.h"
-#include "core/slice.h"
 #include "devices/keyboard.h"
 #include "emulator/character_keys.h"
 #include "emulator/character_typing.h"
@@ -14,6 +13,7 @@
 #include "emulator/screen_text.h"
 #include "emulator/settings.h"
 #include "emulator/texts.h"
+#include "machine/slice.h"
 #include "tests/scoped_locale.h"
 #include "tests/temp_folder.h"
 #include "video/screen_text.h"
@@ -165,8 +165,8 @@ struct TypingByCharacterTest : testing::Test {
         ASSERT_TRUE(runUntil([] { return lineAfter("COPYRIGHT").rfind("OK", 0) == 0; })) << screenText();
         // The ROM then waits at its prompt: a key down before it reads the keyboard there counts
         // as held from before and is not taken.
-        const std::uint64_t settled = slice.cyclesExecuted + 100000;
-        ASSERT_TRUE(runUntil([&] { return slice.cyclesExecuted >= settled; }));
+        const std::uint64_t settled = sliceClock.cyclesExecuted + 100000;
+        ASSERT_TRUE(runUntil([&] { return sliceClock.cyclesExecuted >= settled; }));
     }
     void close() {
         window->close(); // saves the settings; the window deletes itself
@@ -245,18 +245,18 @@ TEST_F(TypingByCharacterTest, AHeldKeyStaysInTheMatrixAndATapIsSeen) {
     const PcKey q = {16, Qt::Key_Q, "q", false};
     pressKey(window, q);
     ASSERT_TRUE(keyIsDown(17));
-    const std::uint64_t until = slice.cyclesExecuted + 300000;
+    const std::uint64_t until = sliceClock.cyclesExecuted + 300000;
     bool stayedDown = true;
     runUntil([&] {
         stayedDown = stayedDown && keyIsDown(17);
-        return slice.cyclesExecuted >= until;
+        return sliceClock.cyclesExecuted >= until;
     });
     EXPECT_TRUE(stayedDown);
-    EXPECT_GE(slice.cyclesExecuted, until);
+    EXPECT_GE(sliceClock.cyclesExecuted, until);
     releaseKey(window, q);
     EXPECT_FALSE(keyIsDown(17));
-    const std::uint64_t quiet = slice.cyclesExecuted + minimumReleaseCycles;
-    runUntil([&] { return slice.cyclesExecuted >= quiet; });
+    const std::uint64_t quiet = sliceClock.cyclesExecuted + minimumReleaseCycles;
+    runUntil([&] { return sliceClock.cyclesExecuted >= quiet; });
 
     const PcKey w = {17, Qt::Key_W, "w", false};
     hit(window, {w});

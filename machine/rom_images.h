@@ -2,7 +2,7 @@
 // configurations' BASIC and low ROM. Where the images come from (files, or our own free
 // firmware in their place) is the emulator layer's business; the board only holds them.
 #pragma once
-#include "core/memory.h"
+#include "cpu/bus.h"
 #include <array>
 #include <cstdint>
 

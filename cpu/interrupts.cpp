@@ -1,7 +1,7 @@
 // Interrupt entry, the internal timer's counting and the exact interrupt mode.
-#include "core/interrupts.h"
-#include "core/cpu6803.h"
-#include "core/slice.h"
+#include "cpu/interrupts.h"
+#include "cpu/cpu6803.h"
+#include "cpu/slice_clock.h"
 #include <algorithm>
 
 Timer6803 timer;

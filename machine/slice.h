@@ -1,6 +1,6 @@
 // The emulation slice: runs whole instructions for a budget of cycles, with the ROM traps
 // before each instruction and the timers and video bands after it. This is what the rest of
-// the program drives the machine with; the board's resets are in core/board_reset.h.
+// the program drives the machine with; the board's resets are in machine/board_reset.h.
 //
 // Usage (the emulator layer's power-on and hard reset, emulator/power_on.h, do the first
 // three steps for a user):
@@ -32,7 +32,8 @@
 //          the RTS at $0960 (devices/disk_drive.h)
 //   $0D0E  disk types only: the whole-disk copy; goes on at $0D20, or at the error exit $E238
 #pragma once
-#include "core/executor.h"
+#include "cpu/executor.h"
+#include "cpu/slice_clock.h"
 #include <array>
 #include <cstdint>
 
@@ -65,66 +66,56 @@ inline constexpr std::array<bool, 256> romTrapPages = [] {
     return pages;
 }();
 
-struct Slice {
-    int bandCycles;                     // cycles since the last band, 0..3200 plus one overshoot
-    int bandCounter;                    // next band to draw, 0..25 (0..16 with exactVideo:
-                                        // 16 is the stretch between two pictures)
-    std::uint64_t cyclesExecuted;       // every cycle run since start-up, for the runner's clock
-    std::uint16_t illegalOpcodeAddress; // where the last undefined opcode stood
-    bool keyboardRoutineReached;        // PC met keyboardRoutineAddress while watched
-    bool watchingKeyboardRoutine;       // the keyboard simulation waits for that routine
-    // The pages whose instructions are compared with the trap addresses: romTrapPages, and
-    // the keyboard routine's page while it is watched.
+// The slice's state, by concern. The processor's clock and the countdown to the slice's next
+// stop are the instruction loop's too and live with it (cpu/slice_clock.h).
+//
+// The ROM traps: the pages whose instructions are compared with the trap addresses
+// (romTrapPages, and the keyboard routine's page while it is watched), and the keyboard
+// simulation's watch on the keyboard routine.
+struct RomTraps {
     std::array<bool, 256> trapPages = romTrapPages;
-    // The pages the instruction loop may fetch from directly, in runs (see core/slice.cpp and
-    // core/executor.h); with the memory map's plain range they were mapped for.
-    FetchPages fetchPages{};
-    bool fetchPagesMapped = false;
+    bool watchingKeyboardRoutine; // the keyboard simulation waits for that routine
+    bool keyboardRoutineReached;  // PC met keyboardRoutineAddress while watched
+};
+extern RomTraps romTraps;
+
+// The pages the instruction loop may fetch from directly, in runs (see machine/slice.cpp and
+// cpu/executor.h), with the memory map's plain range they were mapped for.
+struct FetchMap {
+    FetchPages pages{};
+    bool mapped = false;
     std::uint16_t mappedRamTop, mappedPlainReadsFrom;
-    // Inside a slice the timer, the periodic accumulator and bandCycles are advanced only
-    // when an event falls due (a band, an interrupt request, a compare match or a wrap) or
-    // when the program touches the counter; in between the cycles wait here. One countdown
-    // runs to the "stop", the nearer of the next event and the end of the budget, so that
-    // each instruction pays one subtraction and one test; the two "beyond" fields say how
-    // far each of them lies past the stop (one of them is 0).
-    bool running;          // a slice is running instructions
-    int eventDistance;     // cycles from the last catch-up to the stop
-    int eventCountdown;    // eventDistance less the cycles run since then
-    int eventBeyondStop;   // cycles from the stop to the next event
-    int budgetBeyondStop;  // cycles from the stop to the end of the budget
-    bool countdownChanged; // code reached from an instruction set eventCountdown
-    // The run of fetch pages the instruction loop fetches from (see runFromFetchPages).
-    // Code that sets eventCountdown forgets it (forgetFetchRun), so that the loop, which
-    // compares each instruction's place with the run's bounds, looks at the countdown again
-    // without a test of its own.
-    FetchRun fetchRun;
-    // The sound tick's pacing, carried from one sample to the next by runSamples.
-    int sampleFraction;  // the part of a cycle owed to the next sample, in 1/samplesPerSecond
-    int sampleOvershoot; // cycles by which the last sample's last instruction ran over
-    // runSamples runs many samples in one stretch and gives each the sound level after the
-    // instruction that reached its end; the level changes only when the video latch is
-    // written, so such a write ends the stretch after its instruction.
+};
+extern FetchMap fetchMap;
+
+// The sound tick's pacing, carried from one sample to the next by runSamples. runSamples
+// runs many samples in one stretch and gives each the sound level after the instruction
+// that reached its end; the level changes only when the video latch is written, so such a
+// write ends the stretch after its instruction.
+struct SamplePacing {
+    int sampleFraction;                 // the part of a cycle owed to the next sample, in 1/samplesPerSecond
+    int sampleOvershoot;                // cycles by which the last sample's last instruction ran over
     bool watchingLatch;                 // runSamples is running a stretch
     bool latchWritten;                  // the latch was written in this stretch
     std::uint8_t levelBeforeLatchWrite; // soundLevel before that write
     int latchWriteToBudgetEnd;          // cycles from the writing instruction's start to the stretch's end
-    // The video timing (after the fields that the instruction loop uses, which keep their
-    // places).
+};
+extern SamplePacing samplePacing;
+
+// The video timing: the bands of the picture drawn as their cycles go by, and the frames
+// presented.
+struct VideoTiming {
+    int bandCycles;                // cycles since the last band, 0..3200 plus one overshoot
+    int bandCounter;               // next band to draw, 0..25 (0..16 with exactVideo:
+                                   // 16 is the stretch between two pictures)
     bool exactVideo;               // the field timing above instead of 26 bands of 3200
     int fieldsSinceStatusRefresh;  // with exactVideo: fields presented since the last refresh
     std::uint64_t framesPresented; // every frame the slice presented since start-up
 };
-extern Slice slice;
+extern VideoTiming videoTiming;
 
-// After an instruction of `cycles` cycles (counted off `countdown` or not yet, 0): when code
-// it reached set slice.eventCountdown, which held the countdown before the instruction,
-// takes the countdown from there, less those cycles, and returns true.
-inline bool takeMovedCountdown(int& countdown, int cycles) {
-    if (!slice.countdownChanged) return false;
-    slice.countdownChanged = false;
-    countdown = slice.eventCountdown - cycles;
-    return true;
-}
+// Puts the slice's records and the processor's clock as they are at start-up.
+void resetSliceState();
 
 // The share of the next audio sample in a machine clocked at `cyclesPerSecond` with
 // `samplesPerSecond` samples: the whole cycles per sample, one more whenever the carried
@@ -136,7 +127,9 @@ inline int nextSampleShare(int& fractionSum, int cyclesPerSecond, int samplesPer
     return cyclesPerSecond / samplesPerSecond + 1;
 }
 
-// Switches the exact video timing on or off (a user setting saved from slice.exactVideo); a
+// Draws bands 0..24 and presents the frame (for a machine run outside the slice).
+void renderFullFrame();
+// Switches the exact video timing on or off (a user setting saved from videoTiming.exactVideo); a
 // change starts a new frame, since the band counters of one timing mean nothing to the other.
 void setExactVideo(bool on);
 // Runs at least `budget` cycles of whole instructions; stops at once after an undefined
@@ -153,13 +146,6 @@ void watchKeyboardRoutine(bool on);
 void syncSliceClock();
 // Inside a running slice, recomputes the next event after the timer registers changed.
 void rescheduleSliceEvents();
-// Inside a running slice, makes the loop stop after the current instruction (the event and
-// the budget's end stay where they were), so that the exact interrupts' check runs there.
-// Does nothing outside a slice.
-void stopCountdownAfterThisInstruction();
-// Inside a running slice, the cycles from the current instruction's start to the loop's
-// next stop (at least 1): what an idle processor may let go by at once. 1 outside a slice.
-int cyclesToSliceStop();
 // Called before a write of the video latch changes soundLevel: inside runSamples, ends the
 // stretch after the current instruction (the first such write of a stretch is noted).
 void noteVideoLatchWrite();

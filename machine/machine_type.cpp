@@ -1,5 +1,5 @@
 // Names and RAM limits of the eight machine configurations.
-#include "core/machine_type.h"
+#include "machine/machine_type.h"
 
 namespace {
 constexpr const char* typeNames[machineTypeCount] = {"MC10(4K)",      "Alice(4K)",     "MC10+16K",

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 // Executes the instruction at PC and returns its cycles (2 to 12; in the exact interrupt
-// mode a WAI that waits returns the cycles it lets go by, see core/interrupts.h), or a
+// mode a WAI that waits returns the cycles it lets go by, see cpu/interrupts.h), or a
 // negative value for an undefined opcode, after which PC stands past the opcode (and its
 // address byte(s) for the undefined opcodes of the indexed and extended columns).
 int executeInstruction();
@@ -47,14 +47,14 @@ inline void forgetFetchRun(FetchRun& run) {
 }
 // The slice's instruction loop: runs instructions on `registers` for as long as each one's
 // bytes lie on the fetch pages, counting each one's cycles off `countdown`.
-// Each instruction is counted as the slice's loop counts it: slice.eventCountdown holds the
-// countdown before the instruction and is read back when slice.countdownChanged says code
+// Each instruction is counted as the slice's loop counts it: sliceClock.eventCountdown holds the
+// countdown before the instruction and is read back when sliceClock.countdownChanged says code
 // the instruction reached changed it. A `DEX; BNE *-1` delay loop runs as many of its whole
 // turns as end before the countdown runs out in one step, 6 cycles a turn. Returns
 //   > 0  a stop: the cycles of the last instruction run; `countdown` is 0 or below, or (when
 //        code that instruction reached moved the stop further) the cycles still to run
 //   0    the instruction at PC is off the pages (nothing run for it)
-//   < 0  an undefined opcode ran; its address is in slice.illegalOpcodeAddress
+//   < 0  an undefined opcode ran; its address is in sliceClock.illegalOpcodeAddress
 int runFromFetchPages(Cpu6803& registers, int& countdown, const FetchPages& fetch);
 
 // How an opcode's operand bytes are read (the addressing mode).

@@ -1,5 +1,5 @@
 // The ROM sockets and the free firmware that stands in for a missing image.
-#include "core/rom_images.h"
+#include "machine/rom_images.h"
 #include "firmware/firmware_images.h"
 
 RomImages roms;

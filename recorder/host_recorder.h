@@ -1,8 +1,9 @@
-// A host for the tests: records every call the machine makes to its host so a test can
-// check what was presented, warned or reported.
+// A host that records: every call the machine makes to its host and every request to the
+// front end, kept so that a test, a fuzz target or a benchmark running the machine without
+// a window can check what was presented, warned or reported.
 #pragma once
-#include "core/host.h"
 #include "emulator/frontend.h"
+#include "machine/host.h"
 #include <cstdint>
 #include <functional>
 #include <ostream>

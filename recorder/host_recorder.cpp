@@ -1,5 +1,5 @@
 // The recording host double linked into the tests in place of a window.
-#include "tests/host_recorder.h"
+#include "recorder/host_recorder.h"
 #include "devices/sound.h"
 #include "emulator/frontend.h"
 #include "emulator/warnings.h"

@@ -1,4 +1,4 @@
-// The 6803 instruction executor. The 256 opcodes' cases (core/opcode_cases.inc) each form
+// The 6803 instruction executor. The 256 opcodes' cases (cpu/opcode_cases.inc) each form
 // the operand by its addressing mode, call the inline operation of cpu6803.h and give the
 // instruction's cycles. They are written once and compiled twice: as one switch that runs
 // a single instruction, its operand bytes read through readByte (executeOn), and as the
@@ -11,10 +11,10 @@
 // rather than by a separate switch before the dispatch: the reads and PC advances are the
 // same, but the processor takes one indirect jump per instruction instead of two. The undefined opcodes of
 // those columns ($61 ... $7B) read their address bytes too.
-#include "core/executor.h"
-#include "core/cpu6803.h"
-#include "core/interrupts.h"
-#include "core/slice.h"
+#include "cpu/executor.h"
+#include "cpu/cpu6803.h"
+#include "cpu/interrupts.h"
+#include "cpu/slice_clock.h"
 #include <algorithm>
 #include <cassert>
 
@@ -230,7 +230,7 @@ template <class In> int executeWith(Cpu6803& cpu, std::uint8_t opcode, In& in) {
 #define DONE_JUMP(cycles) return cycles
 #define BRANCH(taken) branchIf(cpu, in, taken); return 3
     switch (opcode) {
-#include "core/opcode_cases.inc"
+#include "cpu/opcode_cases.inc"
     }
 #undef OPCODE
 #undef DONE
@@ -319,7 +319,7 @@ constexpr auto likelySuccessors = [] {
 // history of all of them; with it, some plain sequences (direct-mode loads, adds and stores
 // one after the other) ran several times slower than the rest, depending on where the code
 // landed (quodlin-interpreter-bench shows it). One jump per opcode keeps each prediction to
-// what follows that opcode. The cases are the switch's (core/opcode_cases.inc), with
+// what follows that opcode. The cases are the switch's (cpu/opcode_cases.inc), with
 // DONE(cycles) and DONE_JUMP(cycles) as that step and jump.
 //
 // The loop follows PC by a host pointer into the bytes of a run of fetch pages. After an
@@ -361,16 +361,16 @@ constexpr auto likelySuccessors = [] {
     int cycles = 0;
     PageOperands in{nullptr, 0};
     const std::uint8_t* code = nullptr; // the bytes at PC (until the next instruction's are found)
-    FetchRun& run = slice.fetchRun;
+    FetchRun& run = sliceClock.fetchRun;
     int thisOpcode = 0;
     // The next instruction, its bytes at `code` in the run: its operands come from there and
     // the jump goes to its opcode's label.
     //
     // The run's bounds serve the countdown too: code the last instruction reached that set
-    // slice.eventCountdown (rare: the timer's registers, the video latch, the exact
+    // sliceClock.eventCountdown (rare: the timer's registers, the video latch, the exact
     // interrupts) has forgotten the run, so the next instruction goes to newRun, where the
     // countdown is read back, less that instruction's cycles, as if it had been read back
-    // before them; a stop it brings is taken. Before each instruction slice.eventCountdown
+    // before them; a stop it brings is taken. Before each instruction sliceClock.eventCountdown
     // holds the countdown, for that code.
     //
     // thisOpcode, the opcode of the instruction that ends here, is a constant at each use, so
@@ -378,7 +378,7 @@ constexpr auto likelySuccessors = [] {
 #define NEXT_INSTRUCTION()                                                                                   \
     do {                                                                                                     \
         assert(pcMatchesFetchPointer(run, code, cpu.pc));                                                    \
-        slice.eventCountdown = countdown;                                                                    \
+        sliceClock.eventCountdown = countdown;                                                               \
         cpu.pc = static_cast<std::uint16_t>(cpu.pc + 1);                                                     \
         in = PageOperands{code + 1, countdown};                                                              \
         if (code[0] == likelySuccessors[thisOpcode].first)                                                   \
@@ -425,7 +425,7 @@ constexpr auto likelySuccessors = [] {
         DONE(3);                                                                                             \
     } while (0)
     goto newRun;
-#include "core/opcode_cases.inc"
+#include "cpu/opcode_cases.inc"
 #undef OPCODE
 #undef DONE
 #undef DONE_JUMP
@@ -437,7 +437,7 @@ newRun:
         const FetchRun& found = fetch.runs[cpu.pc >> 8];
         const unsigned offset = offsetInRun(found, cpu.pc);
         if (offset >= found.length) {
-            slice.eventCountdown = countdown;
+            sliceClock.eventCountdown = countdown;
             goto offThePages;
         }
         run = found;
@@ -449,12 +449,12 @@ offThePages:
     cycles = 0;
     goto leave;
 undefinedOpcode:
-    slice.illegalOpcodeAddress = static_cast<std::uint16_t>(run.address + (code - run.bytes));
+    sliceClock.illegalOpcodeAddress = static_cast<std::uint16_t>(run.address + (code - run.bytes));
     goto leave;
 stop:
     // The countdown as newRun would have read it back: the stop may have moved.
     takeMovedCountdown(countdown, cycles);
-    slice.eventCountdown = countdown;
+    sliceClock.eventCountdown = countdown;
 leave:
     registers = cpu;
     countdownInRegister = countdown;

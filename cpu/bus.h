@@ -1,5 +1,8 @@
-// The emulated 64 KiB address space: RAM, the mapped ROM images, the processor's port and
-// timer registers, the keyboard and joystick ports and the video/sound latch.
+// The 6803's bus: the emulated 64 KiB address space as the processor reaches it, through
+// readByte and writeByte. Plain RAM and the BASIC ROM are read and written here, inline;
+// every other address goes to readByteDecoded and writeByteDecoded, which this header
+// declares and the board's memory map defines (machine/memory_map.cpp): the processor's
+// port and timer registers, the keyboard and joystick ports and the video/sound latch.
 //
 //   $0000-$00FF  port, timer and control bytes, internal RAM ($80-$FF)
 //   $0100-$1FFF  RAM on types 0-5; the low disk ROM on types 6 and 7
@@ -41,10 +44,7 @@ inline std::uint8_t ramControl() {
     return memory.memoryImage[0x14];
 }
 
-// Sets ramTop, ramBase and diskType from the machine type and fills memoryImage with its
-// start pattern. The ROM copies are put in place by the hard reset.
-void initMemory(int machineType);
-
+// The addresses that are not plain memory, decoded by the board (machine/memory_map.cpp).
 std::uint8_t readByteDecoded(std::uint16_t address);
 void writeByteDecoded(std::uint16_t address, std::uint8_t value);
 

@@ -1,6 +1,6 @@
 // The pause flag of the emulated processor.
-#include "core/run_control.h"
-#include "core/host.h"
+#include "machine/run_control.h"
+#include "machine/host.h"
 
 RunControl runControl;
 

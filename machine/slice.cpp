@@ -1,18 +1,30 @@
 // The emulation slice.
-#include "core/slice.h"
-#include "core/cpu6803.h"
-#include "core/executor.h"
-#include "core/host.h"
-#include "core/interrupts.h"
-#include "core/memory.h"
+#include "machine/slice.h"
+#include "cpu/bus.h"
+#include "cpu/cpu6803.h"
+#include "cpu/executor.h"
+#include "cpu/interrupts.h"
 #include "devices/disk_drive.h"
 #include "devices/printer.h"
 #include "devices/tape_deck.h"
+#include "machine/host.h"
 #include "video/renderer.h"
 #include <algorithm>
 #include <array>
 
-Slice slice;
+SliceClock sliceClock;
+RomTraps romTraps;
+FetchMap fetchMap;
+SamplePacing samplePacing;
+VideoTiming videoTiming;
+
+void resetSliceState() {
+    sliceClock = SliceClock{};
+    romTraps = RomTraps{};
+    fetchMap = FetchMap{};
+    samplePacing = SamplePacing{};
+    videoTiming = VideoTiming{};
+}
 
 namespace {
 
@@ -23,15 +35,15 @@ namespace {
 // its trap pages), which the loop crosses without a look-up; an address outside every run
 // takes the full path (traps, then readByte). Mapped whenever trapPages changes, and at the
 // start of a slice when the plain range of the memory map is not the one mapped last (a hard
-// reset to another type between slices). The table is slice.fetchPages.
+// reset to another type between slices). The table is fetchMap.pages.
 
 void mapFetchPages() {
-    FetchPages& fetch = slice.fetchPages;
+    FetchPages& fetch = fetchMap.pages;
     std::array<const std::uint8_t*, 256> pageBytes; // a fetch page's bytes, or nullptr
     for (int page = 0; page < 256; ++page) {
         const std::uint8_t* bytes = plainReadPage(page);
         const bool nextFollows = page < 255 && bytes && plainReadPage(page + 1) == bytes + 256;
-        pageBytes[page] = nextFollows && !slice.trapPages[page] ? bytes : nullptr;
+        pageBytes[page] = nextFollows && !romTraps.trapPages[page] ? bytes : nullptr;
     }
     // The runs: from each fetch page that does not continue the one below, as far as the
     // bytes go on, each of its pages given the whole run. The run that goes on from page 1
@@ -46,7 +58,7 @@ void mapFetchPages() {
             ++end;
         unsigned start = static_cast<unsigned>(first) << 8;
         const std::uint8_t* bytes = pageBytes[first];
-        if (first == 1 && !pageBytes[0] && !slice.trapPages[0] && memory.plainReadsFrom < 0x100 &&
+        if (first == 1 && !pageBytes[0] && !romTraps.trapPages[0] && memory.plainReadsFrom < 0x100 &&
             bytes == &memory.memoryImage[0x100]) {
             start = memory.plainReadsFrom;
             bytes = &memory.memoryImage[start];
@@ -58,15 +70,15 @@ void mapFetchPages() {
             fetch.runs[page] = run;
         first = end;
     }
-    forgetFetchRun(slice.fetchRun); // a loop under way looks its run up again
-    slice.fetchPagesMapped = true;
-    slice.mappedRamTop = memory.ramTop;
-    slice.mappedPlainReadsFrom = memory.plainReadsFrom;
+    forgetFetchRun(sliceClock.fetchRun); // a loop under way looks its run up again
+    fetchMap.mapped = true;
+    fetchMap.mappedRamTop = memory.ramTop;
+    fetchMap.mappedPlainReadsFrom = memory.plainReadsFrom;
 }
 
 void mapFetchPagesIfChanged() {
-    if (!slice.fetchPagesMapped || slice.mappedRamTop != memory.ramTop ||
-        slice.mappedPlainReadsFrom != memory.plainReadsFrom)
+    if (!fetchMap.mapped || fetchMap.mappedRamTop != memory.ramTop ||
+        fetchMap.mappedPlainReadsFrom != memory.plainReadsFrom)
         mapFetchPages();
 }
 
@@ -90,7 +102,7 @@ inline void applyRomTrap() {
     case 0xF9D3: printerTrap(); break;
     case keyboardRoutineAddress:
         // Not a trap: the program has come back to reading the keyboard.
-        if (slice.watchingKeyboardRoutine) slice.keyboardRoutineReached = true;
+        if (romTraps.watchingKeyboardRoutine) romTraps.keyboardRoutineReached = true;
         break;
     default: break;
     }
@@ -100,10 +112,10 @@ inline void applyRomTrap() {
 // then the executor reading through readByte. Out of line, so that the loop inlines only
 // the executor of the fetch pages.
 [[gnu::noinline]] int applyTrapsAndExecute() {
-    if (slice.trapPages[cpu.pc >> 8]) applyRomTrap();
+    if (romTraps.trapPages[cpu.pc >> 8]) applyRomTrap();
     const std::uint16_t instructionAddress = cpu.pc;
     const int c = executeInstruction();
-    if (c < 0) slice.illegalOpcodeAddress = instructionAddress;
+    if (c < 0) sliceClock.illegalOpcodeAddress = instructionAddress;
     return c;
 }
 
@@ -115,19 +127,19 @@ namespace {
 // and 3990 for the lines between two pictures. Only the event path asks, so the option costs
 // the instruction loop nothing.
 int bandLength() {
-    if (!slice.exactVideo) [[likely]]
+    if (!videoTiming.exactVideo) [[likely]]
         return cyclesPerBand;
-    return slice.bandCounter < pictureBands ? cyclesPerFieldBand : cyclesBetweenPictures;
+    return videoTiming.bandCounter < pictureBands ? cyclesPerFieldBand : cyclesBetweenPictures;
 }
 
 [[gnu::noinline]] int cyclesToNextEvent() {
-    return std::min(cyclesToTimerEvent(), bandLength() + 1 - slice.bandCycles);
+    return std::min(cyclesToTimerEvent(), bandLength() + 1 - videoTiming.bandCycles);
 }
 
 // The cycles run since the last catch-up reach no event: add them in one step.
 void catchUp(int cycles) {
     advanceTimersQuietly(cycles);
-    slice.bandCycles += cycles;
+    videoTiming.bandCycles += cycles;
 }
 
 // Points the countdown at the nearer of the next event, `toEvent` cycles from now, and the
@@ -135,35 +147,35 @@ void catchUp(int cycles) {
 // (eventDistance less eventCountdown) stay as they were.
 void armCountdown(int toEvent, int toBudgetEnd) {
     const int stop = std::min(toEvent, toBudgetEnd);
-    slice.eventDistance += stop - slice.eventCountdown;
-    slice.eventCountdown = stop;
-    slice.countdownChanged = true;
-    forgetFetchRun(slice.fetchRun);
-    slice.eventBeyondStop = toEvent - stop;
-    slice.budgetBeyondStop = toBudgetEnd - stop;
+    sliceClock.eventDistance += stop - sliceClock.eventCountdown;
+    sliceClock.eventCountdown = stop;
+    sliceClock.countdownChanged = true;
+    forgetFetchRun(sliceClock.fetchRun);
+    sliceClock.eventBeyondStop = toEvent - stop;
+    sliceClock.budgetBeyondStop = toBudgetEnd - stop;
 }
 
 // Cycles from now to the next event and to the end of the budget (negative once passed).
 int cyclesToArmedEvent() {
-    return slice.eventCountdown + slice.eventBeyondStop;
+    return sliceClock.eventCountdown + sliceClock.eventBeyondStop;
 }
 int cyclesToBudgetEnd() {
-    return slice.eventCountdown + slice.budgetBeyondStop;
+    return sliceClock.eventCountdown + sliceClock.budgetBeyondStop;
 }
 
 // A slice starts with everything caught up: the countdown runs to the next event until
 // runInstructions adds its budget.
 void startCountdown() {
-    slice.eventDistance = slice.eventCountdown = cyclesToNextEvent();
-    slice.eventBeyondStop = slice.budgetBeyondStop = 0;
+    sliceClock.eventDistance = sliceClock.eventCountdown = cyclesToNextEvent();
+    sliceClock.eventBeyondStop = sliceClock.budgetBeyondStop = 0;
 }
 
 // The band's time is over: draw it; after the 26th, present the frame.
 void endBand() {
-    renderBand(slice.bandCounter);
-    if (++slice.bandCounter >= bandsPerFrame) {
-        slice.bandCounter = 0;
-        ++slice.framesPresented;
+    renderBand(videoTiming.bandCounter);
+    if (++videoTiming.bandCounter >= bandsPerFrame) {
+        videoTiming.bandCounter = 0;
+        ++videoTiming.framesPresented;
         presentFrame();
         updateStatusBar();
     }
@@ -173,16 +185,16 @@ void endBand() {
 // field; the lines between two pictures then run as one more band that draws nothing. The
 // status bar follows every fieldsPerStatusRefresh fields.
 void endFieldBand() {
-    if (slice.bandCounter >= pictureBands) {
-        slice.bandCounter = 0;
+    if (videoTiming.bandCounter >= pictureBands) {
+        videoTiming.bandCounter = 0;
         return;
     }
-    renderBand(slice.bandCounter);
-    if (++slice.bandCounter < pictureBands) return;
-    ++slice.framesPresented;
+    renderBand(videoTiming.bandCounter);
+    if (++videoTiming.bandCounter < pictureBands) return;
+    ++videoTiming.framesPresented;
     presentFrame();
-    if (++slice.fieldsSinceStatusRefresh >= fieldsPerStatusRefresh) {
-        slice.fieldsSinceStatusRefresh = 0;
+    if (++videoTiming.fieldsSinceStatusRefresh >= fieldsPerStatusRefresh) {
+        videoTiming.fieldsSinceStatusRefresh = 0;
         updateStatusBar();
     }
 }
@@ -192,14 +204,14 @@ void endFieldBand() {
 // then armed for the next event and the rest of the budget.
 [[gnu::noinline]] void handleEvent(int c) {
     const int toBudgetEnd = cyclesToBudgetEnd();
-    catchUp(slice.eventDistance - slice.eventCountdown - c);
-    slice.eventDistance = slice.eventCountdown = 0; // nothing waits while the event is handled
+    catchUp(sliceClock.eventDistance - sliceClock.eventCountdown - c);
+    sliceClock.eventDistance = sliceClock.eventCountdown = 0; // nothing waits while the event is handled
     advanceTimers(c);
-    slice.bandCycles += c;
+    videoTiming.bandCycles += c;
     const int length = bandLength();
-    if (slice.bandCycles > length) {
-        slice.bandCycles -= length;
-        if (slice.exactVideo)
+    if (videoTiming.bandCycles > length) {
+        videoTiming.bandCycles -= length;
+        if (videoTiming.exactVideo)
             endFieldBand();
         else
             endBand();
@@ -209,65 +221,72 @@ void endFieldBand() {
 
 } // namespace
 
+void renderFullFrame() {
+    for (int band = 0; band <= 24; ++band)
+        renderBand(band);
+    presentFrame();
+}
+
 void setExactVideo(bool on) {
-    if (slice.exactVideo == on) return;
+    if (videoTiming.exactVideo == on) return;
     syncSliceClock(); // inside a slice, the cycles that wait belong to the old timing
-    slice.exactVideo = on;
-    slice.bandCounter = 0;
-    slice.bandCycles = 0;
-    slice.fieldsSinceStatusRefresh = 0;
-    if (slice.running) rescheduleSliceEvents();
+    videoTiming.exactVideo = on;
+    videoTiming.bandCounter = 0;
+    videoTiming.bandCycles = 0;
+    videoTiming.fieldsSinceStatusRefresh = 0;
+    if (sliceClock.running) rescheduleSliceEvents();
 }
 
 void applyRomTraps() {
-    if (slice.trapPages[cpu.pc >> 8]) applyRomTrap();
+    if (romTraps.trapPages[cpu.pc >> 8]) applyRomTrap();
 }
 
 void watchKeyboardRoutine(bool on) {
-    slice.watchingKeyboardRoutine = on;
-    slice.keyboardRoutineReached = false;
-    slice.trapPages[keyboardRoutineAddress >> 8] = on || romTrapPages[keyboardRoutineAddress >> 8];
+    romTraps.watchingKeyboardRoutine = on;
+    romTraps.keyboardRoutineReached = false;
+    romTraps.trapPages[keyboardRoutineAddress >> 8] = on || romTrapPages[keyboardRoutineAddress >> 8];
     mapFetchPages();
 }
 
 [[gnu::noinline]] void syncSliceClock() {
-    if (!slice.running) return;
-    catchUp(slice.eventDistance - slice.eventCountdown);
-    slice.eventDistance = slice.eventCountdown;
+    if (!sliceClock.running) return;
+    catchUp(sliceClock.eventDistance - sliceClock.eventCountdown);
+    sliceClock.eventDistance = sliceClock.eventCountdown;
 }
 
 namespace {
 // Makes the loop stop after the current instruction: the countdown ends now, the event and
 // the budget's end stay where they were.
 void stopAfterThisInstruction() {
-    slice.eventBeyondStop += slice.eventCountdown;
-    slice.budgetBeyondStop += slice.eventCountdown;
-    slice.eventDistance -= slice.eventCountdown;
-    slice.eventCountdown = 0;
-    slice.countdownChanged = true;
-    forgetFetchRun(slice.fetchRun);
+    sliceClock.eventBeyondStop += sliceClock.eventCountdown;
+    sliceClock.budgetBeyondStop += sliceClock.eventCountdown;
+    sliceClock.eventDistance -= sliceClock.eventCountdown;
+    sliceClock.eventCountdown = 0;
+    sliceClock.countdownChanged = true;
+    forgetFetchRun(sliceClock.fetchRun);
 }
 } // namespace
 
 void rescheduleSliceEvents() {
-    if (!slice.running) return;
+    if (!sliceClock.running) return;
     armCountdown(cyclesToNextEvent(), cyclesToBudgetEnd());
-    if ((slice.watchingLatch && slice.latchWritten) || interruptControl.checkDue) stopAfterThisInstruction();
+    if ((samplePacing.watchingLatch && samplePacing.latchWritten) || interruptControl.checkDue)
+        stopAfterThisInstruction();
 }
 
 void stopCountdownAfterThisInstruction() {
-    if (slice.running) stopAfterThisInstruction();
+    if (sliceClock.running) stopAfterThisInstruction();
 }
 
 int cyclesToSliceStop() {
-    return slice.running ? std::max(slice.eventCountdown, 1) : 1;
+    return sliceClock.running ? std::max(sliceClock.eventCountdown, 1) : 1;
 }
 
 void noteVideoLatchWrite() {
-    if (!slice.running || !slice.watchingLatch || slice.latchWritten) return;
-    slice.latchWritten = true;
-    slice.levelBeforeLatchWrite = memory.soundLevel;
-    slice.latchWriteToBudgetEnd = cyclesToBudgetEnd();
+    if (!sliceClock.running || !samplePacing.watchingLatch || samplePacing.latchWritten) return;
+    samplePacing.latchWritten = true;
+    samplePacing.levelBeforeLatchWrite = memory.soundLevel;
+    samplePacing.latchWriteToBudgetEnd = cyclesToBudgetEnd();
     stopAfterThisInstruction();
 }
 
@@ -279,17 +298,17 @@ namespace {
 [[gnu::noinline]] void checkPendingInterrupt() {
     interruptControl.checkDue = false;
     if (interruptControl.exactInterrupts) takePendingInterrupt();
-    if (slice.running && slice.eventCountdown <= 0 && cyclesToBudgetEnd() > 0)
+    if (sliceClock.running && sliceClock.eventCountdown <= 0 && cyclesToBudgetEnd() > 0)
         armCountdown(cyclesToArmedEvent(), cyclesToBudgetEnd());
 }
 
 // Whole instructions until `budget` cycles are spent, an undefined opcode (`illegal` set,
 // the opcode not counted) or, in runSamples, a write of the video latch; returns the cycles
-// spent. The caller has set slice.running and started the countdown.
+// spent. The caller has set sliceClock.running and started the countdown.
 //
 // The registers live in a local copy; the global `cpu` is brought up to date before a trap
 // handler or an event runs, since those read and change it, and read back after. The
-// instructions on the fetch pages run inside runFromFetchPages (core/executor.h), which
+// instructions on the fetch pages run inside runFromFetchPages (cpu/executor.h), which
 // keeps the registers and the countdown in machine registers and returns only at a stop or
 // for an instruction off the pages; this loop takes those. noinline: the loop is compiled
 // on its own, so the callers' bookkeeping does not take the machine registers.
@@ -299,20 +318,20 @@ namespace {
 // run changes), the instruction and one countdown step; the budget's end is one of the
 // countdown's stops, so it needs no test of its own.
 //
-// The countdown is stored in slice.eventCountdown before every instruction (a store, which
+// The countdown is stored in sliceClock.eventCountdown before every instruction (a store, which
 // costs the loop nothing) for the code that an instruction may reach (the counter's reads
 // and writes, the video latch, the exact interrupts), and read back only when that code has
-// changed it, which it says in slice.countdownChanged (and, for runFromFetchPages, by
-// forgetting slice.fetchRun). Reading it back after every instruction would put a memory
+// changed it, which it says in sliceClock.countdownChanged (and, for runFromFetchPages, by
+// forgetting sliceClock.fetchRun). Reading it back after every instruction would put a memory
 // round trip in the chain from each instruction to the next.
 [[gnu::noinline]] int runInstructions(int budget, bool& illegal) {
     Cpu6803 registers = cpu;
     illegal = false;
     armCountdown(cyclesToArmedEvent(), budget);
-    int countdown = slice.eventCountdown;
-    slice.countdownChanged = false;
+    int countdown = sliceClock.eventCountdown;
+    sliceClock.countdownChanged = false;
     for (;;) {
-        int c = runFromFetchPages(registers, countdown, slice.fetchPages);
+        int c = runFromFetchPages(registers, countdown, fetchMap.pages);
         if (c == 0) {
             // Off the fetch pages: the traps, then the instruction through readByte, for as
             // long as the instructions stay off the pages before the stop (the loop would
@@ -323,8 +342,8 @@ namespace {
                 if (c < 0) break;
                 takeMovedCountdown(countdown, 0);
                 countdown -= c;
-                slice.eventCountdown = countdown;
-            } while (countdown > 0 && !onFetchPages(slice.fetchPages, cpu.pc));
+                sliceClock.eventCountdown = countdown;
+            } while (countdown > 0 && !onFetchPages(fetchMap.pages, cpu.pc));
             registers = cpu;
         }
         if (c < 0) [[unlikely]] {
@@ -343,14 +362,14 @@ namespace {
                 checkPendingInterrupt();
                 registers = cpu;
             }
-            if (cyclesToBudgetEnd() <= 0 || slice.latchWritten) break;
-            slice.countdownChanged = false;
-            countdown = slice.eventCountdown;
+            if (cyclesToBudgetEnd() <= 0 || samplePacing.latchWritten) break;
+            sliceClock.countdownChanged = false;
+            countdown = sliceClock.eventCountdown;
         }
     }
     cpu = registers;
     const int spent = budget - cyclesToBudgetEnd();
-    slice.cyclesExecuted += static_cast<unsigned>(spent);
+    sliceClock.cyclesExecuted += static_cast<unsigned>(spent);
     return spent;
 }
 
@@ -358,16 +377,16 @@ namespace {
 
 SliceResult runSlice(int budget) {
     if (budget <= 0) return SliceResult::budgetSpent;
-    slice.running = true;
+    sliceClock.running = true;
     mapFetchPagesIfChanged();
     startCountdown();
-    slice.watchingLatch = false;
+    samplePacing.watchingLatch = false;
     if (interruptControl.checkDue) checkPendingInterrupt(); // asked for between slices
     bool illegal;
     runInstructions(budget, illegal);
     const SliceResult result = illegal ? SliceResult::illegalOpcode : SliceResult::budgetSpent;
     syncSliceClock();
-    slice.running = false;
+    sliceClock.running = false;
     return result;
 }
 
@@ -377,7 +396,8 @@ int runSamples(int cyclesPerSecond, int samplesPerSecond, int count, std::uint8_
         std::fill(samples, samples + count, memory.soundLevel ? soundOn : 128);
         return count;
     }
-    if (slice.sampleFraction < 0 || slice.sampleFraction >= samplesPerSecond) slice.sampleFraction = 0;
+    if (samplePacing.sampleFraction < 0 || samplePacing.sampleFraction >= samplesPerSecond)
+        samplePacing.sampleFraction = 0;
     auto nextShare = [&](int& fractionSum) {
         return nextSampleShare(fractionSum, cyclesPerSecond, samplesPerSecond);
     };
@@ -391,7 +411,7 @@ int runSamples(int cyclesPerSecond, int samplesPerSecond, int count, std::uint8_
                carried / samplesPerSecond;
     };
     if (count <= 0) return 0;
-    slice.running = true;
+    sliceClock.running = true;
     mapFetchPagesIfChanged();
     startCountdown();
     if (interruptControl.checkDue) checkPendingInterrupt(); // asked for between slices
@@ -404,40 +424,41 @@ int runSamples(int cyclesPerSecond, int samplesPerSecond, int count, std::uint8_
     // the stretch's latch write up to that write's instruction, with the level now after.
     std::int64_t now = 0;
     int next = 0; // the first sample not filled
-    std::int64_t boundary = nextShare(slice.sampleFraction) - slice.sampleOvershoot; // sample next's
+    std::int64_t boundary =
+        nextShare(samplePacing.sampleFraction) - samplePacing.sampleOvershoot; // sample next's
     auto lastBoundary = [&] {
-        int fractionSum = slice.sampleFraction;
+        int fractionSum = samplePacing.sampleFraction;
         return boundary + nextShares(count - 1 - next, fractionSum);
     };
     std::int64_t last = lastBoundary();
-    // Fills the samples up to time `until` with `level`; slice.sampleFraction follows them.
+    // Fills the samples up to time `until` with `level`; samplePacing.sampleFraction follows them.
     // Most stretches run to the last boundary: those fill the rest in one step.
     auto fillUntil = [&](std::int64_t until, std::uint8_t level) {
         if (next < count && until >= last) {
             std::fill(samples + next, samples + count, level);
-            nextShares(count - 1 - next, slice.sampleFraction);
+            nextShares(count - 1 - next, samplePacing.sampleFraction);
             boundary = last;
             next = count;
             return;
         }
         while (next < count && boundary <= until) {
             samples[next++] = level;
-            if (next < count) boundary += nextShare(slice.sampleFraction);
+            if (next < count) boundary += nextShare(samplePacing.sampleFraction);
         }
     };
-    slice.watchingLatch = true;
+    samplePacing.watchingLatch = true;
     bool stopped = false;
     while (next < count) {
         const int budget = static_cast<int>(std::min<std::int64_t>(last - now, 1 << 30));
         int spent = 0;
         bool illegal = false;
-        slice.latchWritten = false;
+        samplePacing.latchWritten = false;
         if (budget > 0) spent = runInstructions(budget, illegal);
         const std::int64_t before = now;
         now += spent;
-        if (slice.latchWritten)
-            fillUntil(before + budget - slice.latchWriteToBudgetEnd,
-                      slice.levelBeforeLatchWrite ? soundOn : 128);
+        if (samplePacing.latchWritten)
+            fillUntil(before + budget - samplePacing.latchWriteToBudgetEnd,
+                      samplePacing.levelBeforeLatchWrite ? soundOn : 128);
         const std::uint8_t level = memory.soundLevel ? soundOn : 128;
         fillUntil(now, level);
         if (illegal) {
@@ -451,14 +472,14 @@ int runSamples(int cyclesPerSecond, int samplesPerSecond, int count, std::uint8_
             if (next < count) samples[next++] = level;
             boundary = now;
             if (next < count) {
-                boundary += nextShare(slice.sampleFraction);
+                boundary += nextShare(samplePacing.sampleFraction);
                 last = lastBoundary();
             }
         }
     }
-    slice.watchingLatch = false;
-    slice.sampleOvershoot = stopped ? 0 : static_cast<int>(now - boundary);
+    samplePacing.watchingLatch = false;
+    samplePacing.sampleOvershoot = stopped ? 0 : static_cast<int>(now - boundary);
     syncSliceClock();
-    slice.running = false;
+    sliceClock.running = false;
     return next;
 }

@@ -8,7 +8,7 @@
 // arithmetic: each one clears exactly the flags its instruction changes and ORs in
 // the new values, computed from the carry/borrow vector (a XOR m XOR result) without branches.
 #pragma once
-#include "core/memory.h"
+#include "cpu/bus.h"
 #include <array>
 #include <cstdint>
 

@@ -1,12 +1,12 @@
 // Fitting the ROM images of a machine type, and the program reset.
-#include "core/board_reset.h"
-#include "core/cpu6803.h"
-#include "core/interrupts.h"
-#include "core/machine_type.h"
-#include "core/memory.h"
-#include "core/rom_images.h"
-#include "core/slice.h"
+#include "machine/board_reset.h"
+#include "cpu/bus.h"
+#include "cpu/cpu6803.h"
+#include "cpu/interrupts.h"
 #include "devices/keyboard.h"
+#include "machine/machine_type.h"
+#include "machine/rom_images.h"
+#include "machine/slice.h"
 
 int basicRomIdOf(int type) {
     if (isDiskType(type)) return diskBasicRomId;
@@ -32,8 +32,8 @@ void fitRomImages(int type) {
 
 void programReset() {
     timer.periodicIrqCycles = 0;
-    slice.bandCounter = 0;
-    slice.bandCycles = 0;
+    videoTiming.bandCounter = 0;
+    videoTiming.bandCycles = 0;
     timer.timerControl = 0xE0;
     timer.freeRunningCounter = 0xFFF8;
     timer.outputCompare = 0xFFFF;

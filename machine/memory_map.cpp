@@ -1,11 +1,12 @@
 // Address decoding of everything that is not plain RAM or the BASIC ROM: the processor's
 // port, timer and control bytes, the disk types' low ROM and switchable internal RAM, the
 // unbacked area above ramTop with its keyboard and joystick ports, and the video latch.
-#include "core/memory.h"
-#include "core/interrupts.h"
-#include "core/machine_type.h"
-#include "core/slice.h"
+#include "machine/memory_map.h"
+#include "cpu/bus.h"
+#include "cpu/interrupts.h"
 #include "devices/keyboard.h"
+#include "machine/machine_type.h"
+#include "machine/slice.h"
 
 Memory memory;
 

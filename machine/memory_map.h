@@ -1,0 +1,7 @@
+// The board's memory map: which RAM, ROM and device ports a machine type has, decoded for
+// the addresses that the processor's bus (cpu/bus.h) does not read or write plainly.
+#pragma once
+
+// Sets ramTop, ramBase and diskType from the machine type and fills memoryImage with its
+// start pattern. The ROM copies are put in place by the hard reset.
+void initMemory(int machineType);

@@ -1,0 +1,41 @@
+// The sound tick: one buffer of samples filled by running the machine for it.
+#include "machine/sound_tick.h"
+#include "cpu/bus.h"
+#include "devices/sound.h"
+#include "machine/host.h"
+#include "machine/run_control.h"
+#include "machine/slice.h"
+
+void fillSoundBuffer(const SoundPacing& pacing) {
+    {
+        std::lock_guard<std::mutex> lock(soundMutex); // the audio thread changes it
+        if (sound.freeBuffers <= 0) return;
+    }
+    auto& buffer = sound.sampleBuffers[sound.nextBuffer];
+    int filled = 0;
+    if (runControl.paused) {
+        if (--sound.pauseRefreshCountdown < 0) {
+            presentFrame();
+            sound.pauseRefreshCountdown = 10;
+        }
+    } else {
+        const std::uint8_t level = static_cast<std::uint8_t>(pacing.volume * 15 + 128);
+        // Read at every tick, so a new speed applies from the next buffer on.
+        filled = runSamples(pacing.cpuSpeedKHz * 1000, sampleRate, samplesPerBuffer, buffer.data(), level,
+                            pacing.stopOnIllegalOpcode);
+        if (filled < samplesPerBuffer) {
+            // An undefined opcode with "stop" set: the rest of the buffer is silence.
+            const std::uint16_t address = sliceClock.illegalOpcodeAddress;
+            setPaused(1);
+            reportIllegalOpcode(readByte(address), address);
+        }
+    }
+    for (int n = filled; n < samplesPerBuffer; ++n)
+        buffer[n] = 128;
+    queueSoundBuffer(buffer.data(), samplesPerBuffer);
+    {
+        std::lock_guard<std::mutex> lock(soundMutex);
+        --sound.freeBuffers;
+    }
+    sound.nextBuffer = (sound.nextBuffer + 1) % soundBufferCount;
+}
