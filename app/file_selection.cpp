@@ -13,7 +13,7 @@
 #include "emulator/frontend.h"
 #include "emulator/keyboard_simulation.h"
 #include "emulator/media_slots.h"
-#include "emulator/power_on.h"
+#include "emulator/program_folder.h"
 #include "emulator/settings.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include "devices/disk_drive.h"
 #include "emulator/frontend.h"
 #include "emulator/media_slots.h"
-#include "emulator/power_on.h"
+#include "emulator/program_folder.h"
 #include "emulator/regular_file.h"
 #include "emulator/safe_file.h"
 #include "machine/host.h"

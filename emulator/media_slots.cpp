@@ -1,10 +1,10 @@
 // The tape and disk slots: splitting a chosen or stored path into folder and file name.
 #include "emulator/media_slots.h"
+#include "emulator/program_folder.h"
 
 #include <utility>
 
 #include "emulator/frontend.h"
-#include "emulator/power_on.h"
 #include "emulator/settings.h"
 
 MediaSlots mediaSlots;

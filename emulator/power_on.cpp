@@ -13,6 +13,7 @@
 #include "emulator/key_map_file.h"
 #include "emulator/keyboard_simulation.h"
 #include "emulator/media_slots.h"
+#include "emulator/program_folder.h"
 #include "emulator/quick_saves.h"
 #include "emulator/rom_files.h"
 #include "emulator/settings.h"
@@ -26,16 +27,6 @@
 #include "machine/slice.h"
 #include "video/renderer.h"
 #include <system_error>
-
-Emulator emulator;
-
-std::string currentProgramFolder() {
-    std::error_code error;
-    std::string folder = std::filesystem::current_path(error).string();
-    if (error) folder = ".";
-    if (folder.empty() || folder.back() != '/') folder += '/';
-    return folder;
-}
 
 void startEmulator(const EmulatorOptions& options) {
     emulator.programFolder = options.programFolder.empty() ? currentProgramFolder() : options.programFolder;

@@ -9,12 +9,6 @@
 #include <string>
 #include <vector>
 
-// Where the program keeps its own files.
-struct Emulator {
-    std::string programFolder; // the settings, key map, printer and quick-save files; ends with '/'
-};
-extern Emulator emulator;
-
 struct EmulatorOptions {
     std::string programFolder;                          // empty: the current folder
     std::vector<std::filesystem::path> extraRomFolders; // searched first for the ROM images
@@ -23,8 +17,6 @@ struct EmulatorOptions {
     bool keepRomImages = false;                         // true: the images installed now are kept (tests)
 };
 
-// The current folder, ending with '/' ("./" when it cannot be told).
-std::string currentProgramFolder();
 // Power-on: the program folder, every device and record in its start state, the settings
 // (from the file, with the first run's About box, or the defaults), the sound ring, then
 // the hard reset that starts the machine.

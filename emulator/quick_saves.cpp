@@ -2,7 +2,7 @@
 #include "emulator/quick_saves.h"
 #include "emulator/display_output.h"
 #include "emulator/frontend.h"
-#include "emulator/power_on.h"
+#include "emulator/program_folder.h"
 #include "emulator/texts.h"
 #include "machine/run_control.h"
 #include <cstdio>

@@ -2,7 +2,7 @@
 // firmware (firmware/), which starts a machine-code monitor.
 #include "emulator/rom_files.h"
 #include "emulator/frontend.h"
-#include "emulator/power_on.h"
+#include "emulator/program_folder.h"
 #include "emulator/regular_file.h"
 #include "emulator/settings.h"
 #include <fstream>

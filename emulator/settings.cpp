@@ -1,5 +1,5 @@
 // The settings record, its defaults and the settings file "quodlin.ini" (layout in
-// app/settings.h).
+// emulator/settings.h).
 //
 // Paths in the file: each slot path is at most maxPathLength characters. A longer slot path
 // is saved as an empty string, and a stored path with no zero byte within its first
@@ -10,6 +10,7 @@
 // The file is written to a temporary file beside it, then renamed over it, so that a
 // failed write leaves the previous settings in place.
 #include "emulator/settings.h"
+#include "emulator/program_folder.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -26,7 +27,6 @@
 #include "devices/tape_deck.h"
 #include "emulator/frontend.h"
 #include "emulator/media_slots.h"
-#include "emulator/power_on.h"
 #include "emulator/regular_file.h"
 #include "emulator/rom_files.h"
 #include "emulator/safe_file.h"

@@ -15,6 +15,7 @@
 //   on the disk types whose hard reset does it, so that none is lost to the restored one. A
 //   drive holds a disk after the restore when its slot has a file name.
 #include "emulator/snapshot.h"
+#include "emulator/program_folder.h"
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>

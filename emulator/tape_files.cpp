@@ -4,7 +4,7 @@
 #include "emulator/c10_trailer.h"
 #include "emulator/frontend.h"
 #include "emulator/media_slots.h"
-#include "emulator/power_on.h"
+#include "emulator/program_folder.h"
 #include "emulator/regular_file.h"
 #include "emulator/safe_file.h"
 #include "emulator/settings.h"

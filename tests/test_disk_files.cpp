@@ -17,6 +17,7 @@
 #include "emulator/disk_files.h"
 #include "emulator/media_slots.h"
 #include "emulator/power_on.h"
+#include "emulator/program_folder.h"
 #include "emulator/settings.h"
 #include "emulator/shut_down.h"
 #include "emulator/snapshot.h"

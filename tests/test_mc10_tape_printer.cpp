@@ -10,6 +10,7 @@
 #include "emulator/keyboard_simulation.h"
 #include "emulator/media_slots.h"
 #include "emulator/power_on.h"
+#include "emulator/program_folder.h"
 #include "emulator/settings.h"
 #include "emulator/tape_files.h"
 #include "machine/slice.h"

@@ -27,6 +27,7 @@
 #include "emulator/keyboard_simulation.h"
 #include "emulator/media_slots.h"
 #include "emulator/power_on.h"
+#include "emulator/program_folder.h"
 #include "emulator/regular_file.h"
 #include "emulator/rom_files.h"
 #include "emulator/settings.h"

@@ -5,6 +5,7 @@
 #include "cpu/cpu6803.h"
 #include "emulator/frontend.h"
 #include "emulator/power_on.h"
+#include "emulator/program_folder.h"
 #include "emulator/rom_files.h"
 #include "emulator/settings.h"
 #include "machine/slice.h"

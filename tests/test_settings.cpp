@@ -13,7 +13,7 @@
 #include "devices/tape_deck.h"
 #include "emulator/frontend.h"
 #include "emulator/media_slots.h"
-#include "emulator/power_on.h"
+#include "emulator/program_folder.h"
 #include "emulator/settings.h"
 #include "machine/slice.h"
 #include "recorder/host_recorder.h"

@@ -5,6 +5,7 @@
 #include "emulator/frontend.h"
 #include "emulator/media_slots.h"
 #include "emulator/power_on.h"
+#include "emulator/program_folder.h"
 #include "emulator/settings.h"
 #include "emulator/shut_down.h"
 #include "emulator/tape_files.h"

@@ -5,6 +5,7 @@
 // AddressSanitizer, which needs the address space).
 #include "devices/tape_deck.h"
 #include "emulator/power_on.h"
+#include "emulator/program_folder.h"
 #include "emulator/tape_files.h"
 #include "emulator/texts.h"
 #include "emulator/wav_tape.h"

@@ -7,6 +7,7 @@
 #include "emulator/keyboard_simulation.h"
 #include "emulator/media_slots.h"
 #include "emulator/power_on.h"
+#include "emulator/program_folder.h"
 #include "emulator/tape_blocks.h"
 #include "emulator/tape_files.h"
 #include "emulator/wav_tape.h"

@@ -6,7 +6,7 @@
 #include "emulator/frontend.h"
 #include "emulator/keyboard_simulation.h"
 #include "emulator/media_slots.h"
-#include "emulator/power_on.h"
+#include "emulator/program_folder.h"
 #include "emulator/settings.h"
 #include "tests/temp_folder.h"
 #include <QApplication>

@@ -14,7 +14,7 @@
 #include "emulator/display_output.h"
 #include "emulator/frontend.h"
 #include "emulator/media_slots.h"
-#include "emulator/power_on.h"
+#include "emulator/program_folder.h"
 #include "emulator/rom_files.h"
 #include "emulator/settings.h"
 #include "emulator/texts.h"

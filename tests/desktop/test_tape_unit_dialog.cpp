@@ -13,6 +13,7 @@
 #include "devices/tape_deck.h"
 #include "emulator/media_slots.h"
 #include "emulator/power_on.h"
+#include "emulator/program_folder.h"
 #include "emulator/rom_files.h"
 #include "emulator/settings.h"
 #include "emulator/texts.h"
