@@ -90,17 +90,26 @@ TextFileProblem loadSimulationFile() {
 }
 
 namespace {
-// Runs instructions, with the ROM traps, until the keyboard routine is reached; false when
-// it was not reached within the limit, so that a program that does not read the keyboard
-// cannot hold the tick.
+// Runs the machine through the slice (its traps, timer, interrupts and picture going on as
+// ever) until the keyboard routine is reached, its first instruction not run yet; false
+// when it was not reached within feedCycleLimit cycles, so that a program that does not
+// read the keyboard cannot hold the tick. An undefined opcode on the way is passed over, as
+// a typed text does not stop on one.
 bool runToKeyboardRoutine() {
-    for (int count = 0;; ++count) {
-        applyRomTraps();
-        if (cpu.pc == keyboardRoutineAddress) return true;
-        if (count >= feedInstructionLimit) return false;
-        const int c = executeInstruction();
-        if (c > 0) sliceClock.cyclesExecuted += static_cast<unsigned>(c);
+    romTraps.keyboardRoutineReached = false;
+    const std::uint64_t start = sliceClock.cyclesExecuted;
+    for (;;) {
+        const std::uint64_t spent = sliceClock.cyclesExecuted - start;
+        if (spent >= feedCycleLimit) return false;
+        if (runSlice(static_cast<int>(feedCycleLimit - spent)) == SliceResult::keyboardRoutineReached)
+            return true;
     }
+}
+
+// The slice stops at the keyboard routine while the feeder runs it.
+void stopAtKeyboardRoutine(bool on) {
+    romTraps.stopAtKeyboardRoutine = on;
+    watchKeyboardRoutine(on);
 }
 } // namespace
 
@@ -121,21 +130,22 @@ void feedSimulation() {
         stopWaiting();
     }
     sim.simulationState = 2;
+    stopAtKeyboardRoutine(true);
     for (int count = 0; count < sim.charsPerTick;) {
         std::size_t pos = sim.simulationReadPos;
         std::uint8_t ch = sim.simulationText[pos++];
         while (ch != 0 && ch < 32 && ch != 13)
             ch = sim.simulationText[pos++]; // line feeds, tabs...
         if (ch == 0) {
+            stopAtKeyboardRoutine(false);
             sim.simulationText.clear();
             sim.simulationState = 0;
             return;
         }
         if (!runToKeyboardRoutine()) {
             // The character waits until the program reads the keyboard again; until then
-            // the machine runs as usual, with its timer, interrupts, picture and sound.
+            // the machine runs as usual, with its sound, and the slice only notes the routine.
             sim.waitingForKeyboardRoutine = true;
-            watchKeyboardRoutine(true);
             break;
         }
         sim.simulationReadPos = pos;
@@ -145,6 +155,10 @@ void feedSimulation() {
         if (ch == 13) break;
         ++count;
     }
+    if (sim.waitingForKeyboardRoutine)
+        romTraps.stopAtKeyboardRoutine = false; // the watch stays on
+    else
+        stopAtKeyboardRoutine(false);
     renderFullFrame();
     sim.simulationState = 1;
 }

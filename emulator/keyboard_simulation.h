@@ -3,10 +3,11 @@
 // The exit sequence (TSTA, PULB, PULX, RTS) stands at $F8CA in the MC10 ROM and at $F8E6
 // in the Alice and disk ROMs; $4282 is the routine's work byte.
 //
-// The feeder's instructions pass through the slice's ROM traps, so a typed CLOAD reads the
-// tape. When the program does not come back to the keyboard routine within
-// feedInstructionLimit instructions (a program running, a long load), the feeder waits:
-// the emulation ticks run as usual until the slice sees the routine again.
+// The feeder runs the machine through the slice, which stops for it at the keyboard routine:
+// its ROM traps (a typed CLOAD reads the tape), its timer, interrupts and picture go on as
+// at any time. When the program does not come back to the keyboard routine within
+// feedCycleLimit cycles (a program running, a long load), the feeder waits: the emulation
+// ticks run as usual until the slice sees the routine again.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -24,7 +25,8 @@ struct KeyboardSimulation {
 extern KeyboardSimulation keyboardSimulation;
 
 constexpr std::uint16_t keyboardWorkByte = 0x4282;
-constexpr int feedInstructionLimit = 200000;
+// About two thirds of a second at 890 kHz.
+constexpr std::uint64_t feedCycleLimit = 600000;
 // Largest text file typed (far more than any listing); a bigger one is refused.
 constexpr std::uintmax_t maxSimulationFileSize = 1024 * 1024;
 

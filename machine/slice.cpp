@@ -111,12 +111,21 @@ inline void applyRomTrap() {
 // The full path for an instruction outside the fetch pages, on the global cpu: the traps,
 // then the executor reading through readByte. Out of line, so that the loop inlines only
 // the executor of the fetch pages.
+//
+// Returns the instruction's cycles, or a negative value: undefinedOpcodeRan, or
+// keyboardRoutineStop when the keyboard simulation stops the slice at the keyboard routine
+// (nothing run).
+constexpr int undefinedOpcodeRan = -1, keyboardRoutineStop = -2;
 [[gnu::noinline]] int applyTrapsAndExecute() {
-    if (romTraps.trapPages[cpu.pc >> 8]) applyRomTrap();
+    if (romTraps.trapPages[cpu.pc >> 8]) {
+        applyRomTrap();
+        if (romTraps.stopAtKeyboardRoutine && romTraps.keyboardRoutineReached) return keyboardRoutineStop;
+    }
     const std::uint16_t instructionAddress = cpu.pc;
     const int c = executeInstruction();
-    if (c < 0) sliceClock.illegalOpcodeAddress = instructionAddress;
-    return c;
+    if (c >= 0) return c;
+    sliceClock.illegalOpcodeAddress = instructionAddress;
+    return undefinedOpcodeRan;
 }
 
 } // namespace
@@ -302,9 +311,11 @@ namespace {
         armCountdown(cyclesToArmedEvent(), cyclesToBudgetEnd());
 }
 
-// Whole instructions until `budget` cycles are spent, an undefined opcode (`illegal` set,
-// the opcode not counted) or, in runSamples, a write of the video latch; returns the cycles
-// spent. The caller has set sliceClock.running and started the countdown.
+// Whole instructions until `budget` cycles are spent, an undefined opcode (`result` says
+// so; the opcode not counted), the keyboard routine while the keyboard simulation stops
+// there (romTraps.stopAtKeyboardRoutine; the routine's first instruction not run) or, in
+// runSamples, a write of the video latch; returns the cycles spent. The caller has set sliceClock.running and
+// started the countdown.
 //
 // The registers live in a local copy; the global `cpu` is brought up to date before a trap
 // handler or an event runs, since those read and change it, and read back after. The
@@ -324,9 +335,9 @@ namespace {
 // changed it, which it says in sliceClock.countdownChanged (and, for runFromFetchPages, by
 // forgetting sliceClock.fetchRun). Reading it back after every instruction would put a memory
 // round trip in the chain from each instruction to the next.
-[[gnu::noinline]] int runInstructions(int budget, bool& illegal) {
+[[gnu::noinline]] int runInstructions(int budget, SliceResult& result) {
     Cpu6803 registers = cpu;
-    illegal = false;
+    result = SliceResult::budgetSpent;
     armCountdown(cyclesToArmedEvent(), budget);
     int countdown = sliceClock.eventCountdown;
     sliceClock.countdownChanged = false;
@@ -347,7 +358,8 @@ namespace {
             registers = cpu;
         }
         if (c < 0) [[unlikely]] {
-            illegal = true;
+            result =
+                c == keyboardRoutineStop ? SliceResult::keyboardRoutineReached : SliceResult::illegalOpcode;
             break;
         }
         if (countdown <= 0) [[unlikely]] {
@@ -382,9 +394,8 @@ SliceResult runSlice(int budget) {
     startCountdown();
     samplePacing.watchingLatch = false;
     if (interruptControl.checkDue) checkPendingInterrupt(); // asked for between slices
-    bool illegal;
-    runInstructions(budget, illegal);
-    const SliceResult result = illegal ? SliceResult::illegalOpcode : SliceResult::budgetSpent;
+    SliceResult result;
+    runInstructions(budget, result);
     syncSliceClock();
     sliceClock.running = false;
     return result;
@@ -451,9 +462,9 @@ int runSamples(int cyclesPerSecond, int samplesPerSecond, int count, std::uint8_
     while (next < count) {
         const int budget = static_cast<int>(std::min<std::int64_t>(last - now, 1 << 30));
         int spent = 0;
-        bool illegal = false;
+        SliceResult result = SliceResult::budgetSpent;
         samplePacing.latchWritten = false;
-        if (budget > 0) spent = runInstructions(budget, illegal);
+        if (budget > 0) spent = runInstructions(budget, result);
         const std::int64_t before = now;
         now += spent;
         if (samplePacing.latchWritten)
@@ -461,7 +472,7 @@ int runSamples(int cyclesPerSecond, int samplesPerSecond, int count, std::uint8_
                       samplePacing.levelBeforeLatchWrite ? soundOn : 128);
         const std::uint8_t level = memory.soundLevel ? soundOn : 128;
         fillUntil(now, level);
-        if (illegal) {
+        if (result == SliceResult::illegalOpcode) {
             // The sample under way ends here, with nothing carried to the next one.
             if (stopOnIllegalOpcode) {
                 stopped = true;

@@ -40,8 +40,9 @@
 // The point inside the ROM's keyboard-input routine right after it saved X and B, where the
 // keyboard simulation hands over its characters.
 constexpr std::uint16_t keyboardRoutineAddress = 0xF888;
-// How a slice ended: its budget spent, or at once after an undefined opcode.
-enum class SliceResult { budgetSpent, illegalOpcode };
+// How a slice ended: its budget spent, at once after an undefined opcode, or at the
+// keyboard routine for the keyboard simulation (RomTraps::stopAtKeyboardRoutine).
+enum class SliceResult { budgetSpent, illegalOpcode, keyboardRoutineReached };
 constexpr int cyclesPerBand = 3200;
 constexpr int bandsPerFrame = 26;
 
@@ -76,6 +77,7 @@ struct RomTraps {
     std::array<bool, 256> trapPages = romTrapPages;
     bool watchingKeyboardRoutine; // the keyboard simulation waits for that routine
     bool keyboardRoutineReached;  // PC met keyboardRoutineAddress while watched
+    bool stopAtKeyboardRoutine;   // a slice ends there, before the routine runs (the feeder)
 };
 extern RomTraps romTraps;
 

@@ -247,3 +247,24 @@ TEST(KeyboardSimulation, WhileTheProgramRunsTheTicksRunTheMachineUntilItReadsKey
     EXPECT_GT(hostRecorder.soundBuffers.size(), 5u); // the delay ran in normal ticks
     EXPECT_FALSE(keyboardSimulation.waitingForKeyboardRoutine);
 }
+
+// The feeder runs the machine through the slice: a program that reads the free-running
+// counter between the keys it reads sees it advance by the cycles of its own loop, as on the
+// machine (47 a turn: LDD 4, STD 5, INX 3, INX 3, BRA 3, JSR 6, PSHX 4, PSHB 3, then the
+// exit sequence TSTA 2, PULB 4, PULX 5, RTS 5).
+TEST(KeyboardSimulation, TheTimerRunsWhileTheTextIsTyped) {
+    installKeyboardProgram(2);
+    put(0xE000, {0xCE, 0x41, 0x00, // LDX #$4100
+                 0xBD, 0xF8, 0x86, // JSR $F886
+                 0xDC, 0x09,       // LDD $09: the free-running counter
+                 0xED, 0x00,       // STD 0,X
+                 0x08, 0x08,       // INX, INX
+                 0x20, 0xF5});     // BRA $E003
+    startSimulationText(bytesOf("ABCD"));
+    feedSimulation(); // the program stores the counter after A, B and C
+    const auto counterAt = [](int n) {
+        return memory.memoryImage[0x4100 + 2 * n] << 8 | memory.memoryImage[0x4101 + 2 * n];
+    };
+    for (int n = 1; n < 3; ++n)
+        EXPECT_EQ((counterAt(n) - counterAt(n - 1)) & 0xFFFF, 47) << n;
+}
