@@ -73,7 +73,8 @@ class MainWindow : public QMainWindow {
   private:
     void buildMenu();
     void buildStatusBar();
-    void shutDown();
+    // False when the user cancelled the exit (a changed disk kept in memory).
+    bool shutDown();
     void fitPictureArea(QSize area);
     void openMenuBar();
 
@@ -83,8 +84,9 @@ class MainWindow : public QMainWindow {
     std::map<int, QAction*> actions;
     std::array<QLabel*, 5> statusParts{};
     bool shutDownDone = false;
-    QRect normalGeometry; // the window's place before full screen
-    QSize normalPicture;  // and its picture area
+    bool shuttingDown = false; // the exit's write-backs are under way
+    QRect normalGeometry;      // the window's place before full screen
+    QSize normalPicture;       // and its picture area
 };
 
 extern MainWindow* mainWindow;

@@ -76,6 +76,13 @@ constexpr int keyboardTitle = 170, keyNotEmulated = 171, keyNameUnknown = 172, k
 constexpr int exactVideoOption = 190;
 // The settings dialog's box for the exact 6803 interrupts (no periodic interrupt).
 constexpr int exactInterruptsOption = 187;
+// The guards of the media files: the question before a restored disk image is written ("%s"
+// the path); a changed image not written where no later write-back comes; a file changed on
+// disk since it was read or written; a disk file already in the other drive; an image that
+// could not be saved under the chosen name; the buttons of those questions.
+constexpr int confirmRestoredDiskWriteBack = 225, imageUnwritten = 226, fileChangedOnDisk = 227,
+              fileInOtherDrive = 228, imageNotSaved = 229, saveAsButton = 230, discardButton = 231,
+              cancelButton = 232, overwriteButton = 233;
 } // namespace textRow
 
 // The version, the build date written YYYY.MM.DD; set by buildVersionString.

@@ -361,6 +361,8 @@ TEST(AllTexts, HoldOnlyThePlaceholdersTheirUsersFillIn) {
             if (row == textRow::snapshotWriteFailed || row == textRow::snapshotRefused) expected = {"%s"};
             if (row >= textRow::textFileMissing && row <= textRow::saveTapeElsewhere) expected = {"%s"};
             if (row == textRow::binaryFileTooLarge) expected = {"%s"};
+            if (row >= textRow::confirmRestoredDiskWriteBack && row <= textRow::imageNotSaved)
+                expected = {"%s"};
             for (int tapeRow : {textRow::c10TrailerDamaged, textRow::wavNoSignal, textRow::wavUnreadable,
                                 textRow::wavImportedBytes, textRow::wavBadBlocks, textRow::wavTruncated,
                                 textRow::wavWriteFailed, textRow::wavNoTape})
