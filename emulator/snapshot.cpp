@@ -429,7 +429,7 @@ void restoreSnapshotFrom() {
     // The user asked for this file: one that cannot be read is refused aloud too.
     switch (restoreSnapshot(path)) {
     case SnapshotResult::restored: showNotice(uiText(textRow::snapshotLoaded), path); break;
-    case SnapshotResult::cancelled: break; // the user kept the tape
+    case SnapshotResult::cancelled: break; // the user kept the tape or a disk
     default: showNotice(uiText(textRow::snapshotError), uiTextWith(textRow::snapshotRefused, path)); break;
     }
 }

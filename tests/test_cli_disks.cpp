@@ -204,3 +204,18 @@ TEST(CliDisks, OneFileCannotBeInBothDrives) {
         EXPECT_EQ(fileBytes("same.fd"), Bytes(737280, 0)) << second;
     }
 }
+
+// A disk file that another writer changed after the mount (here the run's own trace, opened
+// on the same file) is not overwritten at the end: the run says so and ends with status 1.
+TEST(CliDisks, AFileChangedSinceTheMountIsNotOverwritten) {
+    TempFolder folder;
+    writeBytes("a.fd", Bytes(737280, 0));
+    const CliRun run =
+        runCli("--machine 7 --disk0 a.fd --trace a.fd --trace-limit 1 --type 'M 5000 AA BB\\nW 0 0 0 1 "
+               "5000\\n'");
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_NE(run.err.find("a.fd changed on disk since it was read or written"), std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("disk drive 0 was not written back"), std::string::npos) << run.err;
+    EXPECT_LT(fileBytes("a.fd").size(), 1000u); // the other writer's line, not the image
+}
