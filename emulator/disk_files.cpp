@@ -152,6 +152,7 @@ void mountDisk(int drive, int choose) {
         showNotice(uiText(textRow::warningCaption), uiTextWith(textRow::fileInOtherDrive, path));
         clearDiskImage(drive);
         emptySlot(drive);
+        restoreUserProtection(drive);
         refresh();
         return;
     }
@@ -163,6 +164,7 @@ void mountDisk(int drive, int choose) {
     if (read == DiskRead::unreadable) {
         clearDiskImage(drive);
         emptySlot(drive);
+        restoreUserProtection(drive);
         // At a hard reset a file that is gone empties the slot quietly.
         if (choose == 1 || exists) postWarning(MachineWarning::diskOpenError);
         refresh();
