@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QMetaObject>
+#include <QPushButton>
 
 namespace {
 // Reports that arrive together (the two ROM images of a disk type) share one box.
@@ -85,8 +86,10 @@ void showNotice(const std::string& caption, const std::string& text) {
     box.exec();
 }
 
-bool confirmWriteBack(const std::string& path) {
-    const QString question = QString::fromStdString(uiTextWith(textRow::confirmRestoredWriteBack, path));
+bool confirmWriteBack(FileKind kind, const std::string& path) {
+    const int row =
+        kind == FileKind::tape ? textRow::confirmRestoredWriteBack : textRow::confirmRestoredDiskWriteBack;
+    const QString question = QString::fromStdString(uiTextWith(row, path));
     QMessageBox box(QMessageBox::Question, QString::fromUtf8(uiText(textRow::confirmationCaption)), question,
                     QMessageBox::Yes | QMessageBox::No);
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
@@ -108,6 +111,38 @@ bool confirmDiscardTapeChanges(const std::string& path) {
 
 bool askSaveTapeElsewhere(const std::string& path) {
     return askYesNo(uiTextWith(textRow::saveTapeElsewhere, path));
+}
+
+namespace {
+// A question whose buttons are the standard ones of `answers`, labelled in the current
+// language; Escape and the window's close button answer Cancel when it is offered.
+ImageChoice askImageChoice(const std::string& question, bool offerOverwrite) {
+    QMessageBox box(QMessageBox::Warning, QString::fromUtf8(uiText(textRow::confirmationCaption)),
+                    QString::fromStdString(question), QMessageBox::NoButton);
+    box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    if (offerOverwrite)
+        box.addButton(QMessageBox::Yes)->setText(QString::fromUtf8(uiText(textRow::overwriteButton)));
+    box.addButton(QMessageBox::Save)->setText(QString::fromUtf8(uiText(textRow::saveAsButton)));
+    box.addButton(QMessageBox::Discard)->setText(QString::fromUtf8(uiText(textRow::discardButton)));
+    QPushButton* cancel = box.addButton(QMessageBox::Cancel);
+    cancel->setText(QString::fromUtf8(uiText(textRow::cancelButton)));
+    box.setDefaultButton(cancel);
+    box.setEscapeButton(cancel);
+    switch (box.exec()) {
+    case QMessageBox::Yes: return ImageChoice::overwrite;
+    case QMessageBox::Save: return ImageChoice::saveElsewhere;
+    case QMessageBox::Discard: return ImageChoice::drop;
+    default: return ImageChoice::cancel;
+    }
+}
+} // namespace
+
+ImageChoice askChangedFile(FileKind, const std::string& path) {
+    return askImageChoice(uiTextWith(textRow::fileChangedOnDisk, path), true);
+}
+
+ImageChoice askUnwrittenImage(FileKind, const std::string& path) {
+    return askImageChoice(uiTextWith(textRow::imageUnwritten, path), false);
 }
 
 void queueSoundBuffer(const std::uint8_t* samples, int count) {

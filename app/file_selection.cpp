@@ -118,6 +118,17 @@ std::optional<std::string> chooseFile(FileKind kind) {
     return files.front().toStdString();
 }
 
+std::optional<std::string> chooseSaveFile(FileKind kind) {
+    FileDialogSetup setup = fileDialogSetup(kind);
+    if (setup.filters.empty()) return std::nullopt;
+    setup.saving = true; // a new name is taken at once, an existing file only after a question
+    FileDialog dialog(setup);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    const QStringList files = dialog.selectedFiles();
+    if (files.isEmpty()) return std::nullopt;
+    return files.front().toStdString();
+}
+
 std::optional<std::string> chooseWavFile(bool saving) {
     const FileDialogSetup setup = {
         {"WAV Files (*.wav)", allFilesFilter}, "wav", mediaSlots.tapeFolder, "", saving};

@@ -452,20 +452,32 @@ void MainWindow::changeEvent(QEvent* event) {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     setFullScreen(0); // leave full screen first, so the desktop comes back as it was
-    shutDown();
+    if (!shutDown()) {
+        event->ignore(); // the user kept a disk that was not written: the program goes on
+        return;
+    }
     event->accept();
 }
 
-void MainWindow::shutDown() {
-    if (shutDownDone) return;
-    shutDownDone = true;
+bool MainWindow::shutDown() {
+    if (shutDownDone) return true;
+    if (shuttingDown) return false; // a close asked again while a question of this one is open
+    shuttingDown = true;
+    const bool wasRunning = emulationTimer.isActive();
     emulationTimer.stop();
     saveSettings();
-    writeBackDisksAtExit();
+    const bool disksSettled = writeBackDisksAtExit();
+    shuttingDown = false;
+    if (!disksSettled) {
+        if (wasRunning) emulationTimer.start();
+        return false;
+    }
+    shutDownDone = true;
     writeBackTapeAtExit();
     closePrinterFile();
     closeAudio();
     releaseJoysticks();
+    return true;
 }
 
 void refreshStatusBar() {

@@ -86,7 +86,8 @@ class MainWindow : public QMainWindow {
     // A key typed by character, with the status bar's report of what was dropped.
     void typeByCharacter(const QKeyEvent* event, int keyWord);
     void buildStatusBar();
-    void shutDown();
+    // False when the user cancelled the exit (a changed disk kept in memory).
+    bool shutDown();
     void fitPictureArea(QSize area);
     void openMenuBar();
 
@@ -98,8 +99,9 @@ class MainWindow : public QMainWindow {
     std::map<int, QAction*> actions;
     std::array<QLabel*, 5> statusParts{};
     bool shutDownDone = false;
-    QRect normalGeometry; // the window's place before full screen
-    QSize normalPicture;  // and its picture area
+    bool shuttingDown = false; // the exit's write-backs are under way
+    QRect normalGeometry;      // the window's place before full screen
+    QSize normalPicture;       // and its picture area
 };
 
 extern MainWindow* mainWindow;

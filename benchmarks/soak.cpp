@@ -84,7 +84,7 @@ void type(const std::string& text) {
 
 // The tape written back must be the deck's image.
 void flushAndCompareTape() {
-    if (flushTape() == TapeFlush::failed) fail("the tape could not be written back");
+    if (flushTape() == WriteBack::failed) fail("the tape could not be written back");
     const std::vector<std::uint8_t> file = fileBytes(tapeFilePath());
     if (file.size() != static_cast<std::size_t>(tapeDeck.tapeLength) ||
         !std::equal(file.begin(), file.end(), tapeDeck.tapeImage.begin()))

@@ -68,7 +68,6 @@ void clearTapeImage() {
     tapeDeck.tapeImage = std::vector<std::uint8_t>();
     tapeDeck.tapeLoaded = false;
     tapeDeck.tapeModified = false;
-    tapeDeck.writeBackNeedsConfirmation = false;
     tapeDeck.tapeLength = tapeDeck.tapeCapacity = tapeDeck.tapePosition = 0;
     forgetRecording();
 }

@@ -22,9 +22,6 @@ struct TapeDeck {
     std::int32_t tapePosition;           // next byte; tapeLength + 1 after a read past the end
     bool tapeModified;                   // the image differs from its file
     bool tapeWriteProtected;             // writes are refused (a setting, saved with them)
-    bool writeBackNeedsConfirmation;     // the slot's path came from a snapshot and names a file
-                                         // the user has not mounted: the first write asks;
-                                         // kept through hard resets, saved write-protected
     // What has been recorded since the image last reached its file.
     bool recordingUnwritten;          // bytes recorded and not yet written back
     std::uint64_t lastRecordedAt;     // sliceClock.cyclesExecuted at the last byte recorded

@@ -6,6 +6,7 @@
 #include "emulator/program_folder.h"
 #include "emulator/regular_file.h"
 #include "emulator/safe_file.h"
+#include "emulator/texts.h"
 #include "machine/host.h"
 #include <chrono>
 #include <filesystem>
@@ -47,44 +48,92 @@ void emptySlot(int drive) {
     mediaSlots.diskFileName[drive].clear();
 }
 
+bool writeImageTo(int drive, const std::string& path) {
+    const DiskDrive& disk = diskDrives[drive];
+    return replaceFileSafely(path, disk.diskImage.data(), disk.diskImage.size());
+}
+
+void dropChanges(int drive) {
+    diskDrives[drive].diskModified = false;
+}
+
+// The drive gets back the protection the user set, when the disk leaving it had its own.
+void restoreUserProtection(int drive) {
+    if (const std::optional<bool> set = mediaSlots.diskProtectionSet[drive]) {
+        diskDrives[drive].diskWriteProtected = *set;
+        mediaSlots.diskProtectionSet[drive].reset();
+    }
+}
+
+// The disk in the drive gets a protection of its own; the user's comes back when it leaves.
+void protectThisDisk(int drive, bool writeProtected) {
+    if (!mediaSlots.diskProtectionSet[drive])
+        mediaSlots.diskProtectionSet[drive] = diskDrives[drive].diskWriteProtected;
+    diskDrives[drive].diskWriteProtected = writeProtected;
+}
+
+// Empties the drive whose image has reached its file (or was let go).
+void takeOut(int drive) {
+    mediaSlots.diskFileName[drive].clear();
+    clearDiskImage(drive);
+    restoreUserProtection(drive);
+    refresh();
+}
+
 } // namespace
 
 std::string diskFilePath(int drive) {
     return mediaSlots.diskFolder[drive] + mediaSlots.diskFileName[drive];
 }
 
-bool flushDisk(int drive, bool reportFailure) {
+WriteBack writeBackDisk(int drive, bool reportFailure) {
     DiskDrive& disk = diskDrives[drive];
-    if (mediaSlots.diskFileName[drive].empty() || !disk.diskModified) return true;
-    if (!replaceFileSafely(diskFilePath(drive), disk.diskImage.data(), disk.diskImage.size())) {
-        if (reportFailure) postWarning(MachineWarning::diskWriteError); // kept; tried again later
-        return false;
-    }
-    disk.diskModified = false;
-    return true;
+    if (mediaSlots.diskFileName[drive].empty() || !disk.diskModified) return WriteBack::nothingToWrite;
+    const WriteBack result = writeBackSlot(
+        kindOf(drive), [drive](const std::string& path) { return writeImageTo(drive, path); },
+        [drive] { dropChanges(drive); });
+    if (result == WriteBack::written) disk.diskModified = false;
+    if (result == WriteBack::failed && reportFailure)
+        postWarning(MachineWarning::diskWriteError); // kept; tried again later
+    return result;
+}
+
+bool flushDisk(int drive, bool reportFailure) {
+    return settled(writeBackDisk(drive, reportFailure));
+}
+
+bool releaseDisk(int drive) {
+    const bool settledNow = settleUnwrittenImage(
+        kindOf(drive), [drive] { return writeBackDisk(drive, false); },
+        [drive](const std::string& path) { return writeImageTo(drive, path); },
+        [drive] { dropChanges(drive); });
+    if (settledNow) diskDrives[drive].diskModified = false;
+    return settledNow;
 }
 
 void unloadDisk(int drive) {
-    if (!flushDisk(drive)) return; // not written back: kept rather than lost
-    mediaSlots.diskFileName[drive].clear();
-    clearDiskImage(drive);
-    refresh();
+    if (mediaSlots.diskFileName[drive].empty()) return;
+    if (!releaseDisk(drive)) return; // the user kept it rather than lose it
+    takeOut(drive);
 }
 
 void mountDisk(int drive, int choose) {
     if (drive < 0 || drive > 1) return;
-    if (!flushDisk(drive)) return; // the image in memory has not reached its file yet
     DiskDrive& disk = diskDrives[drive];
+    const FileKind kind = kindOf(drive);
     if (choose == 0) {
+        if (!flushDisk(drive)) return; // the image in memory has not reached its file yet
         if (mediaSlots.diskFileName[drive].empty()) return;
     } else {
         if (!mediaSlots.diskFileName[drive].empty()) {
             unloadDisk(drive);
             if (!mediaSlots.diskFileName[drive].empty()) return; // could not be written back
         }
-        const std::optional<std::string> chosen = chooseFile(kindOf(drive));
+        restoreUserProtection(drive);
+        const std::optional<std::string> chosen = chooseFile(kind);
         if (!chosen) return;
-        splitChosenPath(kindOf(drive), *chosen);
+        splitChosenPath(kind, *chosen);
+        mediaSlots.unconfirmed[slotIndex(kind)] = false; // the user chose this file
         if (mediaSlots.diskFileName[drive].empty()) {
             emptySlot(drive);
             postWarning(MachineWarning::diskOpenError);
@@ -93,26 +142,38 @@ void mountDisk(int drive, int choose) {
         }
     }
     const std::string path = diskFilePath(drive);
+    const int other = 1 - drive;
+    if (!mediaSlots.diskFileName[other].empty() && sameFile(path, diskFilePath(other))) {
+        // One file behind both drives: each write-back would undo the other's.
+        showNotice(uiText(textRow::warningCaption), uiTextWith(textRow::fileInOtherDrive, path));
+        clearDiskImage(drive);
+        emptySlot(drive);
+        restoreUserProtection(drive);
+        refresh();
+        return;
+    }
     std::error_code error;
     const bool exists = fs::exists(path, error) || fs::is_symlink(path, error);
-    if (!exists && choose == 1 && std::ofstream(path, std::ios::binary))
-        disk.diskWriteProtected = false; // a new disk exists to be written on
+    const bool created = !exists && choose == 1 && std::ofstream(path, std::ios::binary);
 
     const DiskRead read = readDiskFile(path, disk.diskImage);
     if (read == DiskRead::unreadable) {
         clearDiskImage(drive);
         emptySlot(drive);
+        restoreUserProtection(drive);
         // At a hard reset a file that is gone empties the slot quietly.
         if (choose == 1 || exists) postWarning(MachineWarning::diskOpenError);
         refresh();
         return;
     }
+    noteSlotFile(kind);
     disk.diskInserted = true;
     disk.diskModified = false;
     disk.trackIndicator = 0;
+    if (created) protectThisDisk(drive, false); // a new disk exists to be written on
     if (read == DiskRead::readTooLarge) {
         // Readable, but a write-back would cut the file to the image's size.
-        disk.diskWriteProtected = true;
+        protectThisDisk(drive, true);
         postWarning(MachineWarning::diskTooLarge);
     }
     refresh();

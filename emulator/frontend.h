@@ -38,8 +38,23 @@ void reportRomProblem(const RomReport& report);
 std::optional<std::string> chooseFile(FileKind kind);
 // An information box with an OK button.
 void showNotice(const std::string& caption, const std::string& text);
-// Asks whether the restored image may be written to `path`; true = Yes.
-bool confirmWriteBack(const std::string& path);
+// The Save dialog for a changed image of slot `kind` (tape, disk 0, disk 1) saved under
+// another name: the chosen path, or nothing when cancelled.
+std::optional<std::string> chooseSaveFile(FileKind kind);
+// Asks whether the image of slot `kind` may be written to `path`, a file that a snapshot named
+// and the user has not chosen; true = Yes.
+bool confirmWriteBack(FileKind kind, const std::string& path);
+// The answers about a changed image that is not simply written to its file.
+enum class ImageChoice { overwrite, saveElsewhere, drop, cancel };
+// `path` changed on disk since the program read or last wrote it (another program, another
+// instance): overwrite it, save the image elsewhere (chooseSaveFile next), or drop the image's
+// changes; cancel keeps the image in memory, unwritten.
+ImageChoice askChangedFile(FileKind kind, const std::string& path);
+// The image of slot `kind` was not written to `path` (the write failed or was refused) at a
+// moment after which no later write-back comes (a restore, the exit, a change to a machine
+// without drives, an unload): save it elsewhere, drop its changes, or cancel that moment's
+// action and keep the image.
+ImageChoice askUnwrittenImage(FileKind kind, const std::string& path);
 // Before a snapshot replaces a tape whose changes could not be written to `path`: true drops
 // them and restores, false keeps the tape and cancels the restore.
 bool confirmDiscardTapeChanges(const std::string& path);

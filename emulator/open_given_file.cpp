@@ -52,6 +52,7 @@ bool openGivenFile(const std::string& path, std::string& problem) {
             return false;
         }
         splitChosenPath(FileKind::disk0, file);
+        mediaSlots.unconfirmed[slotIndex(FileKind::disk0)] = false; // the user named this file
         mountDisk(0, 0);
         if (!diskDrives[0].diskInserted || diskFilePath(0) != file) {
             problem = "the disk could not be mounted";

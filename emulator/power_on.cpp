@@ -54,6 +54,13 @@ void startEmulator(const EmulatorOptions& options) {
     hardReset();
 }
 
+bool disksMayLeaveFor(int machineType) {
+    if (machineType >= 0 && machineType < machineTypeCount && isDiskType(machineType)) return true;
+    for (int drive = 0; drive < 2; ++drive)
+        if (!releaseDisk(drive)) return false;
+    return true;
+}
+
 void hardReset() {
     const int wasPaused = runControl.paused;
     setPaused(1);
@@ -68,10 +75,12 @@ void hardReset() {
     loadKeyMap();
     initMemory(type);
     printer.printerPath = emulator.programFolder + printerFileName;
-    if (isDiskType(type))
-        for (int drive = 0; drive < 2; ++drive)
+    for (int drive = 0; drive < 2; ++drive)
+        if (isDiskType(type))
             mountDisk(drive, 0); // a changed image written back, the slot's file read again
-    mountTape(0);                // the tape of the media slot, read again and rewound
+        else
+            unloadDisk(drive); // no drives: a changed image written back (or let go at the user's word)
+    mountTape(0);              // the tape of the media slot, read again and rewound
     programReset();
     updateStatusBar();
     setPaused(wasPaused);

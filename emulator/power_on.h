@@ -23,5 +23,11 @@ struct EmulatorOptions {
 void startEmulator(const EmulatorOptions& options);
 // Starts the machine of settings.machineType, passing through the paused state: the ROM
 // images (looked up again unless kept), their patches, the key map file, memory, the media
-// slots read again (the disks on the disk types only; the tape rewound), the program reset, the status bar.
+// slots read again (the disks on the disk types, a changed image written back first; the
+// tape rewound), the program reset, the status bar. On a type without drives the disks are
+// written back and unloaded.
 void hardReset();
+// Before a change to `machineType`: on a type without drives the disks are to leave, so a
+// changed image is written back, or saved elsewhere or dropped at the user's word; false when
+// the user cancelled (the change is not to be made).
+bool disksMayLeaveFor(int machineType);

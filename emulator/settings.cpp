@@ -111,9 +111,13 @@ std::vector<std::uint8_t> buildFile() {
     std::uint8_t flags = 0;
     // A tape path that a snapshot brought and the user has not confirmed comes back
     // write-protected, so that no later run writes to that file unasked.
-    if (tapeDeck.tapeWriteProtected || tapeDeck.writeBackNeedsConfirmation) flags |= tapeWriteProtectedBit;
-    if (diskDrives[0].diskWriteProtected) flags |= disk0WriteProtectedBit;
-    if (diskDrives[1].diskWriteProtected) flags |= disk1WriteProtectedBit;
+    if (tapeDeck.tapeWriteProtected || mediaSlots.unconfirmed[slotIndex(FileKind::tape)])
+        flags |= tapeWriteProtectedBit;
+    // The user's protection of a drive, not the one a new or too long disk has for itself.
+    if (mediaSlots.diskProtectionSet[0].value_or(diskDrives[0].diskWriteProtected))
+        flags |= disk0WriteProtectedBit;
+    if (mediaSlots.diskProtectionSet[1].value_or(diskDrives[1].diskWriteProtected))
+        flags |= disk1WriteProtectedBit;
     if (settings.stopOnInvalidOpcode) flags |= stopOnInvalidOpcodeBit;
     if (videoTiming.exactVideo) flags |= exactVideoBit;
     if (settings.exactInterrupts) flags |= exactInterruptsBit;
@@ -132,6 +136,10 @@ std::vector<std::uint8_t> buildFile() {
             bytes.insert(bytes.end(), path.begin(), path.end());
         bytes.push_back(0);
     }
+    std::uint8_t unconfirmed = 0;
+    for (int slot = 0; slot < slotCount; ++slot)
+        if (mediaSlots.unconfirmed[slot]) unconfirmed |= static_cast<std::uint8_t>(1 << slot);
+    if (unconfirmed != 0) bytes.push_back(unconfirmed); // otherwise the file ends as older ones do
     return bytes;
 }
 
@@ -190,6 +198,8 @@ void readSettings() {
     mediaSlots.tapeFileName.clear();
     for (auto& fileName : mediaSlots.diskFileName)
         fileName.clear();
+    mediaSlots.unconfirmed = {};
+    mediaSlots.diskProtectionSet = {};
     loadSettings();
     applyLanguage();
 }
@@ -214,6 +224,11 @@ void loadSettings() {
     // At the end of the file every path not yet read is empty.
     for (const FileKind kind : slotKinds)
         splitChosenPath(kind, readPath(file));
+    // Files written before the slots' marks existed end here: no slot is unconfirmed.
+    const int unconfirmed = file.get();
+    for (int slot = 0; slot < slotCount; ++slot)
+        mediaSlots.unconfirmed[slot] =
+            unconfirmed != std::char_traits<char>::eof() && (unconfirmed >> slot & 1) != 0;
 }
 
 void saveSettings() {

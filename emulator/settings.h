@@ -9,6 +9,9 @@
 //   4  cpuSpeedKHz 100..9999  6  pcJoystick1Stick 0/1 7  zoom width % 1..999
 //   9  zoom height % 1..999   11 breakpointAddress   13 patchAddress   15 volume 0..9
 //   16 tape path, 0; disk 0 path, 0; disk 1 path, 0 (folder followed by file name)
+//   then, when any is, one byte: the slots whose path came from a snapshot and is not yet
+//      confirmed by the user, bit 0 tape, bit 1 disk 0, bit 2 disk 1 (absent: none; readers
+//      that know only the three paths stop before it)
 #pragma once
 #include <array>
 #include <string>

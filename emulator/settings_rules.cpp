@@ -5,6 +5,7 @@
 #include "devices/joystick.h"
 #include "devices/tape_deck.h"
 #include "emulator/frontend.h"
+#include "emulator/media_slots.h"
 #include "emulator/power_on.h"
 #include "emulator/settings.h"
 #include "machine/host.h"
@@ -118,15 +119,22 @@ void applySettingsChoice(const SettingsChoice& choice) {
     settings.zoomWidthPercent = zoomOf(choice.zoomWidthText, settings.zoomWidthPercent);
     settings.zoomHeightPercent = zoomOf(choice.zoomHeightText, settings.zoomHeightPercent);
     tapeDeck.tapeWriteProtected = choice.tapeWriteProtected != 0;
-    for (int drive = 0; drive < 2; ++drive)
-        diskDrives[drive].diskWriteProtected = choice.diskWriteProtected[drive] != 0;
+    for (int drive = 0; drive < 2; ++drive) {
+        // A box left as it was keeps the protection that the disk in the drive has for
+        // itself; one the user changed is the user's protection of the drive from now on.
+        const bool chosen = choice.diskWriteProtected[drive] != 0;
+        if (chosen == diskDrives[drive].diskWriteProtected) continue;
+        diskDrives[drive].diskWriteProtected = chosen;
+        mediaSlots.diskProtectionSet[drive].reset();
+    }
     settings.volume = std::clamp(choice.volume, 0, maxVolume);
     settings.typingByCharacter = choice.typingByCharacter ? 1 : 0;
 }
 
 bool applyMachineType(int chosenType, const std::function<bool()>& confirmRestart) {
     bool changed = false;
-    if (chosenType >= 0 && chosenType <= 7 && chosenType != settings.machineType && confirmRestart()) {
+    if (chosenType >= 0 && chosenType <= 7 && chosenType != settings.machineType && confirmRestart() &&
+        disksMayLeaveFor(chosenType)) {
         settings.machineType = chosenType;
         hardReset();
         changed = true;

@@ -5,15 +5,19 @@
 // - fullScreen is written but not restored: the flag would disagree with the window.
 // - A media slot whose folder does not exist comes back empty (program folder, no name), and
 //   a loaded tape without a file name comes back as no tape.
-// - A restored tape slot that names a file other than the one mounted before (with or
-//   without an image) stays under the user's consent (writeBackNeedsConfirmation) until the
-//   user says Yes to its first write-back or mounts a file through the File menu: through
-//   hard resets, and across runs, since the settings file keeps such a tape write-protected.
+// - A restored tape or disk slot that names a file other than the one mounted before (with
+//   or without an image) is unconfirmed (mediaSlots.unconfirmed) until the user says Yes to
+//   its first write-back or chooses a file through the File menu: through hard resets, failed
+//   mounts and unloads, and across runs, since the settings file keeps the mark with the slot
+//   (and such a tape write-protected). The snapshot's own code may change a disk as it likes:
+//   the change stays in memory until the user lets it reach the file.
 // - Recordings of the mounted tape that cannot be written back are dropped only when the
 //   user says so; otherwise the restore is cancelled.
 // - Changed disk images are written back before the restore on every machine type, not only
-//   on the disk types whose hard reset does it, so that none is lost to the restored one. A
-//   drive holds a disk after the restore when its slot has a file name.
+//   on the disk types whose hard reset does it, so that none is lost to the restored one; one
+//   that is not written is saved elsewhere or dropped at the user's word, or the restore is
+//   cancelled. A drive holds a disk after the restore when its slot has a file name and the
+//   machine has drives; a file named for both drives goes in drive 0 only.
 #include "emulator/snapshot.h"
 #include "emulator/program_folder.h"
 #include <algorithm>
@@ -203,13 +207,23 @@ void restoreSlot(std::string& folder, std::string& fileName, const std::string& 
     }
 }
 
-bool sameFile(const std::string& first, const std::string& second) {
-    if (first == second) return true;
-    std::error_code error;
-    return fs::equivalent(first, second, error) && !error;
+// A restored slot that names a file other than the one mounted before (or one that was
+// unconfirmed already) is unconfirmed: nothing is written to it before the user says yes.
+void guardRestoredSlot(FileKind kind, const std::string& pathMountedBefore, bool unconfirmedBefore) {
+    const int slot = slotIndex(kind);
+    const std::string path = slotPath(kind);
+    const bool named =
+        slot == 0 ? !mediaSlots.tapeFileName.empty() : !mediaSlots.diskFileName[slot - 1].empty();
+    const bool sameAsBefore = sameFile(path, pathMountedBefore);
+    // Nothing mounted before (an empty path) names no file, so that too asks; so does a slot
+    // restored without an image, which the next hard reset mounts.
+    mediaSlots.unconfirmed[slot] = unconfirmedBefore || (named && !sameAsBefore);
+    // The file as it is now is what a later write-back compares with; the one mounted before
+    // keeps what was seen when it was read, so that a change made since is noticed still.
+    if (!sameAsBefore) noteSlotFile(kind);
 }
 
-void restoreTape(const SnapshotContents& c, const std::string& pathMountedBefore) {
+void restoreTape(const SnapshotContents& c) {
     tapeDeck.tapeWriteProtected = c.tapeWriteProtected != 0 ? 1 : 0;
     restoreSlot(mediaSlots.tapeFolder, mediaSlots.tapeFileName, c.texts[0], c.texts[1]);
     const bool loaded = c.tapeLoaded != 0 && !mediaSlots.tapeFileName.empty();
@@ -217,7 +231,6 @@ void restoreTape(const SnapshotContents& c, const std::string& pathMountedBefore
 
     // The deck's own image went back to its file with the hard reset's flush (or, refused
     // by the user, still waits for consent): either way it gives way to the stored one.
-    const bool unconfirmedBefore = tapeDeck.writeBackNeedsConfirmation;
     tapeDeck.tapeImage.assign(c.tapeImage, c.tapeImage + length);
     tapeDeck.tapeImage.resize(static_cast<std::size_t>(length) + tapeSlack, 0);
     tapeDeck.tapeCapacity = length + tapeSlack;
@@ -225,17 +238,22 @@ void restoreTape(const SnapshotContents& c, const std::string& pathMountedBefore
     tapeDeck.tapeLoaded = loaded;
     tapeDeck.tapePosition = loaded ? std::clamp(c.tapePosition, std::int32_t{0}, length + 1) : 0;
     tapeDeck.tapeModified = loaded && c.tapeModified != 0;
-    // Nothing mounted before (an empty path) names no file, so that too asks; so does a slot
-    // restored without an image, which the next hard reset mounts.
-    tapeDeck.writeBackNeedsConfirmation =
-        !mediaSlots.tapeFileName.empty() &&
-        (unconfirmedBefore || !sameFile(slotPath(FileKind::tape), pathMountedBefore));
 }
+
+std::string mountedPath(FileKind kind) {
+    const bool mounted = kind == FileKind::tape ? tapeDeck.tapeLoaded && !mediaSlots.tapeFileName.empty()
+                                                : diskDrives[slotIndex(kind) - 1].diskInserted &&
+                                                      !mediaSlots.diskFileName[slotIndex(kind) - 1].empty();
+    return mounted ? slotPath(kind) : std::string();
+}
+
+constexpr FileKind slotKinds[slotCount] = {FileKind::tape, FileKind::disk0, FileKind::disk1};
 
 // Lays the checked contents over the machine that the hard reset built.
 void applySnapshot(const SnapshotContents& c) {
-    const std::string pathMountedBefore =
-        tapeDeck.tapeLoaded && !mediaSlots.tapeFileName.empty() ? slotPath(FileKind::tape) : std::string();
+    std::array<std::string, slotCount> pathMountedBefore;
+    for (int slot = 0; slot < slotCount; ++slot)
+        pathMountedBefore[slot] = mountedPath(slotKinds[slot]);
 
     settings.language = c.language;
     settings.machineType = c.machineType;
@@ -243,9 +261,8 @@ void applySnapshot(const SnapshotContents& c) {
     if (c.zoomWidthPercent >= 1 && c.zoomWidthPercent <= 999) settings.zoomWidthPercent = c.zoomWidthPercent;
     if (c.zoomHeightPercent >= 1 && c.zoomHeightPercent <= 999)
         settings.zoomHeightPercent = c.zoomHeightPercent;
-    for (int drive = 0; drive < 2; ++drive)
-        flushDisk(drive);
     hardReset(); // flushes the media, rebuilds ROMs, memory and palette, resets timer and keys
+    const std::array<bool, slotCount> unconfirmedBefore = mediaSlots.unconfirmed;
 
     std::copy(c.memoryImage, c.memoryImage + memoryImageSize, memory.memoryImage.begin());
     memory.soundLevel = (videoLatch() & 0x80) ? 0 : 1; // as the last write of the latch left it
@@ -258,16 +275,30 @@ void applySnapshot(const SnapshotContents& c) {
     renderer.palette = c.palette;
     forgetRenderedBands();
 
-    restoreTape(c, pathMountedBefore);
+    restoreTape(c);
+    guardRestoredSlot(FileKind::tape, pathMountedBefore[0], unconfirmedBefore[0]);
     for (int drive = 0; drive < 2; ++drive) {
-        restoreSlot(mediaSlots.diskFolder[drive], mediaSlots.diskFileName[drive], c.texts[2 + 2 * drive],
-                    c.texts[3 + 2 * drive]);
+        // A machine without drives holds no disk (the hard reset has emptied them).
+        if (memory.diskType)
+            restoreSlot(mediaSlots.diskFolder[drive], mediaSlots.diskFileName[drive], c.texts[2 + 2 * drive],
+                        c.texts[3 + 2 * drive]);
+        // One file named for both drives goes in drive 0 only: each write-back would undo the other's.
+        if (drive == 1 && !mediaSlots.diskFileName[1].empty() &&
+            sameFile(slotPath(FileKind::disk1), slotPath(FileKind::disk0)) &&
+            !mediaSlots.diskFileName[0].empty()) {
+            showNotice(uiText(textRow::warningCaption),
+                       uiTextWith(textRow::fileInOtherDrive, slotPath(FileKind::disk1)));
+            mediaSlots.diskFileName[1].clear();
+        }
         DiskDrive& disk = diskDrives[drive];
         std::copy(c.diskImage[drive], c.diskImage[drive] + diskImageSize, disk.diskImage.begin());
         disk.diskWriteProtected = c.diskWriteProtected[drive] != 0;
+        mediaSlots.diskProtectionSet[drive].reset(); // the snapshot's protection is the drive's
         disk.diskInserted = !mediaSlots.diskFileName[drive].empty();
         disk.diskModified = disk.diskInserted && c.diskChanged[drive] != 0;
         disk.trackIndicator = 0;
+        guardRestoredSlot(drive == 0 ? FileKind::disk0 : FileKind::disk1, pathMountedBefore[1 + drive],
+                          unconfirmedBefore[1 + drive]);
     }
     keyboardSimulation.simulationFilePath = c.texts[6];
     updateStatusBar();
@@ -341,6 +372,10 @@ SnapshotResult restoreSnapshot(const std::string& path) {
     SnapshotContents contents;
     if (!parseSnapshot(bytes, contents)) return SnapshotResult::refused;
     if (!tapeMayGiveWay()) return SnapshotResult::cancelled;
+    // Changed disks reach their files first, on every machine type, so that none is lost to
+    // the restored images; one that cannot is saved elsewhere or dropped at the user's word.
+    for (int drive = 0; drive < 2; ++drive)
+        if (!releaseDisk(drive)) return SnapshotResult::cancelled;
     applySnapshot(contents);
     return SnapshotResult::restored;
 }
@@ -383,7 +418,7 @@ void restoreSnapshotFrom() {
     // The user asked for this file: one that cannot be read is refused aloud too.
     switch (restoreSnapshot(path)) {
     case SnapshotResult::restored: showNotice(uiText(textRow::snapshotLoaded), path); break;
-    case SnapshotResult::cancelled: break; // the user kept the tape
+    case SnapshotResult::cancelled: break; // the user kept the tape or a disk
     default: showNotice(uiText(textRow::snapshotError), uiTextWith(textRow::snapshotRefused, path)); break;
     }
 }

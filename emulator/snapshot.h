@@ -33,8 +33,8 @@ constexpr std::size_t snapshotFixedSize = 1525820; // everything before the tape
 constexpr std::size_t snapshotMaxSize = snapshotFixedSize + maxTapeSize;
 constexpr std::size_t snapshotTextSize = 260;
 
-// cancelled: the mounted tape holds recordings that could not be written back, and the user
-// chose to keep them rather than restore.
+// cancelled: the mounted tape or a drive holds changes that could not be written back, and
+// the user chose to keep them rather than restore.
 enum class SnapshotResult { restored, cannotOpen, refused, cancelled };
 
 // Writes the machine to `path` through a temporary file; false, leaving any older file of
@@ -42,10 +42,11 @@ enum class SnapshotResult { restored, cannotOpen, refused, cancelled };
 bool saveSnapshot(const std::string& path);
 // Checks the whole file first: a file that cannot be read, or that is refused (wrong size
 // for its tape length, a language or machine type out of range, a text without its zero),
-// changes nothing. Changed disks are written back first (on every type); a mounted tape with
-// changes too; when that fails the
-// user decides whether they are dropped (or the restore cancelled). Otherwise hard-resets to
-// the stored configuration and lays the stored state over it.
+// changes nothing. A mounted tape with changes is written back first, then changed disks (on
+// every type); when that fails the user decides whether they are dropped (a disk may also be
+// saved elsewhere) or the restore cancelled. Otherwise hard-resets to the stored
+// configuration and lays the stored state over it. A restored path that names a file other
+// than the one mounted is unconfirmed (emulator/media_slots.h).
 SnapshotResult restoreSnapshot(const std::string& path);
 
 // F11: pauses, saves to the next free quick name and says so (silent in full screen, where a

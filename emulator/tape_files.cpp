@@ -53,22 +53,28 @@ std::string tapeFilePath() {
     return mediaSlots.tapeFolder + mediaSlots.tapeFileName;
 }
 
-TapeFlush flushTape(bool reportFailure) {
-    if (!tapeDeck.tapeLoaded || !tapeDeck.tapeModified) return TapeFlush::nothingToWrite;
-    if (tapeDeck.writeBackNeedsConfirmation) {
-        // A snapshot brought this path: the file it names may hold something else.
-        if (!confirmWriteBack(tapeFilePath())) return TapeFlush::declined; // kept in memory, still changed
-        tapeDeck.writeBackNeedsConfirmation = false;
-    }
-    if (!writeTapeBytes(tapeFilePath(), tapeDeck.tapeImage.data(), // a .c10 trailer goes back after them
-                        static_cast<std::size_t>(tapeDeck.tapeLength))) {
-        if (reportFailure) postWarning(MachineWarning::tapeWriteError); // kept; tried again at the next flush
-        return TapeFlush::failed;
-    }
+namespace {
+
+bool writeTapeTo(const std::string& path) {
+    // A .c10 trailer goes back after the bytes.
+    return writeTapeBytes(path, tapeDeck.tapeImage.data(), static_cast<std::size_t>(tapeDeck.tapeLength));
+}
+
+void markWritten() {
     tapeDeck.tapeModified = false;
     tapeDeck.recordingUnwritten = false;
     tapeDeck.endBlockRecordedAt = 0;
-    return TapeFlush::written;
+}
+
+} // namespace
+
+WriteBack flushTape(bool reportFailure) {
+    if (!tapeDeck.tapeLoaded || !tapeDeck.tapeModified) return WriteBack::nothingToWrite;
+    const WriteBack result = writeBackSlot(FileKind::tape, writeTapeTo, markWritten);
+    if (result == WriteBack::written) markWritten();
+    if (result == WriteBack::failed && reportFailure)
+        postWarning(MachineWarning::tapeWriteError); // kept; tried again at the next flush
+    return result;
 }
 
 void writeBackFinishedRecording() {
@@ -119,14 +125,13 @@ void mountTapeFile(const std::string& chosen) {
         flushTape();
     if (tapeDeck.tapeModified) return; // the old tape could not be written back: kept
     splitChosenPath(FileKind::tape, chosen);
-    tapeDeck.writeBackNeedsConfirmation = false; // the user chose this file
+    mediaSlots.unconfirmed[slotIndex(FileKind::tape)] = false; // the user chose this file
     mountSlotFile(1);
 }
 
 namespace {
 
 void mountSlotFile(int choose) {
-    const bool confirmationPending = tapeDeck.writeBackNeedsConfirmation;
     const std::string path = tapeFilePath();
     std::error_code error;
     const bool exists = fs::exists(path, error);
@@ -148,8 +153,7 @@ void mountSlotFile(int choose) {
     tapeDeck.tapeLength = length;
     tapeDeck.tapeCapacity = static_cast<std::int32_t>(tapeDeck.tapeImage.size());
     tapeDeck.tapeModified = false;
-    // A path that a snapshot brought stays unconfirmed through hard resets.
-    tapeDeck.writeBackNeedsConfirmation = confirmationPending;
+    noteSlotFile(FileKind::tape);
     tapeDeck.tapeLoaded = true;
     tapeDeck.tapePosition = 0;
     forgetRecording();

@@ -4,11 +4,12 @@
 // unload nor replaced by a new mount, so no recorded byte is lost. A recording reaches its
 // file without waiting for an unload: once the machine has written the end-of-file block of
 // its tape format, or two seconds after the last byte it wrote.
+//
+// A write-back goes through the slot's guards (emulator/media_slots.h): the user's consent for
+// a path a snapshot brought, and a question when another program changed the file.
 #pragma once
+#include "emulator/media_slots.h"
 #include <string>
-
-// What a write-back did.
-enum class TapeFlush { nothingToWrite, written, declined, failed };
 
 // choose = 1: the user picks a file; a new name creates an empty tape, mounted writable.
 // Cancelling keeps the tape that was mounted. 0: the media slot's file is read again (hard
@@ -19,10 +20,10 @@ void mountTape(int choose);
 void mountTapeFile(const std::string& path);
 void unloadTape();
 // Writes the image back when it changed; the old file is replaced only by a complete copy.
-// While writeBackNeedsConfirmation is set the user is asked first; a No (declined) writes
-// nothing and keeps the image marked as changed, as does a failure, which is reported
-// (tapeWriteError) unless `reportFailure` is false.
-TapeFlush flushTape(bool reportFailure = true);
+// While the slot is unconfirmed the user is asked first; a No (declined) writes nothing and
+// keeps the image marked as changed, as does a failure, which is reported (tapeWriteError)
+// unless `reportFailure` is false.
+WriteBack flushTape(bool reportFailure = true);
 // The tape's file, folder and name of the media slot.
 std::string tapeFilePath();
 // Called after each emulation tick: writes a finished recording back once it is due.

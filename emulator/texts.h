@@ -4,7 +4,7 @@
 #pragma once
 #include <string>
 
-constexpr int textTableRows = 240;
+constexpr int textTableRows = 249;
 
 // Row `id` of the text table in the current language (settings.language); "?" for a row
 // without text or out of range.
@@ -88,6 +88,13 @@ constexpr int wavTooLarge = 238;
 constexpr int characterDropped = 225, editMenuTitle = 226, pasteItem = 227, copyScreenTextItem = 228,
               typingByCharacterItem = 229, typingByCharacterOption = 230, pasteTooLarge = 231,
               pasteBusy = 232;
+// The guards of the media files: the question before a restored disk image is written ("%s"
+// the path); a changed image not written where no later write-back comes; a file changed on
+// disk since it was read or written; a disk file already in the other drive; an image that
+// could not be saved under the chosen name; the buttons of those questions.
+constexpr int confirmRestoredDiskWriteBack = 239, imageUnwritten = 240, fileChangedOnDisk = 241,
+              fileInOtherDrive = 242, imageNotSaved = 243, saveAsButton = 244, discardButton = 245,
+              cancelButton = 246, overwriteButton = 247;
 } // namespace textRow
 
 // The version, the build date written YYYY.MM.DD; set by buildVersionString.

@@ -7,13 +7,17 @@
 // the tape length field is made to match the image.
 // A refused file must leave the machine as it was; a restored one must hold the stored
 // memory, registers and tape, and nothing outside the work folder may be written, even when
-// the stored paths name such a file and the user declines the write-back.
+// the stored paths name such a file and the user declines the write-back; nor any file that a
+// restored tape or disk slot names without the user's yes.
 #include "cpu/bus.h"
 #include "cpu/cpu6803.h"
 #include "devices/tape_deck.h"
+#include "emulator/disk_files.h"
 #include "emulator/keyboard_simulation.h"
 #include "emulator/media_slots.h"
+#include "emulator/power_on.h"
 #include "emulator/settings.h"
+#include "emulator/shut_down.h"
 #include "emulator/snapshot.h"
 #include "emulator/tape_files.h"
 #include "fuzz/fuzz_check.h"
@@ -147,10 +151,25 @@ void checkSnapshot(const std::uint8_t* data, std::size_t size, FuzzReport& repor
             report.expect(
                 std::equal(file.begin() + snapshotFixedSize, file.end(), tapeDeck.tapeImage.begin()),
                 "the restored tape differs from the file's");
-        // The stored state runs, records if it does, and is written back only when allowed.
+        // The stored state runs, records or writes sectors if it does, and is written back only
+        // when allowed: a file that a restored slot names and the user has not confirmed stays
+        // as it was through every write-back, whether a flush, a hard reset or the exit.
+        constexpr FileKind slots[slotCount] = {FileKind::tape, FileKind::disk0, FileKind::disk1};
+        std::array<FileStamp, slotCount> restored;
+        for (int slot = 0; slot < slotCount; ++slot)
+            restored[slot] = stampOf(slotPath(slots[slot]));
+        const std::array<bool, slotCount> unconfirmed = mediaSlots.unconfirmed;
         settings.stopOnInvalidOpcode = 0;
         runTicks(2);
         flushTape();
+        flushDisk(0);
+        flushDisk(1);
+        hardReset();
+        writeBackDisksAtExit();
+        for (int slot = 0; slot < slotCount; ++slot)
+            if (unconfirmed[slot] && restored[slot].known)
+                report.expect(stampOf(slotPath(slots[slot])) == restored[slot],
+                              "a file that the user did not confirm was written: " + slotPath(slots[slot]));
     }
     work.expectConfined(report, heldPaths());
 }

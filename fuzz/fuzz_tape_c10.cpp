@@ -81,7 +81,7 @@ void checkTapeC10(const std::uint8_t* data, std::size_t size, FuzzReport& report
     // Written back unchanged, the file is as it was.
     tapeDeck.tapeWriteProtected = false;
     tapeDeck.tapeModified = true;
-    report.expect(flushTape() == TapeFlush::written, "the tape was not written back");
+    report.expect(flushTape() == WriteBack::written, "the tape was not written back");
     report.expect(work.readFile(name) == file,
                   "the tape written back with its trailer differs from the file");
 
@@ -92,7 +92,7 @@ void checkTapeC10(const std::uint8_t* data, std::size_t size, FuzzReport& report
         cpu.a = byte;
         tapeWriteTrap();
     }
-    report.expect(flushTape() == TapeFlush::written, "the recording was not written back");
+    report.expect(flushTape() == WriteBack::written, "the recording was not written back");
     std::vector<std::uint8_t> expected(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(tapeBytes));
     expected.insert(expected.end(), std::begin(recorded), std::end(recorded));
     expected.insert(expected.end(), file.begin() + static_cast<std::ptrdiff_t>(tapeBytes), file.end());

@@ -45,7 +45,7 @@ void checkTapeFile(const std::uint8_t* data, std::size_t size, FuzzReport& repor
         cpu.a = byte;
         tapeWriteTrap();
     }
-    report.expect(flushTape() == TapeFlush::written, "the recording was not written back");
+    report.expect(flushTape() == WriteBack::written, "the recording was not written back");
     std::vector<std::uint8_t> expected(data, data + size);
     expected.insert(expected.end(), std::begin(recorded), std::end(recorded));
     report.expect(work.readFile("tape.k7") == expected, "the written tape is not the old bytes and the new");

@@ -45,7 +45,23 @@ std::optional<std::string> chooseFile(FileKind kind) {
 void showNotice(const std::string& caption, const std::string& text) {
     hostRecorder.notices.emplace_back(caption, text);
 }
-bool confirmWriteBack(const std::string& path) {
+std::optional<std::string> chooseSaveFile(FileKind kind) {
+    hostRecorder.saveDialogKinds.push_back(kind);
+    hostRecorder.chosenKinds.push_back(kind);
+    if (hostRecorder.nextChosenPath.empty()) return std::nullopt;
+    return hostRecorder.nextChosenPath;
+}
+ImageChoice askChangedFile(FileKind, const std::string& path) {
+    hostRecorder.changedFileQuestions.push_back(path);
+    return hostRecorder.changedFileAnswer;
+}
+ImageChoice askUnwrittenImage(FileKind, const std::string& path) {
+    const std::size_t turn = hostRecorder.unwrittenQuestions.size();
+    hostRecorder.unwrittenQuestions.push_back(path);
+    return turn < hostRecorder.unwrittenAnswers.size() ? hostRecorder.unwrittenAnswers[turn]
+                                                       : ImageChoice::cancel;
+}
+bool confirmWriteBack(FileKind, const std::string& path) {
     hostRecorder.confirmedPaths.push_back(path);
     return hostRecorder.confirmAnswer;
 }

@@ -33,6 +33,11 @@ struct HostRecorder {
     std::vector<std::string> discardQuestions;                // one path per confirmDiscardTapeChanges call
     std::vector<bool> saveElsewhereAnswers; // askSaveTapeElsewhere's answers in turn; then false
     std::vector<std::string> saveElsewhereQuestions;
+    std::vector<FileKind> saveDialogKinds;               // one per chooseSaveFile call (also in chosenKinds)
+    ImageChoice changedFileAnswer = ImageChoice::cancel; // what askChangedFile answers
+    std::vector<std::string> changedFileQuestions;       // one path per askChangedFile call
+    std::vector<ImageChoice> unwrittenAnswers;           // askUnwrittenImage's answers in turn; then cancel
+    std::vector<std::string> unwrittenQuestions;
 };
 extern HostRecorder hostRecorder;
 

@@ -128,7 +128,7 @@ TEST(C10Trailer, StaysOutOfTheTapeAndGoesBackUnchangedAtWriteBack) {
     seekTape(tapeDeck.tapeLength);
     cpu.a = 0x77;
     tapeWriteTrap();
-    ASSERT_EQ(flushTape(), TapeFlush::written);
+    ASSERT_EQ(flushTape(), WriteBack::written);
     Bytes longer = tape;
     longer.push_back(0x77);
     EXPECT_EQ(readBytes("game.c10"), concat(longer, cue));

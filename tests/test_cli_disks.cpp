@@ -159,3 +159,63 @@ TEST(CliDisks, TheMonitorsDiskCommandsDriveTheDisks) {
     run = runCli("--machine 3 --boot-seconds 0.3 --seconds 0.4 --screen --type 'R 0 0 0 1 6000\\r'");
     EXPECT_NE(run.out.find("PAS DE LECTEURS DE DISQUETTE"), std::string::npos) << run.out;
 }
+
+// A stranger's snapshot whose drive 0 names a file of the user's, changed: the run writes
+// nothing to it, says why, and ends with status 1.
+TEST(CliDisks, AStrangersSnapshotWritesNoDiskFile) {
+    TempFolder folder;
+    ASSERT_EQ(runCli("--machine 6 --seconds 0.1 --save-snapshot base.mrx").status, 0);
+    Bytes snapshot = fileBytes("base.mrx");
+    ASSERT_GE(snapshot.size(), 1525820u);
+    snapshot[786708] = 1; // drive 0 changed
+    auto putText = [&](std::size_t at, const std::string& text) {
+        std::fill_n(snapshot.begin() + static_cast<long>(at), 260, 0);
+        std::copy(text.begin(), text.end(), snapshot.begin() + static_cast<long>(at));
+    };
+    fs::create_directory("v");
+    putText(1524520, (fs::current_path() / "v").string() + "/");
+    putText(1524780, "notes.txt");
+    writeBytes("evil.mrx", snapshot);
+    const Bytes notes = {'m', 'y', ' ', 'n', 'o', 't', 'e', 's', '\n'};
+    writeBytes("v/notes.txt", notes);
+
+    const CliRun run = runCli("--machine 6 --restore-snapshot evil.mrx --seconds 1");
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_EQ(fileBytes("v/notes.txt"), notes);
+    EXPECT_NE(run.err.find("v/notes.txt came from a snapshot and is not written without the user's consent"),
+              std::string::npos)
+        << run.err;
+}
+
+// One image behind both drives, by its name or through a link: the second is refused.
+TEST(CliDisks, OneFileCannotBeInBothDrives) {
+    TempFolder folder;
+    writeBytes("same.fd", Bytes(737280, 0));
+    fs::create_hard_link("same.fd", "hard.fd");
+    fs::create_symlink(fs::current_path() / "same.fd", "soft.fd");
+    for (const char* second : {"same.fd", "hard.fd", "soft.fd"}) {
+        const CliRun run = runCli(std::string("--machine 7 --disk0 same.fd --disk1 ") + second +
+                                  " --type 'M 5000 AA BB\\nW 0 0 0 1 5000\\nW 1 0 0 2 5000\\n'");
+        EXPECT_EQ(run.status, 1) << second;
+        EXPECT_NE(run.err.find(std::string("cannot mount ") + second +
+                               " in disk drive 1: it is already in disk drive 0"),
+                  std::string::npos)
+            << second << run.err;
+        EXPECT_EQ(fileBytes("same.fd"), Bytes(737280, 0)) << second;
+    }
+}
+
+// A disk file that another writer changed after the mount (here the run's own trace, opened
+// on the same file) is not overwritten at the end: the run says so and ends with status 1.
+TEST(CliDisks, AFileChangedSinceTheMountIsNotOverwritten) {
+    TempFolder folder;
+    writeBytes("a.fd", Bytes(737280, 0));
+    const CliRun run =
+        runCli("--machine 7 --disk0 a.fd --trace a.fd --trace-limit 1 --type 'M 5000 AA BB\\nW 0 0 0 1 "
+               "5000\\n'");
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_NE(run.err.find("a.fd changed on disk since it was read or written"), std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("disk drive 0 was not written back"), std::string::npos) << run.err;
+    EXPECT_LT(fileBytes("a.fd").size(), 1000u); // the other writer's line, not the image
+}

@@ -19,6 +19,7 @@
 #include "emulator/power_on.h"
 #include "emulator/program_folder.h"
 #include "emulator/settings.h"
+#include "emulator/settings_rules.h"
 #include "emulator/shut_down.h"
 #include "emulator/snapshot.h"
 #include "emulator/status_texts.h"
@@ -253,7 +254,7 @@ TEST_F(DiskFilesTest, AFailedWriteBackKeepsTheImageForTheNextFlush) {
     EXPECT_EQ(readBytes("sub/work.fd")[sectorAt], 0x42);
 }
 
-TEST_F(DiskFilesTest, TheHardResetReadsTheSlotsAgainOnTheDiskTypesOnly) {
+TEST_F(DiskFilesTest, TheHardResetReadsTheSlotsAgainOnTheDiskTypes) {
     writeBytes("a.fd", pattern(diskImageSize, 1));
     diskDrives[0].diskWriteProtected = false;
     choose(0, "a.fd");
@@ -264,9 +265,6 @@ TEST_F(DiskFilesTest, TheHardResetReadsTheSlotsAgainOnTheDiskTypesOnly) {
     EXPECT_FALSE(diskDrives[0].diskModified);
 
     writeBytes("a.fd", pattern(diskImageSize, 2)); // changed behind the emulator's back
-    settings.machineType = 2;
-    hardReset();
-    EXPECT_EQ(imageOf(0)[sectorAt], 0x42); // not re-read without drives
     settings.machineType = 7;
     hardReset();
     EXPECT_EQ(imageOf(0), pattern(diskImageSize, 2));
@@ -281,21 +279,58 @@ TEST_F(DiskFilesTest, TheHardResetReadsTheSlotsAgainOnTheDiskTypesOnly) {
     EXPECT_TRUE(warnings().empty());
 }
 
-TEST_F(DiskFilesTest, ATypeWithoutDrivesKeepsTheDisksAndTheExitWritesThemBack) {
-    for (int drive = 0; drive < 2; ++drive) {
-        diskDrives[drive].diskWriteProtected = false;
-        choose(drive, drive == 0 ? "a.fd" : "b.fd");
-        writeSector(drive, static_cast<std::uint8_t>(0x40 + drive));
+// A machine without drives holds no disk: a change to one, or a hard reset on one, writes the
+// changed images back and unloads both drives.
+TEST_F(DiskFilesTest, ATypeWithoutDrivesGetsTheDisksWrittenBackAndUnloaded) {
+    for (const bool throughTheSettings : {false, true}) {
+        resetMachine(6);
+        hostRecorder = HostRecorder{};
+        for (int drive = 0; drive < 2; ++drive) {
+            writeBytes(drive == 0 ? "a.fd" : "b.fd", Bytes(diskImageSize, 0));
+            diskDrives[drive].diskWriteProtected = false;
+            choose(drive, drive == 0 ? "a.fd" : "b.fd");
+            writeSector(drive, static_cast<std::uint8_t>(0x40 + drive));
+        }
+        if (throughTheSettings) {
+            EXPECT_TRUE(applyMachineType(3, [] { return true; }));
+        } else {
+            settings.machineType = 3;
+            hardReset();
+        }
+        EXPECT_FALSE(memory.diskType);
+        for (int drive = 0; drive < 2; ++drive) {
+            EXPECT_FALSE(diskDrives[drive].diskInserted) << drive;
+            EXPECT_TRUE(mediaSlots.diskFileName[drive].empty()) << drive;
+        }
+        EXPECT_EQ(readBytes("a.fd")[sectorAt], 0x40);
+        EXPECT_EQ(readBytes("b.fd")[sectorAt], 0x41);
+        EXPECT_EQ(statusBarTexts()[3], "");
+        EXPECT_EQ(statusBarTexts()[4], "");
     }
-    settings.machineType = 3;
-    hardReset();
-    EXPECT_FALSE(memory.diskType);
-    EXPECT_TRUE(diskDrives[0].diskInserted && diskDrives[1].diskInserted);
-    EXPECT_EQ(mediaSlots.diskFileName[0], "a.fd");
-    EXPECT_EQ(readBytes("a.fd").size(), 0u); // not yet written
-    writeBackDisksAtExit();
-    EXPECT_EQ(readBytes("a.fd")[sectorAt], 0x40);
-    EXPECT_EQ(readBytes("b.fd")[sectorAt], 0x41);
+}
+
+// Where the write-back fails, the change of machine offers the choices: cancelled, the
+// machine stays as it was with its disk; dropped, the change goes on without the disk.
+TEST_F(DiskFilesTest, AChangeOfMachineThatCannotWriteADiskBackAsksFirst) {
+    fs::create_directory("sub");
+    diskDrives[0].diskWriteProtected = false;
+    choose(0, "sub/work.fd");
+    writeSector(0, 0x42);
+    fs::rename("sub", "away"); // the folder is gone
+    hostRecorder.unwrittenAnswers = {ImageChoice::cancel};
+    EXPECT_FALSE(applyMachineType(3, [] { return true; }));
+    EXPECT_EQ(settings.machineType, 6);
+    EXPECT_TRUE(diskDrives[0].diskInserted);
+    EXPECT_TRUE(diskDrives[0].diskModified);
+    EXPECT_EQ(hostRecorder.unwrittenQuestions, (std::vector<std::string>{pathOf("sub/work.fd")}));
+
+    hostRecorder.unwrittenQuestions.clear();
+    hostRecorder.unwrittenAnswers = {ImageChoice::drop};
+    EXPECT_TRUE(applyMachineType(3, [] { return true; }));
+    EXPECT_EQ(settings.machineType, 3);
+    EXPECT_FALSE(diskDrives[0].diskInserted);
+    EXPECT_EQ(hostRecorder.unwrittenQuestions.size(), 1u);
+    EXPECT_TRUE(warnings().empty()); // no "written again later": nothing will be
 }
 
 TEST_F(DiskFilesTest, TheStatusBarShowsProtectionAndTheHoppingMark) {
@@ -367,11 +402,22 @@ TEST_F(DiskFilesTest, SnapshotsCarryTheDrivesWithTheirRealProtection) {
     EXPECT_TRUE(diskDrives[0].diskModified);
     EXPECT_EQ(imageOf(0)[sectorAt], 0x42);
     EXPECT_EQ(mediaSlots.diskFileName[0], "a.fd");
-    // Restored as changed: the next flush writes it to the restored name.
+    // Restored as changed, to a file that is not in the drive now: the next flush asks first,
+    // naming the file, and a No writes nothing and keeps the image.
+    hostRecorder.confirmAnswer = false;
+    EXPECT_FALSE(flushDisk(0));
+    EXPECT_EQ(hostRecorder.confirmedPaths, (std::vector<std::string>{pathOf("a.fd")}));
+    EXPECT_EQ(readBytes("a.fd"), pattern(diskImageSize, 9));
+    EXPECT_TRUE(diskDrives[0].diskModified);
+    // A Yes writes it to the restored name, and holds for the later write-backs.
+    hostRecorder.confirmAnswer = true;
     ASSERT_TRUE(flushDisk(0));
     Bytes expected = pattern(diskImageSize, 1);
     std::fill_n(expected.begin() + sectorAt, 512, 0x42);
     EXPECT_EQ(readBytes("a.fd"), expected);
+    writeSector(0, 0x43);
+    ASSERT_TRUE(flushDisk(0));
+    EXPECT_EQ(hostRecorder.confirmedPaths.size(), 2u);
 }
 
 } // namespace

@@ -73,8 +73,10 @@ TEST(GivenFile, ADiskGoesIntoDriveZero) {
     TempFolder folder;
     resetMachine(6);
     writeBytes("dos.fd", std::vector<std::uint8_t>(diskImageSize, 0xE5));
+    mediaSlots.unconfirmed[1] = true; // left by a stranger's snapshot
     std::string problem;
     ASSERT_TRUE(openGivenFile("dos.fd", problem)) << problem;
+    EXPECT_FALSE(mediaSlots.unconfirmed[1]); // the user named this file
     EXPECT_TRUE(diskDrives[0].diskInserted);
     EXPECT_EQ(diskDrives[0].diskImage[1000], 0xE5);
     EXPECT_EQ(mediaSlots.diskFileName[0], "dos.fd");

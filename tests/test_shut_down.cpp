@@ -88,7 +88,7 @@ TEST(ShutDown, ADeclinedWriteBackIsNotAskedAboutAgain) {
     recordOnALostTape();
     fs::remove("t");
     fs::create_directory("t");
-    tapeDeck.writeBackNeedsConfirmation = true; // a path restored from a snapshot
+    mediaSlots.unconfirmed[0] = true; // a path restored from a snapshot
     hostRecorder.confirmAnswer = false;
     writeBackTapeAtExit();
     EXPECT_EQ(hostRecorder.confirmedPaths.size(), 1u);

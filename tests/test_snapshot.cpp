@@ -91,7 +91,7 @@ MachineState captureMachine() {
                         settings.zoomWidthPercent, settings.zoomHeightPercent};
     s.palette = renderer.palette;
     s.deck = {tapeDeck.tapeDeviceSelected, tapeDeck.tapeLoaded,   tapeDeck.tapeLength,
-              tapeDeck.tapePosition,       tapeDeck.tapeModified, tapeDeck.writeBackNeedsConfirmation};
+              tapeDeck.tapePosition,       tapeDeck.tapeModified, mediaSlots.unconfirmed[0]};
     const auto valid = static_cast<std::size_t>(std::clamp<std::int32_t>(
         tapeDeck.tapeLength, 0, static_cast<std::int32_t>(tapeDeck.tapeImage.size())));
     s.tapeBytes.assign(tapeDeck.tapeImage.begin(),
@@ -289,6 +289,7 @@ TEST_F(SnapshotFile, AFailedSaveKeepsTheOlderFile) {
 }
 
 TEST_F(SnapshotRestore, RoundTripBringsBackTheMachine) {
+    resetAll(6); // a machine with drives, which hold the disks
     makeDistinctive();
     const MachineState saved = captureMachine();
     ASSERT_TRUE(saveSnapshot("round.mrx"));
@@ -402,6 +403,7 @@ TEST_F(SnapshotRestore, StoredValuesAreBroughtIntoRange) {
 }
 
 TEST_F(SnapshotRestore, MissingFoldersGiveEmptySlots) {
+    resetAll(6); // a machine with drives, which hold the disks
     fs::create_directory("gone");
     writeBytes("gone/t.k7", {1, 2, 3});
     tapeDeck.tapeWriteProtected = 0;
@@ -629,7 +631,7 @@ TEST_F(SnapshotTape, RestoredTapeAsksBeforeOverwritingAnotherFile) {
     ASSERT_EQ(restoreSnapshot("s.mrx"), SnapshotResult::restored);
     EXPECT_EQ(mediaSlots.tapeFileName, "a.k7");
     EXPECT_TRUE(tapeDeck.tapeModified);
-    EXPECT_TRUE(tapeDeck.writeBackNeedsConfirmation);
+    EXPECT_TRUE(mediaSlots.unconfirmed[0]);
     EXPECT_EQ(readBytes("b.k7"), (std::vector<std::uint8_t>{4})); // the hard reset had nothing to write
     EXPECT_TRUE(hostRecorder.confirmedPaths.empty());
 
@@ -649,7 +651,7 @@ TEST_F(SnapshotTape, RestoredTapeAsksBeforeOverwritingAnotherFile) {
     ASSERT_EQ(restoreSnapshot("s.mrx"), SnapshotResult::restored);
     EXPECT_EQ(hostRecorder.confirmedPaths.size(), 2u);
     EXPECT_EQ(hostRecorder.discardQuestions, std::vector<std::string>{emulator.programFolder + "a.k7"});
-    EXPECT_TRUE(tapeDeck.writeBackNeedsConfirmation);
+    EXPECT_TRUE(mediaSlots.unconfirmed[0]);
     EXPECT_EQ(readBytes("a.k7"), (std::vector<std::uint8_t>{7, 7}));
 
     hostRecorder.confirmAnswer = true;
@@ -657,7 +659,7 @@ TEST_F(SnapshotTape, RestoredTapeAsksBeforeOverwritingAnotherFile) {
     EXPECT_EQ(hostRecorder.confirmedPaths.size(), 3u);
     EXPECT_EQ(readBytes("a.k7"), (std::vector<std::uint8_t>{9, 2, 3}));
     EXPECT_FALSE(tapeDeck.tapeModified);
-    EXPECT_FALSE(tapeDeck.writeBackNeedsConfirmation);
+    EXPECT_FALSE(mediaSlots.unconfirmed[0]);
 
     writeByTrap(8); // once agreed, later write-backs go ahead
     flushTape();
@@ -672,13 +674,13 @@ TEST_F(SnapshotTape, NoTapeMountedBeforeAlsoAsks) {
     unloadTape();
     ASSERT_EQ(restoreSnapshot("s.mrx"), SnapshotResult::restored);
     ASSERT_TRUE(tapeDeck.tapeLoaded);
-    EXPECT_TRUE(tapeDeck.writeBackNeedsConfirmation);
+    EXPECT_TRUE(mediaSlots.unconfirmed[0]);
     EXPECT_EQ(tapeDeck.tapeLength, 10);
     // A hard reset reads the tape from its file again: that image needs no consent.
     hostRecorder.confirmAnswer = true;
     hardReset();
     EXPECT_EQ(hostRecorder.confirmedPaths.size(), 1u);
-    EXPECT_FALSE(tapeDeck.writeBackNeedsConfirmation);
+    EXPECT_FALSE(mediaSlots.unconfirmed[0]);
 }
 
 TEST_F(SnapshotTape, ARestoreNeverDropsRecordingsThatCouldNotBeWritten) {
@@ -746,7 +748,7 @@ TEST_F(SnapshotTape, AStrangersSnapshotCannotMakeQuodlinOverwriteAFile) {
     tapeDeck.tapeModified = false;
     hardReset();
     ASSERT_TRUE(tapeDeck.tapeLoaded);
-    EXPECT_TRUE(tapeDeck.writeBackNeedsConfirmation);
+    EXPECT_TRUE(mediaSlots.unconfirmed[0]);
     writeByTrap(6);
     flushTape();
     EXPECT_EQ(readBytes("precious.k7"), (std::vector<std::uint8_t>{1, 2, 3}));
@@ -764,7 +766,7 @@ TEST_F(SnapshotTape, AStrangersSnapshotCannotMakeQuodlinOverwriteAFile) {
     hostRecorder.confirmAnswer = true;
     flushTape();
     EXPECT_EQ(readBytes("precious.k7")[0], 6);
-    EXPECT_FALSE(tapeDeck.writeBackNeedsConfirmation);
+    EXPECT_FALSE(mediaSlots.unconfirmed[0]);
 }
 
 TEST_F(SnapshotTape, ASlotWithoutAnImageIsNotMountedWritableUnasked) {
@@ -782,7 +784,7 @@ TEST_F(SnapshotTape, ASlotWithoutAnImageIsNotMountedWritableUnasked) {
     hostRecorder.confirmAnswer = false;
     ASSERT_EQ(restoreSnapshot("stranger.mrx"), SnapshotResult::restored);
     EXPECT_FALSE(tapeDeck.tapeLoaded);
-    EXPECT_TRUE(tapeDeck.writeBackNeedsConfirmation);
+    EXPECT_TRUE(mediaSlots.unconfirmed[0]);
     hardReset(); // mounts the slot's file
     ASSERT_TRUE(tapeDeck.tapeLoaded);
     writeByTrap(5);
@@ -795,7 +797,7 @@ TEST_F(SnapshotTape, ASlotWithoutAnImageIsNotMountedWritableUnasked) {
     tapeDeck.tapeWriteProtected = 0;
     hostRecorder.nextChosenPath = emulator.programFolder + "precious.k7";
     mountTape(1);
-    EXPECT_FALSE(tapeDeck.writeBackNeedsConfirmation);
+    EXPECT_FALSE(mediaSlots.unconfirmed[0]);
 }
 
 TEST_F(SnapshotFuzz, MutatedFilesRestoreOrChangeNothing) {

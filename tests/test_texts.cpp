@@ -363,6 +363,8 @@ TEST(AllTexts, HoldOnlyThePlaceholdersTheirUsersFillIn) {
             if (row == textRow::binaryFileTooLarge || row == textRow::fileNotRegular ||
                 row == textRow::wavTooLarge)
                 expected = {"%s"};
+            if (row >= textRow::confirmRestoredDiskWriteBack && row <= textRow::imageNotSaved)
+                expected = {"%s"};
             for (int tapeRow : {textRow::c10TrailerDamaged, textRow::wavNoSignal, textRow::wavUnreadable,
                                 textRow::wavImportedBytes, textRow::wavBadBlocks, textRow::wavTruncated,
                                 textRow::wavWriteFailed, textRow::wavNoTape})

@@ -61,7 +61,7 @@ TEST(WriteBackRoom, EveryWriteBackWithoutRoomInPlaceKeepsTheOldFileWhole) {
              tapeDeck.tapeLength = 3000;
              tapeDeck.tapeModified = true;
          },
-         [] { return flushTape(false) == TapeFlush::written; }},
+         [] { return flushTape(false) == WriteBack::written; }},
         {"disk", "d.fd", 6, 4096, 100000,
          [] {
              splitChosenPath(FileKind::disk0, lockedPath("d.fd"));

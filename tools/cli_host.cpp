@@ -56,9 +56,28 @@ std::optional<std::string> chooseFile(FileKind) {
 void showNotice(const std::string& caption, const std::string& text) {
     std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
 }
+std::optional<std::string> chooseSaveFile(FileKind) {
+    return std::nullopt;
+}
 // The runner never writes a restored image to a file it was not given.
-bool confirmWriteBack(const std::string&) {
+bool confirmWriteBack(FileKind, const std::string& path) {
+    std::fprintf(stderr,
+                 "quodlin-cli: %s came from a snapshot and is not written without the user's consent; its "
+                 "changes are not saved\n",
+                 path.c_str());
     return false;
+}
+// Nor overwrites a file that another program changed since it was read or written.
+ImageChoice askChangedFile(FileKind, const std::string& path) {
+    std::fprintf(stderr,
+                 "quodlin-cli: %s changed on disk since it was read or written (another program?); not "
+                 "overwritten, its changes are not saved\n",
+                 path.c_str());
+    return ImageChoice::cancel;
+}
+// An image that could not be written is reported by the run's end.
+ImageChoice askUnwrittenImage(FileKind, const std::string&) {
+    return ImageChoice::cancel;
 }
 // Nor does it drop recorded bytes to restore a snapshot, nor ask for another file at the end.
 bool confirmDiscardTapeChanges(const std::string&) {

@@ -273,8 +273,11 @@ int main(int argc, char** argv) {
         diskDrives[drive].diskWriteProtected = options.diskReadOnly[drive];
         mountDisk(drive, 0); // as the hard reset mounts the slot's disk
         if (!diskDrives[drive].diskInserted) {
-            std::fprintf(stderr, "quodlin-cli: cannot mount %s in disk drive %d: it cannot be read\n",
-                         options.disks[drive].c_str(), drive);
+            const bool inOther =
+                drive == 1 && diskDrives[0].diskInserted && sameFile(disk.string(), diskFilePath(0));
+            std::fprintf(stderr, "quodlin-cli: cannot mount %s in disk drive %d: %s\n",
+                         options.disks[drive].c_str(), drive,
+                         inOther ? "it is already in disk drive 0" : "it cannot be read");
             return 1;
         }
     }
@@ -288,7 +291,8 @@ int main(int argc, char** argv) {
         }
         if (result == SnapshotResult::cancelled) {
             std::fprintf(stderr,
-                         "quodlin-cli: the tape's recordings could not be written back; %s not restored\n",
+                         "quodlin-cli: the changes of the tape or a disk could not be written back; %s not "
+                         "restored\n",
                          options.restoreSnapshot.c_str());
             return 1;
         }
@@ -338,13 +342,13 @@ int main(int argc, char** argv) {
     }
     for (int drive = 0; drive < 2; ++drive)
         if (!flushDisk(drive)) {
-            std::fprintf(stderr, "quodlin-cli: disk drive %d could not be written back to %s\n", drive,
+            std::fprintf(stderr, "quodlin-cli: disk drive %d was not written back to %s\n", drive,
                          diskFilePath(drive).c_str());
             status = 1;
         }
     flushTape();
     if (tapeDeck.tapeModified) {
-        std::fprintf(stderr, "quodlin-cli: the tape could not be written back to %s\n", options.tape.c_str());
+        std::fprintf(stderr, "quodlin-cli: the tape was not written back to %s\n", tapeFilePath().c_str());
         status = 1;
     }
     closePrinterFile();
