@@ -41,9 +41,9 @@ void postWarning(MachineWarning warning) {
     post([row] { showWarning(row); });
 }
 
-void pauseChanged(int paused) {
+void pauseChanged(bool paused) {
     if (!mainWindow) return;
-    if (QAction* item = mainWindow->action(pauseCommand)) item->setChecked(paused != 0);
+    if (QAction* item = mainWindow->action(pauseCommand)) item->setChecked(paused);
 }
 
 void reportRomProblem(const RomReport& report) {

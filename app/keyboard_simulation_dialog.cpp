@@ -171,7 +171,7 @@ void KeyboardSimulationDialog::simulateFile() {
 
 void KeyboardSimulationDialog::simulateClipboard() {
     loadSimulationClipboard();
-    keyboardSimulation.simulationState = 1;
+    keyboardSimulation.simulationState = SimulationState::waitingForTick;
 }
 
 void KeyboardSimulationDialog::finish() {

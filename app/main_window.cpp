@@ -342,7 +342,7 @@ void MainWindow::timerStep() {
 
 void MainWindow::command(int id) {
     switch (id) {
-    case loadTapeCommand: mountTape(1); break;
+    case loadTapeCommand: mountTape(TapeMount::chooseFile); break;
     case unloadTapeCommand: unloadTape(); break;
     case loadDisk0Command: mountDisk(0, 1); break;
     case unloadDisk0Command: unloadDisk(0); break;
@@ -367,7 +367,7 @@ void MainWindow::command(int id) {
         updateTypingWay();
         break;
     case pauseCommand:
-        setPaused(runControl.paused ? 0 : 1);
+        setPaused(!runControl.paused);
         // Choosing the item ticked it already; it shows the state that came of it.
         action(pauseCommand)->setChecked(runControl.paused != 0);
         updateTitle();
@@ -403,7 +403,7 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
     // Lock is off, yet stay joystick keys.
     const ScanCode scan = scanCodeOfEvent(event);
     switch (windowKeyOfEvent(event, scan)) {
-    case WindowKey::pause: setPaused(runControl.paused ? 0 : 1); return;
+    case WindowKey::pause: setPaused(!runControl.paused); return;
     case WindowKey::programReset:
         clearCharacterTyping();
         programReset();
@@ -418,11 +418,11 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
     case WindowKey::typingWay: command(typingWayCommand); return;
     case WindowKey::none: break;
     }
-    setPaused(0);
+    setPaused(false);
     if (settings.typingByCharacter)
         typeByCharacter(event, scan.code ? keyWordOf(scan) : 0);
     else if (scan.code)
-        keyEvent(keyWordOf(scan), 0);
+        keyEvent(keyWordOf(scan), KeyAction::press);
 }
 
 void MainWindow::openMenuBar() {
@@ -437,7 +437,7 @@ void MainWindow::keyReleaseEvent(QKeyEvent* event) {
     if (settings.typingByCharacter)
         releaseKeyByCharacter(keyWordOf(scan));
     else
-        keyEvent(keyWordOf(scan), 128);
+        keyEvent(keyWordOf(scan), KeyAction::release);
 }
 
 void MainWindow::changeEvent(QEvent* event) {

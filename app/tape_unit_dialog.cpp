@@ -155,7 +155,7 @@ void TapeUnitDialog::command(int id) {
     case endButton: seekTape(tapeDeck.tapeLength); break;
     case rewindButton: seekTape(tapeDeck.tapePosition - 512); break;
     case forwardButton: seekTape(tapeDeck.tapePosition + 512); break;
-    case loadButton: mountTape(1); break;
+    case loadButton: mountTape(TapeMount::chooseFile); break;
     case unloadButton: unloadTape(); break;
     case recordBox: tapeDeck.tapeWriteProtected = !record->isChecked(); break;
     default: return;

@@ -72,7 +72,7 @@ void tick() {
 // Types `text` into the monitor and runs until it has all been read.
 void type(const std::string& text) {
     startSimulationText(std::vector<std::uint8_t>(text.begin(), text.end()));
-    for (int ticks = 0; keyboardSimulation.simulationState != 0; ++ticks) {
+    for (int ticks = 0; keyboardSimulation.simulationState != SimulationState::idle; ++ticks) {
         if (ticks > 2000) {
             fail("the monitor stopped reading the keyboard");
             return;
@@ -193,7 +193,7 @@ int main(int argc, char** argv) {
                    .readSettings = false,
                    .keepRomImages = true});
     hostRecorder.nextChosenPath = (folder / "soak.k7").string();
-    mountTape(1); // a new, writable tape
+    mountTape(TapeMount::chooseFile); // a new, writable tape
     for (int drive = 0; drive < 2; ++drive) {
         hostRecorder.nextChosenPath = (folder / ("soak" + std::to_string(drive) + ".fd")).string();
         mountDisk(drive, 1); // a new, writable disk
@@ -214,9 +214,9 @@ int main(int argc, char** argv) {
         for (int step = 0; step < 50; ++step) {
             if (random() % 4 == 0) {
                 const int key = digitKeys[random() % std::size(digitKeys)];
-                keyEvent(key, 0);
+                keyEvent(key, KeyAction::press);
                 tick();
-                keyEvent(key, 1);
+                keyEvent(key, KeyAction::release);
                 ++counts.keys;
             }
             if (random() % 3 == 0) {

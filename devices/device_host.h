@@ -21,5 +21,5 @@ enum class MachineWarning {
 void postWarning(MachineWarning warning);
 // Refreshes the status bar texts; called after every frame and after a hard reset.
 void updateStatusBar();
-// Pauses (1) or resumes (0) the processor, unless the debugger window is open.
-void setPaused(int on);
+// Pauses or resumes the processor, unless the debugger window is open.
+void setPaused(bool on);

@@ -118,7 +118,7 @@ void diskCommandTrap() {
 }
 
 void diskCopyTrap() {
-    setPaused(1);
+    setPaused(true);
     const int source = readByte(copySourceAddress);
     const int destination = readByte(copyDestinationAddress);
     // Drive numbers other than 0 and 1 name no drive: as a drive without a disk.
@@ -131,7 +131,7 @@ void diskCopyTrap() {
     if (error != 0) {
         cpu.b = error;
         cpu.pc = diskErrorExit;
-        setPaused(0);
+        setPaused(false);
         return;
     }
     if (source != destination) diskDrives[destination].diskImage = diskDrives[source].diskImage;
@@ -151,7 +151,7 @@ bool diskCopyStep() {
     }
     if (++diskCopy.stepsShown >= trackSideCount) {
         diskCopy.showing = false;
-        setPaused(0);
+        setPaused(false);
     }
     return true;
 }

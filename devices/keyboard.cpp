@@ -67,11 +67,11 @@ int pcKeyIndexOf(int keyWord) {
     return keyWord & 0x7F;
 }
 
-int keyEvent(int keyWord, int releaseFlag) {
+int keyEvent(int keyWord, KeyAction action) {
     const int code = keyboard.keyMap[pcKeyIndexOf(keyWord)];
     const auto mask = static_cast<std::uint8_t>(1 << (code & 7));
     const int row = (code >> 3) & 15;
-    if (releaseFlag != 0)
+    if (action == KeyAction::release)
         keyboard.keyMatrix[row] |= mask;
     else
         keyboard.keyMatrix[row] &= static_cast<std::uint8_t>(~mask);

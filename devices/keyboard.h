@@ -22,6 +22,7 @@ extern const std::array<std::uint8_t, 256> defaultKeyMap;
 
 // The key map index of a key word (bits 0-7 scan code, bit 8 extended), right Shift as left.
 int pcKeyIndexOf(int keyWord);
-// One key message: keyWord bits 0-7 scan code, bit 8 extended; releaseFlag 0 = press.
-// Returns the matrix row changed.
-int keyEvent(int keyWord, int releaseFlag);
+// A key going down or coming up.
+enum class KeyAction { press, release };
+// One key message: keyWord bits 0-7 scan code, bit 8 extended. Returns the matrix row changed.
+int keyEvent(int keyWord, KeyAction action);

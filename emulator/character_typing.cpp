@@ -96,7 +96,7 @@ std::u32string pressKeyByCharacter(const PcKeyPress& press) {
     const int mapped = press.keyWord ? keyboard.keyMap[pcKeyIndexOf(press.keyWord)] : notEmulated;
     std::u32string dropped;
     if (isJoystickCode(mapped)) {
-        keyEvent(press.keyWord, 0); // the matrix's stick rows, which no keyboard scan reads
+        keyEvent(press.keyWord, KeyAction::press); // the matrix's stick rows, which no keyboard scan reads
         return dropped;
     }
     if (press.backspace && !press.shift) {
@@ -131,7 +131,7 @@ std::u32string pressKeyByCharacter(const PcKeyPress& press) {
 void releaseKeyByCharacter(int keyWord) {
     if (keyWord == 0) return;
     if (isJoystickCode(keyboard.keyMap[pcKeyIndexOf(keyWord)])) {
-        keyEvent(keyWord, 128);
+        keyEvent(keyWord, KeyAction::release);
         return;
     }
     if (!waitsFor(keyWord)) return;

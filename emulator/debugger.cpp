@@ -53,8 +53,8 @@ bool atStopAddress() {
 
 void openDebugger() {
     debugger.savedPause = runControl.paused;
-    setPaused(1);
-    runControl.debuggerOpen = 1; // only now, so that the pause above takes effect
+    setPaused(true);
+    runControl.debuggerOpen = true; // only now, so that the pause above takes effect
     debugger.runMode = BreakpointMode::NextStep;
     debugger.running = false;
     debugger.open = true;
@@ -64,7 +64,7 @@ void closeDebugger() {
     if (!debugger.open) return;
     debugger.open = false;
     debugger.running = false;
-    runControl.debuggerOpen = 0; // first, so that the pause found at opening is taken again
+    runControl.debuggerOpen = false; // first, so that the pause found at opening is taken again
     setPaused(debugger.savedPause);
 }
 

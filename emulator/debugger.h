@@ -18,7 +18,7 @@ struct Debugger {
     BreakpointMode runMode;
     int stopAddress;     // where a run stops, compared with PC on its low 16 bits
     int stepOverAddress; // the instruction after PC's when PC's text holds "SR", else -1
-    int savedPause;      // the pause state found at opening, given back at closing
+    bool savedPause;     // the pause state found at opening, given back at closing
     bool open;           // between openDebugger and closeDebugger
     bool running;        // the run timer is on
 };

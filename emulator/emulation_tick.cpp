@@ -18,7 +18,7 @@ int cyclesPerSample() {
 
 void emulationTick() {
     advanceCharacterTyping();
-    if (keyboardSimulation.simulationState == 1) feedSimulation();
+    if (keyboardSimulation.simulationState == SimulationState::waitingForTick) feedSimulation();
     if (machineRunsNormally()) timerTick();
     writeBackFinishedRecording();
     paceDiskCopy();

@@ -18,7 +18,7 @@ std::uint16_t keyboardExitAddress() {
 }
 
 PasteProblem pasteProblem(std::size_t characters) {
-    if (keyboardSimulation.simulationState != 0) return PasteProblem::busy;
+    if (keyboardSimulation.simulationState != SimulationState::idle) return PasteProblem::busy;
     if (characters > maxSimulationFileSize) return PasteProblem::tooLarge;
     return PasteProblem::none;
 }
@@ -35,7 +35,7 @@ void stopWaiting() {
 
 void stopSimulation(bool forgetText) {
     stopWaiting();
-    keyboardSimulation.simulationState = 0;
+    keyboardSimulation.simulationState = SimulationState::idle;
     if (forgetText) keyboardSimulation.simulationText.clear();
 }
 
@@ -56,7 +56,7 @@ void startSimulationText(const std::vector<std::uint8_t>& bytes) {
     }
     sim.simulationText.push_back(0);
     sim.simulationReadPos = 0;
-    sim.simulationState = 1;
+    sim.simulationState = SimulationState::waitingForTick;
 }
 
 TextFileProblem readSimulationFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
@@ -115,21 +115,21 @@ void stopAtKeyboardRoutine(bool on) {
 
 bool machineRunsNormally() {
     const KeyboardSimulation& sim = keyboardSimulation;
-    return sim.simulationState == 0 || sim.waitingForKeyboardRoutine;
+    return sim.simulationState == SimulationState::idle || sim.waitingForKeyboardRoutine;
 }
 
 void feedSimulation() {
     KeyboardSimulation& sim = keyboardSimulation;
     if (sim.simulationText.empty()) {
         stopWaiting();
-        sim.simulationState = 0;
+        sim.simulationState = SimulationState::idle;
         return;
     }
     if (sim.waitingForKeyboardRoutine) {
         if (!romTraps.keyboardRoutineReached) return; // the tick runs the machine as usual
         stopWaiting();
     }
-    sim.simulationState = 2;
+    sim.simulationState = SimulationState::feeding;
     stopAtKeyboardRoutine(true);
     for (int count = 0; count < sim.charsPerTick;) {
         std::size_t pos = sim.simulationReadPos;
@@ -139,7 +139,7 @@ void feedSimulation() {
         if (ch == 0) {
             stopAtKeyboardRoutine(false);
             sim.simulationText.clear();
-            sim.simulationState = 0;
+            sim.simulationState = SimulationState::idle;
             return;
         }
         if (!runToKeyboardRoutine()) {
@@ -160,5 +160,5 @@ void feedSimulation() {
     else
         stopAtKeyboardRoutine(false);
     renderFullFrame();
-    sim.simulationState = 1;
+    sim.simulationState = SimulationState::waitingForTick;
 }

@@ -14,8 +14,12 @@
 #include <string>
 #include <vector>
 
+// Where a typed text stands: none, its next characters waiting for the next tick, or being
+// fed now (inside feedSimulation).
+enum class SimulationState { idle, waitingForTick, feeding };
+
 struct KeyboardSimulation {
-    int simulationState;                      // 0 idle, 1 text waits for the next tick, 2 feeding
+    SimulationState simulationState;
     std::vector<std::uint8_t> simulationText; // the text, ended by a zero byte; empty = none
     std::size_t simulationReadPos;            // next byte to send
     int charsPerTick;                         // 1 or 256
@@ -40,20 +44,20 @@ PasteProblem pasteProblem(std::size_t characters);
 
 // The exit sequence of the keyboard routine for the current machine type.
 std::uint16_t keyboardExitAddress();
-// Loads `bytes` as the text to send and sets the state to 1: zero bytes become spaces, and a
+// Loads `bytes` as the text to send and sets the state to waitingForTick: zero bytes become spaces, and a
 // line feed that does not follow a carriage return becomes one (a line end of Linux).
 void startSimulationText(const std::vector<std::uint8_t>& bytes);
 // The whole of `path` when it is a regular file of at most maxSimulationFileSize bytes.
 TextFileProblem readSimulationFile(const std::string& path, std::vector<std::uint8_t>& bytes);
 // The message that names `path` and says why it cannot be typed, in `language`.
 std::string textFileProblemText(TextFileProblem problem, const std::string& path, int language);
-// Loads simulationFilePath and sets the state to 1; when it cannot be read nothing is
+// Loads simulationFilePath and sets the state to waitingForTick; when it cannot be read nothing is
 // loaded, the state stays as it was and the reason is returned.
 TextFileProblem loadSimulationFile();
-// Stops a feed at once (state 0, the slice no longer watching the keyboard routine); with
+// Stops a feed at once (state idle, the slice no longer watching the keyboard routine); with
 // `forgetText` the text is released too (a closing dialog), else it stays (a hard reset).
 void stopSimulation(bool forgetText);
-// One feeding step, run by the timer tick while simulationState is 1.
+// One feeding step, run by the timer tick while the state is waitingForTick.
 void feedSimulation();
 // True while the emulation tick must run the machine as usual: no text, or the feeder waits
 // for the program to read the keyboard again.

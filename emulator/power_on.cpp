@@ -62,8 +62,8 @@ bool disksMayLeaveFor(int machineType) {
 }
 
 void hardReset() {
-    const int wasPaused = runControl.paused;
-    setPaused(1);
+    const bool wasPaused = runControl.paused;
+    setPaused(true);
     buildPalette();
     if (settings.machineType < 0 || settings.machineType >= machineTypeCount) settings.machineType = 3;
     const int type = settings.machineType;
@@ -79,8 +79,8 @@ void hardReset() {
         if (isDiskType(type))
             mountDisk(drive, 0); // a changed image written back, the slot's file read again
         else
-            unloadDisk(drive); // no drives: a changed image written back (or let go at the user's word)
-    mountTape(0);              // the tape of the media slot, read again and rewound
+            unloadDisk(drive);      // no drives: a changed image written back (or let go at the user's word)
+    mountTape(TapeMount::slotFile); // the tape of the media slot, read again and rewound
     programReset();
     updateStatusBar();
     setPaused(wasPaused);

@@ -30,8 +30,8 @@ void reportQuickFailure(const SavedFileKind& kind, const std::string& text) {
 }
 
 std::optional<std::string> quickSave(const SavedFileKind& kind) {
-    const int wasPaused = runControl.paused;
-    setPaused(1);
+    const bool wasPaused = runControl.paused;
+    setPaused(true);
     std::optional<std::string> saved = findFreeQuickName(kind.extension);
     if (!saved) {
         reportQuickFailure(kind, uiText(kind.limitText));

@@ -399,8 +399,8 @@ void quickSnapshot() {
 void quickRestore() {
     const std::string path = quickSaves.lastSnapshotPath;
     if (path.empty()) return;
-    const int wasPaused = runControl.paused;
-    setPaused(1);
+    const bool wasPaused = runControl.paused;
+    setPaused(true);
     // A quick save deleted since is passed over in silence; one that became invalid is told.
     if (restoreSnapshot(path) == SnapshotResult::refused)
         reportQuickFailure(snapshotFiles, uiTextWith(textRow::snapshotRefused, path));

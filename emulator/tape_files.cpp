@@ -100,17 +100,17 @@ void unloadTape() {
 
 namespace {
 
-// Reads the slot's file into the deck; `choose` 1: the user named it (a new name creates it).
-void mountSlotFile(int choose);
+// Reads the slot's file into the deck; `userNamedIt`: the user named it (a new name creates it).
+void mountSlotFile(bool userNamedIt);
 
 } // namespace
 
-void mountTape(int choose) {
-    if (choose == 0) {
+void mountTape(TapeMount mount) {
+    if (mount == TapeMount::slotFile) {
         flushTape();
         if (tapeDeck.tapeModified) return; // the image in memory has not reached its file yet
         if (!tapeDeck.tapeDeviceSelected || mediaSlots.tapeFileName.empty()) return;
-        mountSlotFile(0);
+        mountSlotFile(false);
         return;
     }
     // The user picks first: a cancelled choice leaves the mounted tape in place.
@@ -126,16 +126,16 @@ void mountTapeFile(const std::string& chosen) {
     if (tapeDeck.tapeModified) return; // the old tape could not be written back: kept
     splitChosenPath(FileKind::tape, chosen);
     mediaSlots.unconfirmed[slotIndex(FileKind::tape)] = false; // the user chose this file
-    mountSlotFile(1);
+    mountSlotFile(true);
 }
 
 namespace {
 
-void mountSlotFile(int choose) {
+void mountSlotFile(bool userNamedIt) {
     const std::string path = tapeFilePath();
     std::error_code error;
     const bool exists = fs::exists(path, error);
-    if (!exists && choose == 1 && std::ofstream(path, std::ios::binary))
+    if (!exists && userNamedIt && std::ofstream(path, std::ios::binary))
         tapeDeck.tapeWriteProtected = false; // a new tape exists to be recorded on
 
     std::vector<std::uint8_t> image;
@@ -144,7 +144,7 @@ void mountSlotFile(int choose) {
         clearTapeImage();
         mediaSlots.tapeFolder = emulator.programFolder;
         mediaSlots.tapeFileName.clear();
-        if (choose == 1 || exists) postWarning(MachineWarning::tapeOpenError);
+        if (userNamedIt || exists) postWarning(MachineWarning::tapeOpenError);
         refresh();
         return;
     }

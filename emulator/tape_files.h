@@ -11,12 +11,14 @@
 #include "emulator/media_slots.h"
 #include <string>
 
-// choose = 1: the user picks a file; a new name creates an empty tape, mounted writable.
-// Cancelling keeps the tape that was mounted. 0: the media slot's file is read again (hard
-// reset). The tape is positioned at its start. A file that cannot be read whole, or is
-// larger than maxTapeSize, is refused like an unreadable one (warning tapeOpenError).
-void mountTape(int choose);
-// As mountTape(1) with `path` chosen: a tape named on the command line.
+// Which file a mount reads: one the user picks (a new name creates an empty tape, mounted
+// writable; cancelling keeps the tape that was mounted), or the media slot's file read again
+// (hard reset).
+enum class TapeMount { chooseFile, slotFile };
+// Mounts the tape, positioned at its start. A file that cannot be read whole, or is larger
+// than maxTapeSize, is refused like an unreadable one (warning tapeOpenError).
+void mountTape(TapeMount mount);
+// As mountTape(TapeMount::chooseFile) with `path` chosen: a tape named on the command line.
 void mountTapeFile(const std::string& path);
 void unloadTape();
 // Writes the image back when it changed; the old file is replaced only by a complete copy.

@@ -20,16 +20,16 @@ void checkKeyMapFile(const std::uint8_t* data, std::size_t size, FuzzReport& rep
 
     const auto idle = keyboard.keyMatrix;
     for (int keyWord = 0; keyWord < 0x200; ++keyWord) {
-        keyEvent(keyWord, 0);
-        keyEvent(keyWord, 1);
+        keyEvent(keyWord, KeyAction::press);
+        keyEvent(keyWord, KeyAction::release);
     }
     report.expect(keyboard.keyMatrix == idle, "a key pressed and released stays down");
     // Every key down at once, then up again, the machine running meanwhile.
     for (int keyWord = 0; keyWord < 0x200; ++keyWord)
-        keyEvent(keyWord, 0);
+        keyEvent(keyWord, KeyAction::press);
     runTicks(2);
     for (int keyWord = 0; keyWord < 0x200; ++keyWord)
-        keyEvent(keyWord, 1);
+        keyEvent(keyWord, KeyAction::release);
     report.expect(keyboard.keyMatrix == idle, "keys released together stay down");
     work.expectConfined(report, heldPaths());
 }

@@ -25,7 +25,8 @@ void checkSimulationText(const std::uint8_t* data, std::size_t size, FuzzReport&
     }
     expected.push_back(0);
     report.expect(keyboardSimulation.simulationText == expected, "the text to type differs from the file");
-    report.expect(keyboardSimulation.simulationState == 1, "the text does not wait for the next tick");
+    report.expect(keyboardSimulation.simulationState == SimulationState::waitingForTick,
+                  "the text does not wait for the next tick");
 
     for (int tick = 0; tick < 8; ++tick) {
         runTicks(1);

@@ -40,7 +40,7 @@ void prepareMachine(const FuzzWorkFolder& work) {
     work.writeFile("tape.k7", tape, sizeof tape);
     startFuzzMachine(3);
     hostRecorder.nextChosenPath = work.programFolder() + "tape.k7";
-    mountTape(1);
+    mountTape(TapeMount::chooseFile);
     runTicks(2);
     hostRecorder = HostRecorder{};
 }

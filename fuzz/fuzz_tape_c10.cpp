@@ -63,7 +63,7 @@ void checkTapeC10(const std::uint8_t* data, std::size_t size, FuzzReport& report
     work.writeFile(name, file.data(), file.size());
     startFuzzMachine(3);
     hostRecorder.nextChosenPath = work.programFolder() + name;
-    mountTape(1);
+    mountTape(TapeMount::chooseFile);
     report.expect(tapeDeck.tapeLoaded, "the tape was not mounted");
     if (!tapeDeck.tapeLoaded) return;
 

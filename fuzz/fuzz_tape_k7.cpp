@@ -16,7 +16,7 @@ void checkTapeFile(const std::uint8_t* data, std::size_t size, FuzzReport& repor
     work.writeFile("tape.k7", data, size);
     startFuzzMachine(3);
     hostRecorder.nextChosenPath = work.programFolder() + "tape.k7";
-    mountTape(1);
+    mountTape(TapeMount::chooseFile);
 
     report.expect(tapeDeck.tapeLoaded, "the tape was not mounted");
     if (!tapeDeck.tapeLoaded) return;

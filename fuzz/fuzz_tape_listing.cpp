@@ -124,7 +124,7 @@ void checkTapeListing(const std::uint8_t* data, std::size_t size, FuzzReport& re
     work.writeFile("tape.k7", data, size);
     startFuzzMachine(3);
     hostRecorder.nextChosenPath = work.programFolder() + "tape.k7";
-    mountTape(1);
+    mountTape(TapeMount::chooseFile);
     report.expect(tapeDeck.tapeLoaded, "the tape was not mounted");
     if (tapeDeck.tapeLoaded) checkDialogLines(data, size, report);
     work.expectConfined(report, heldPaths());

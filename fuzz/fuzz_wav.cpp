@@ -84,7 +84,7 @@ void checkWav(const std::uint8_t* data, std::size_t size, FuzzReport& report) {
     work.writeFile("tape.k7", nullptr, 0);
     startFuzzMachine(3);
     hostRecorder.nextChosenPath = work.programFolder() + "tape.k7";
-    mountTape(1);
+    mountTape(TapeMount::chooseFile);
     tapeDeck.tapeWriteProtected = false;
     importTapeWav(work.programFolder() + "sound.wav");
     report.expect(work.readFile("tape.k7") == tape.bytes, "the imported tape is not the decoded bytes");

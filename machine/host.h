@@ -10,7 +10,7 @@
 // Shows the frame buffer; called after every 26th band and by the full-frame render.
 void presentFrame();
 // Tells the host that the pause state changed (the desktop checks its menu item).
-void pauseChanged(int paused);
+void pauseChanged(bool paused);
 // Tells the host that the machine stopped on an undefined opcode `code` at `address`.
 void reportIllegalOpcode(std::uint8_t code, std::uint16_t address);
 // Hands one filled sound buffer to the audio device; the device calls soundBufferPlayed()

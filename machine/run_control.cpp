@@ -4,8 +4,8 @@
 
 RunControl runControl;
 
-void setPaused(int on) {
+void setPaused(bool on) {
     if (runControl.debuggerOpen) return;
-    runControl.paused = on ? 1 : 0;
+    runControl.paused = on;
     pauseChanged(runControl.paused);
 }

@@ -4,7 +4,7 @@
 #include "devices/device_host.h"
 
 struct RunControl {
-    int paused;       // 1 while the processor is paused
-    int debuggerOpen; // 1 while the debugger window holds the machine; pause requests are ignored
+    bool paused;       // the processor is paused
+    bool debuggerOpen; // the debugger window holds the machine; pause requests are ignored
 };
 extern RunControl runControl;

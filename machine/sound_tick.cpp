@@ -26,7 +26,7 @@ void fillSoundBuffer(const SoundPacing& pacing) {
         if (filled < samplesPerBuffer) {
             // An undefined opcode with "stop" set: the rest of the buffer is silence.
             const std::uint16_t address = sliceClock.illegalOpcodeAddress;
-            setPaused(1);
+            setPaused(true);
             reportIllegalOpcode(readByte(address), address);
         }
     }

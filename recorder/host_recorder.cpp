@@ -16,7 +16,7 @@ void updateStatusBar() {
 void postWarning(MachineWarning warning) {
     hostRecorder.warnings.push_back(warningTextRow(warning));
 }
-void pauseChanged(int paused) {
+void pauseChanged(bool paused) {
     hostRecorder.pauseChanges.push_back(paused);
 }
 void reportRomProblem(const RomReport& report) {

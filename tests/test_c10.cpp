@@ -61,7 +61,7 @@ Bytes codeTape() {
 
 void typeAndRun(const std::string& line, double seconds) {
     startSimulationText({line.begin(), line.end()});
-    for (int step = 0; keyboardSimulation.simulationState != 0 && step < 1000; ++step)
+    for (int step = 0; keyboardSimulation.simulationState != SimulationState::idle && step < 1000; ++step)
         feedSimulation();
     const std::uint64_t end = sliceClock.cyclesExecuted + static_cast<std::uint64_t>(seconds * 890000);
     while (sliceClock.cyclesExecuted < end)
@@ -70,7 +70,7 @@ void typeAndRun(const std::string& line, double seconds) {
 
 void mountFile(const std::string& name) {
     splitChosenPath(FileKind::tape, (fs::current_path() / name).string());
-    mountTape(0);
+    mountTape(TapeMount::slotFile);
 }
 
 } // namespace

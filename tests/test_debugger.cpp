@@ -47,7 +47,7 @@ TEST_F(DebuggerTest, HoldsThePauseWhileOpenAndGivesBackTheOneItFound) {
         EXPECT_EQ(runControl.paused, 1) << pausedBefore;
         EXPECT_EQ(runControl.debuggerOpen, 1);
         EXPECT_EQ(debugger.runMode, BreakpointMode::NextStep);
-        setPaused(0); // the Pause key, the menu item, any other key
+        setPaused(false); // the Pause key, the menu item, any other key
         setPaused(1 - pausedBefore);
         EXPECT_EQ(runControl.paused, 1) << pausedBefore;
         closeDebugger();

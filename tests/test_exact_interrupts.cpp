@@ -439,9 +439,10 @@ void runFor(double seconds) {
 
 void typeText(const std::string& text) {
     startSimulationText({text.begin(), text.end()});
-    for (int ticks = 0; keyboardSimulation.simulationState != 0 && ticks < 100000; ++ticks)
+    for (int ticks = 0; keyboardSimulation.simulationState != SimulationState::idle && ticks < 100000;
+         ++ticks)
         emulationTick();
-    ASSERT_EQ(keyboardSimulation.simulationState, 0) << "the text was not consumed";
+    ASSERT_EQ(keyboardSimulation.simulationState, SimulationState::idle) << "the text was not consumed";
 }
 
 // A machine-code program that fills the 128 x 96 four-colour graphics screen, $4000-$4BFF,

@@ -177,9 +177,10 @@ bool startMc10() {
 
 void type(const std::string& text) {
     startSimulationText({text.begin(), text.end()});
-    for (int ticks = 0; keyboardSimulation.simulationState != 0 && ticks < 100000; ++ticks)
+    for (int ticks = 0; keyboardSimulation.simulationState != SimulationState::idle && ticks < 100000;
+         ++ticks)
         emulationTick();
-    ASSERT_EQ(keyboardSimulation.simulationState, 0) << "the text was not consumed";
+    ASSERT_EQ(keyboardSimulation.simulationState, SimulationState::idle) << "the text was not consumed";
 }
 
 constexpr std::uint32_t orange = 0xFFB400;

@@ -65,9 +65,10 @@ void command(const std::string& line, double seconds = 0.3) {
     std::vector<std::uint8_t> text(line.begin(), line.end());
     text.push_back(13);
     startSimulationText(text);
-    for (int tick = 0; keyboardSimulation.simulationState != 0 && tick < 1000; ++tick)
+    for (int tick = 0; keyboardSimulation.simulationState != SimulationState::idle && tick < 1000; ++tick)
         emulationTick();
-    ASSERT_EQ(keyboardSimulation.simulationState, 0) << "the monitor did not take the line " << line;
+    ASSERT_EQ(keyboardSimulation.simulationState, SimulationState::idle)
+        << "the monitor did not take the line " << line;
     runFor(seconds);
 }
 
@@ -517,9 +518,9 @@ TEST(FirmwareTape, LoadingAndRunningTypedAsOneText) {
     bootWithTape(2, "one.k7");
     const std::string text = "L ONE\rG\rD 5000\r";
     startSimulationText({text.begin(), text.end()});
-    for (int tick = 0; keyboardSimulation.simulationState != 0 && tick < 1000; ++tick)
+    for (int tick = 0; keyboardSimulation.simulationState != SimulationState::idle && tick < 1000; ++tick)
         emulationTick();
-    ASSERT_EQ(keyboardSimulation.simulationState, 0) << screen();
+    ASSERT_EQ(keyboardSimulation.simulationState, SimulationState::idle) << screen();
     runFor(0.3);
     EXPECT_EQ(memoryAt(0x5000, 6), data);
     EXPECT_EQ(readByte(0x5100), 0x5A);                   // G ran the loaded routine

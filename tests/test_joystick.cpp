@@ -13,7 +13,7 @@ namespace {
 constexpr int centre = 32767;
 constexpr int keypad5 = 0x4C; // stick 0 up
 constexpr int keypad1 = 0x4F; // stick 0 left
-constexpr int keyPressed = 0, keyReleased = 128;
+constexpr KeyAction keyPressed = KeyAction::press, keyReleased = KeyAction::release;
 
 class JoystickTest : public ::testing::Test {
   protected:

@@ -150,9 +150,9 @@ TEST(KeyTranslation, RightShiftPressesTheEmulatedShift) {
     keyboard.keyMap = defaultKeyMap;
     keyboard.keyMatrix.fill(0xFF);
     const int keyWord = keyWordOf(scanCodeFromEvdev(54)); // KEY_RIGHTSHIFT
-    EXPECT_EQ(keyEvent(keyWord, 0), 6);
+    EXPECT_EQ(keyEvent(keyWord, KeyAction::press), 6);
     EXPECT_EQ(keyboard.keyMatrix[6], 0x7F); // Shift: row 6, column 7
-    keyEvent(keyWord, 128);
+    keyEvent(keyWord, KeyAction::release);
     EXPECT_EQ(keyboard.keyMatrix[6], 0xFF);
 }
 

@@ -15,14 +15,14 @@ namespace {
 constexpr int extended = 0x100;
 constexpr int scanA = 0x1E, scanLeftShift = 0x2A, scanRightShift = 0x36;
 constexpr int upArrow = extended | 0x48, keypadEnter = extended | 0x1C;
-constexpr int pressed = 0, released = 128;
+constexpr KeyAction pressed = KeyAction::press, released = KeyAction::release;
 
 class KeyboardTest : public ::testing::Test {
   protected:
     void SetUp() override {
         keyboard.keyMatrix.fill(0xFF);
         keyboard.keyMap = defaultKeyMap;
-        keyboardSimulation.simulationState = 0;
+        keyboardSimulation.simulationState = SimulationState::idle;
     }
     // The matrix with every row released except `row`, which holds `value`.
     static std::array<std::uint8_t, 16> matrixWith(int row, std::uint8_t value) {
@@ -70,7 +70,7 @@ TEST_F(KeyboardTest, PcKeyAPressesColumnOneOfRowZeroAndReleasesIt) {
 
 TEST_F(KeyboardTest, AnyNonZeroReleaseFlagReleases) {
     keyEvent(scanA, pressed);
-    keyEvent(scanA, 1);
+    keyEvent(scanA, KeyAction::release);
     EXPECT_EQ(keyboard.keyMatrix, allReleased());
 }
 
@@ -191,13 +191,13 @@ TEST_F(KeyboardTest, AFolderNamedLikeTheFileLeavesTheDefaults) {
 }
 
 TEST_F(KeyboardTest, LoadingTheMapStopsAKeyboardSimulation) {
-    keyboardSimulation.simulationState = 2;
+    keyboardSimulation.simulationState = SimulationState::feeding;
     loadKeyMap();
-    EXPECT_EQ(keyboardSimulation.simulationState, 0);
+    EXPECT_EQ(keyboardSimulation.simulationState, SimulationState::idle);
     writeBytes("quodlin.key", std::vector<std::uint8_t>(256, 0));
-    keyboardSimulation.simulationState = 1;
+    keyboardSimulation.simulationState = SimulationState::waitingForTick;
     loadKeyMap();
-    EXPECT_EQ(keyboardSimulation.simulationState, 0);
+    EXPECT_EQ(keyboardSimulation.simulationState, SimulationState::idle);
 }
 
 } // namespace

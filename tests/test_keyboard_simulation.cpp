@@ -63,7 +63,7 @@ TEST(KeyboardSimulation, WholeLinesATickAtTheFastRate) {
         // Each batch leaves the last character in A at the routine's exit; the program
         // stores it when it next runs.
         feedSimulation();
-        EXPECT_EQ(keyboardSimulation.simulationState, 1);
+        EXPECT_EQ(keyboardSimulation.simulationState, SimulationState::waitingForTick);
         EXPECT_EQ(typedOnScreen(10), "10 PRINT 1") << type;
         EXPECT_EQ(cpu.a, 13);
         EXPECT_EQ(hostRecorder.presentFrameCalls, 1);
@@ -71,7 +71,7 @@ TEST(KeyboardSimulation, WholeLinesATickAtTheFastRate) {
         EXPECT_EQ(typedOnScreen(14), "10 PRINT 1\rRUN");
         EXPECT_EQ(hostRecorder.presentFrameCalls, 2);
         feedSimulation(); // the end of the text: no refresh
-        EXPECT_EQ(keyboardSimulation.simulationState, 0);
+        EXPECT_EQ(keyboardSimulation.simulationState, SimulationState::idle);
         EXPECT_TRUE(keyboardSimulation.simulationText.empty());
         EXPECT_EQ(hostRecorder.presentFrameCalls, 2);
         emulationTick();
@@ -85,7 +85,7 @@ TEST(KeyboardSimulation, OneCharacterATickSkipsControlCharacters) {
     keyboardSimulation.charsPerTick = 1;
     startSimulationText(bytesOf("10 PRINT 1\r\nRUN\r\n"));
     int ticks = 0;
-    while (keyboardSimulation.simulationState != 0 && ticks < 100) {
+    while (keyboardSimulation.simulationState != SimulationState::idle && ticks < 100) {
         emulationTick();
         ++ticks;
     }
@@ -113,7 +113,7 @@ TEST(KeyboardSimulation, AProgramThatNeverReadsTheKeyboardKeepsItsCharacter) {
     put(0xE000, {0x20, 0xFE}); // BRA $E000
     startSimulationText(bytesOf("A"));
     feedSimulation();
-    EXPECT_EQ(keyboardSimulation.simulationState, 1);
+    EXPECT_EQ(keyboardSimulation.simulationState, SimulationState::waitingForTick);
     EXPECT_EQ(keyboardSimulation.simulationReadPos, 0u);
     EXPECT_EQ(cpu.pc, 0xE000);
 }
@@ -128,7 +128,7 @@ TEST(KeyboardSimulation, FileLoading) {
     { std::ofstream("list.txt", std::ios::binary) << "AB\r\n"; }
     keyboardSimulation.simulationFilePath = "list.txt";
     EXPECT_EQ(loadSimulationFile(), TextFileProblem::none);
-    ASSERT_EQ(keyboardSimulation.simulationState, 1);
+    ASSERT_EQ(keyboardSimulation.simulationState, SimulationState::waitingForTick);
     feedSimulation();
     EXPECT_EQ(typedOnScreen(2), "AB");
     EXPECT_EQ(cpu.a, 13);
@@ -235,11 +235,11 @@ TEST(KeyboardSimulation, WhileTheProgramRunsTheTicksRunTheMachineUntilItReadsKey
     EXPECT_EQ(hostRecorder.soundBuffers.size(), 0u);
     emulationTick(); // the delay outlasts the bound: the tick runs the machine as usual
     EXPECT_TRUE(keyboardSimulation.waitingForKeyboardRoutine);
-    EXPECT_EQ(keyboardSimulation.simulationState, 1);
+    EXPECT_EQ(keyboardSimulation.simulationState, SimulationState::waitingForTick);
     EXPECT_EQ(hostRecorder.soundBuffers.size(), 1u);
     EXPECT_EQ(typedOnScreen(1), "A");
     int ticks = 0;
-    while (keyboardSimulation.simulationState != 0 && ticks < 200) {
+    while (keyboardSimulation.simulationState != SimulationState::idle && ticks < 200) {
         emulationTick();
         ++ticks;
     }

@@ -25,9 +25,10 @@ void runFor(std::uint64_t cycles) {
 
 void type(const std::string& text) {
     startSimulationText({text.begin(), text.end()});
-    for (int ticks = 0; keyboardSimulation.simulationState != 0 && ticks < 100000; ++ticks)
+    for (int ticks = 0; keyboardSimulation.simulationState != SimulationState::idle && ticks < 100000;
+         ++ticks)
         emulationTick();
-    ASSERT_EQ(keyboardSimulation.simulationState, 0) << "the text was not consumed";
+    ASSERT_EQ(keyboardSimulation.simulationState, SimulationState::idle) << "the text was not consumed";
 }
 
 std::string screen() {
@@ -96,7 +97,7 @@ TEST(Mc10Rom, ALongListingSentFromAFileArrivesWhole) {
     keyboardSimulation.charsPerTick = 256;
     loadSimulationFile();
     int ticks = 0;
-    for (; keyboardSimulation.simulationState != 0 && ticks < 10000; ++ticks)
+    for (; keyboardSimulation.simulationState != SimulationState::idle && ticks < 10000; ++ticks)
         emulationTick();
     EXPECT_EQ(ticks, 302); // a line a tick, and one that finds the end
     runFor(100000);

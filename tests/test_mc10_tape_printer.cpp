@@ -49,7 +49,7 @@ bool bootWithTape(const std::string& tape) {
 // time, noting the bytes the ROM hands to its tape and printer routines.
 void command(RomSession& session, const std::string& line, double seconds) {
     startSimulationText({line.begin(), line.end()});
-    for (int step = 0; keyboardSimulation.simulationState != 0 && step < 1000; ++step)
+    for (int step = 0; keyboardSimulation.simulationState != SimulationState::idle && step < 1000; ++step)
         feedSimulation();
     const std::uint64_t end = sliceClock.cyclesExecuted + static_cast<std::uint64_t>(seconds * 890000);
     while (sliceClock.cyclesExecuted < end) {
@@ -174,9 +174,10 @@ TEST(Mc10Tape, OneTypedTextLoadsRunsAndGoesOnTyping) {
         keyboardSimulation.charsPerTick = rate;
         const std::string text = "CLOAD\nRUN\nPRINT \"DONE\"\n";
         startSimulationText({text.begin(), text.end()});
-        for (int tick = 0; keyboardSimulation.simulationState != 0 && tick < 2000; ++tick)
+        for (int tick = 0; keyboardSimulation.simulationState != SimulationState::idle && tick < 2000; ++tick)
             emulationTick();
-        EXPECT_EQ(keyboardSimulation.simulationState, 0) << "the text was not typed to its end";
+        EXPECT_EQ(keyboardSimulation.simulationState, SimulationState::idle)
+            << "the text was not typed to its end";
         for (int tick = 0; tick < 10; ++tick)
             emulationTick(); // the last line runs
         EXPECT_TRUE(screenShows("HELLO")) << "the program did not load and run";

@@ -348,7 +348,7 @@ TEST_F(MediaGuards, ATapeChangedOnDiskIsNotOverwrittenUnasked) {
     writeBytes("t.k7", {});
     tapeDeck.tapeWriteProtected = false;
     hostRecorder.nextChosenPath = pathOf("t.k7");
-    mountTape(1);
+    mountTape(TapeMount::chooseFile);
     recordOnTape({1, 2, 3});
     writeBytes("t.k7", {9, 9, 9, 9}); // a second instance recorded meanwhile
     hostRecorder.changedFileAnswer = ImageChoice::cancel;

@@ -28,7 +28,7 @@ void recordOnALostTape() {
     writeBytes("t/tape.k7", {});
     tapeDeck.tapeWriteProtected = 0;
     hostRecorder.nextChosenPath = emulator.programFolder + "t/tape.k7";
-    mountTape(1);
+    mountTape(TapeMount::chooseFile);
     for (std::uint8_t byte : {1, 2, 3}) {
         cpu.a = byte;
         cpu.pc = 0xFD03;

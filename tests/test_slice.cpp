@@ -147,7 +147,7 @@ TEST(Slice, AHardResetToAnotherMapChangesWhereInstructionsComeFrom) {
 
 TEST(Slice, HardResetKeepsThePauseStateAndReportsPlaceholders) {
     resetMachine(6);
-    setPaused(1);
+    setPaused(true);
     hostRecorder = HostRecorder{};
     hardReset();
     EXPECT_EQ(runControl.paused, 1);
@@ -155,15 +155,15 @@ TEST(Slice, HardResetKeepsThePauseStateAndReportsPlaceholders) {
     EXPECT_EQ(hostRecorder.romReports[0].fileName, "diskbasic.rom");
     EXPECT_EQ(hostRecorder.romReports[1].fileName, "disklow.rom");
     EXPECT_EQ(hostRecorder.updateStatusBarCalls, 1);
-    setPaused(0);
+    setPaused(false);
     hardReset();
     EXPECT_EQ(runControl.paused, 0);
-    runControl.debuggerOpen = 1; // pause requests ignored, the reset still completes
+    runControl.debuggerOpen = true; // pause requests ignored, the reset still completes
     cpu.pc = 0;
     hardReset();
     EXPECT_EQ(cpu.pc, 0xE000);
     EXPECT_EQ(runControl.paused, 0);
-    runControl.debuggerOpen = 0;
+    runControl.debuggerOpen = false;
 }
 
 namespace {

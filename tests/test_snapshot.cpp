@@ -137,7 +137,7 @@ void writeByTrap(std::uint8_t value) {
 
 void mountChosen(const std::string& name) {
     hostRecorder.nextChosenPath = (fs::current_path() / name).string();
-    mountTape(1);
+    mountTape(TapeMount::chooseFile);
 }
 
 // A machine in a fresh folder that is also the program folder, nothing pending.
@@ -318,8 +318,8 @@ TEST_F(SnapshotRestore, RoundTripBringsBackTheMachine) {
 TEST_F(SnapshotRestore, KeysAreReleasedAndTheTimerStartsAgain) {
     ASSERT_TRUE(saveSnapshot("s.mrx"));
     const MachineState fresh = captureMachine();
-    keyEvent(0x1E, 0); // keys held at the restore
-    keyEvent(0x48 | 0x100, 0);
+    keyEvent(0x1E, KeyAction::press); // keys held at the restore
+    keyEvent(0x48 | 0x100, KeyAction::press);
     timer = Timer6803{.freeRunningCounter = 0x1234,
                       .outputCompare = 0x0100,
                       .timerControl = 0xE8,
@@ -464,7 +464,7 @@ TEST_F(SnapshotRestore, BadFilesChangeNothing) {
     for (auto& byte : memory.memoryImage)
         byte = 0x3A;
     cpu = Cpu6803{.a = 1, .b = 2, .x = 3, .s = 4, .pc = 5, .cc = 6};
-    keyEvent(0x1E, 0);
+    keyEvent(0x1E, KeyAction::press);
     timer.freeRunningCounter = 0x4321;
     videoTiming.bandCounter = 9;
     diskDrives[0].diskImage.fill(0x99);
@@ -513,7 +513,7 @@ TEST_F(SnapshotCommands, QuickSaveThenQuickRestore) {
     EXPECT_EQ(hostRecorder.pauseChanges, (std::vector<int>{1, 0})); // paused while saving
 
     memory.memoryImage[0x4000] = 0x00;
-    keyEvent(0x1E, 0);
+    keyEvent(0x1E, KeyAction::press);
     hostRecorder = HostRecorder{};
     quickRestore();
     EXPECT_EQ(memory.memoryImage[0x4000], 0x61);
@@ -796,7 +796,7 @@ TEST_F(SnapshotTape, ASlotWithoutAnImageIsNotMountedWritableUnasked) {
     tapeDeck.tapeModified = false;
     tapeDeck.tapeWriteProtected = 0;
     hostRecorder.nextChosenPath = emulator.programFolder + "precious.k7";
-    mountTape(1);
+    mountTape(TapeMount::chooseFile);
     EXPECT_FALSE(mediaSlots.unconfirmed[0]);
 }
 

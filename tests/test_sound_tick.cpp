@@ -79,7 +79,7 @@ TEST(SoundTick, CyclesPerSampleFollowsTheSpeed) {
 TEST(SoundTick, PausedMachineQueuesSilenceAndRefreshesEvery11thTick) {
     resetMachine(2);
     holdLatch(0x00);
-    setPaused(1);
+    setPaused(true);
     for (int n = 0; n < 8; ++n) {
         timerTick();
         soundBufferPlayed();

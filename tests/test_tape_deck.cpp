@@ -24,7 +24,7 @@ namespace {
 // Mounts `name` in the current folder through the file dialog, as menu command 9001 does.
 void mountChosen(const std::string& name) {
     hostRecorder.nextChosenPath = (fs::current_path() / name).string();
-    mountTape(1);
+    mountTape(TapeMount::chooseFile);
 }
 
 void writeByTrap(std::uint8_t value) {
@@ -103,7 +103,7 @@ TEST(TapeDeck, ProtectionAndUnloading) {
     tapeDeck.tapeWriteProtected = 0;
     writeByTrap(5);
     hostRecorder.nextChosenPath.clear(); // loading another tape, then cancelling
-    mountTape(1);
+    mountTape(TapeMount::chooseFile);
     EXPECT_TRUE(tapeDeck.tapeLoaded); // the mounted tape stays, as it was
     EXPECT_EQ(mediaSlots.tapeFileName, "a.k7");
     EXPECT_EQ(tapeDeck.tapeWriteProtected, 0);

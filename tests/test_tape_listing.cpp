@@ -148,7 +148,7 @@ TEST_F(TapeListingTest, MountAndUnloadRefreshTheOpenDialog) {
     TempFolder folder;
     writeBytes("prog.k7", tapeWith(128, nameBlock("P", 0, 0, 0), 64));
     hostRecorder.nextChosenPath = (folder.path() / "prog.k7").string();
-    mountTape(1);
+    mountTape(TapeMount::chooseFile);
     ASSERT_TRUE(tapeDeck.tapeLoaded);
     EXPECT_GE(hostRecorder.refreshTapeUnitCalls, 1);
     EXPECT_EQ(tapeFileLines().size(), 1u);

@@ -239,7 +239,7 @@ TEST(WavTape, TheRomsOwnBitRoutineDecodesToWhatTheTrapsRecord) {
     };
     auto type = [](const std::string& line) {
         startSimulationText({line.begin(), line.end()});
-        for (int step = 0; keyboardSimulation.simulationState != 0 && step < 1000; ++step)
+        for (int step = 0; keyboardSimulation.simulationState != SimulationState::idle && step < 1000; ++step)
             feedSimulation();
     };
     run(1.0, nullptr);

@@ -126,7 +126,7 @@ void runBufferByInstructions() {
         samplePacing.sampleOvershoot = illegal ? 0 : spent - budget;
         if (illegal && settings.stopOnInvalidOpcode) {
             const std::uint16_t address = sliceClock.illegalOpcodeAddress;
-            setPaused(1);
+            setPaused(true);
             reportIllegalOpcode(readByte(address), address);
             return;
         }
@@ -227,7 +227,7 @@ void debugTick() {
         return;
     }
     // emulationTick, with the machine's own part run by instructions.
-    if (keyboardSimulation.simulationState == 1) feedSimulation();
+    if (keyboardSimulation.simulationState == SimulationState::waitingForTick) feedSimulation();
     if (machineRunsNormally() && !runControl.paused) runBufferByInstructions();
     writeBackFinishedRecording();
 }

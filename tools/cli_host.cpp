@@ -11,7 +11,7 @@
 
 void presentFrame() {}
 void updateStatusBar() {}
-void pauseChanged(int) {}
+void pauseChanged(bool) {}
 void showAboutDialog() {}
 void applyLanguage() {}
 

@@ -254,7 +254,7 @@ int main(int argc, char** argv) {
     if (!tape.empty()) {
         splitChosenPath(FileKind::tape, tape.string());
         tapeDeck.tapeWriteProtected = options.tapeReadOnly;
-        mountTape(0); // as the hard reset mounts the slot's tape
+        mountTape(TapeMount::slotFile); // as the hard reset mounts the slot's tape
     }
     if (!options.tape.empty() && !tapeDeck.tapeLoaded) {
         // The deck refused the file (unreadable, or larger than it takes): running on without
@@ -321,14 +321,15 @@ int main(int argc, char** argv) {
             status = 1;
             break;
         }
-        const bool feeding = keyboardSimulation.simulationState != 0;
+        const bool feeding = keyboardSimulation.simulationState != SimulationState::idle;
         if (!feeding && textsStarted > 0 && nextTextAt == 0)
             nextTextAt = now + cyclesFor(options.typeGapSeconds);
         if (!feeding && textsStarted < options.texts.size() && nextTextAt != 0 && now >= nextTextAt) {
             startSimulationText(options.texts[textsStarted++]);
             nextTextAt = 0; // set again when this text has been typed
         }
-        const bool typing = textsStarted < options.texts.size() || keyboardSimulation.simulationState != 0;
+        const bool typing = textsStarted < options.texts.size() ||
+                            keyboardSimulation.simulationState != SimulationState::idle;
         if (!typing && typedAt == 0) typedAt = now;
         const std::uint64_t stopAt = typedAt > endCycles ? typedAt + settleCycles : endCycles;
         if (!typing && now >= stopAt) break;

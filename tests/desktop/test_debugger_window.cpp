@@ -307,7 +307,7 @@ TEST_F(DebuggerWindowTest, StopAndClosingEndARun) {
     EXPECT_FALSE(debugger.running);
     EXPECT_EQ(runControl.paused, 0);
     const std::uint8_t closed = cpu.a;
-    runControl.paused = 1; // the emulation timer moves nothing either
+    runControl.paused = true; // the emulation timer moves nothing either
     runEvents(250);
     EXPECT_EQ(cpu.a, closed);
 }

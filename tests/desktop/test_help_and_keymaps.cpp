@@ -185,7 +185,7 @@ TEST_F(HelpAndKeymapTest, EveryMenuItemDoesSomething) {
         {snapshotCommand, {[] {}, opensAModal}},
         {restoreCommand, {[] {}, opensAModal}},
         {keyboardSimulationCommand, {[] {}, opensAWindow}},
-        {pauseCommand, {[] { runControl.paused = 0; }, [] { return runControl.paused != 0; }}},
+        {pauseCommand, {[] { runControl.paused = false; }, [] { return runControl.paused != 0; }}},
         {resetProgramCommand, {[] { cpu.pc = 0x1234; }, [] { return cpu.pc == 0xE000; }}},
         {hardResetCommand, {[] { keyboard.keyMap[0x1E] = 0; }, [] { return keyboard.keyMap[0x1E] == 1; }}},
         {keyboardCommand, {[] {}, [] { return keyboardCustomisationWindow() != nullptr; }}},
@@ -200,7 +200,7 @@ TEST_F(HelpAndKeymapTest, EveryMenuItemDoesSomething) {
               stopSimulation(true);
               QGuiApplication::clipboard()->setText("PRINT 1\n");
           },
-          [] { return keyboardSimulation.simulationState != 0; }}},
+          [] { return keyboardSimulation.simulationState != SimulationState::idle; }}},
         {copyScreenTextCommand,
          {[] { QGuiApplication::clipboard()->setText("nothing"); },
           [] { return QGuiApplication::clipboard()->text().count('\n') == 16; }}},

@@ -210,7 +210,7 @@ TEST_F(SimulationDialogTest, StartsWithWholeLinesAndTheRadioButtonsSetTheRate) {
     EXPECT_FALSE(everyLine->isChecked());
     everyLine->click();
     EXPECT_EQ(keyboardSimulation.charsPerTick, 256);
-    EXPECT_EQ(keyboardSimulation.simulationState, 0); // choosing the rate sends nothing
+    EXPECT_EQ(keyboardSimulation.simulationState, SimulationState::idle); // choosing the rate sends nothing
 }
 
 TEST_F(SimulationDialogTest, TheTextFileButtonSendsTheFileNamedInTheEditBox) {
@@ -226,13 +226,13 @@ TEST_F(SimulationDialogTest, TheTextFileButtonSendsTheFileNamedInTheEditBox) {
     EXPECT_EQ(keyboardSimulation.simulationFilePath, listing);
     EXPECT_EQ(keyboardSimulation.simulationText, loaded("10 PRINT 1\r\n"));
     EXPECT_EQ(keyboardSimulation.simulationReadPos, 0u);
-    EXPECT_EQ(keyboardSimulation.simulationState, 1);
+    EXPECT_EQ(keyboardSimulation.simulationState, SimulationState::waitingForTick);
 
     // Enter in the edit box presses the same default button.
     keyboardSimulation = KeyboardSimulation{};
     sendKey(path, Qt::Key_Return);
     EXPECT_EQ(keyboardSimulation.simulationText, loaded("10 PRINT 1\r\n"));
-    EXPECT_EQ(keyboardSimulation.simulationState, 1);
+    EXPECT_EQ(keyboardSimulation.simulationState, SimulationState::waitingForTick);
     EXPECT_TRUE(dialog()->isVisible());
 }
 
@@ -259,7 +259,7 @@ TEST_F(SimulationDialogTest, AFileThatCannotBeTypedIsNamedInABoxAndChangesNothin
         EXPECT_EQ(shown.toStdString(), "The text file " + c.path + " " + c.reason + ".");
         EXPECT_EQ(keyboardSimulation.simulationFilePath, c.path);
         EXPECT_EQ(keyboardSimulation.simulationText, loaded("OLD")); // the feed goes on
-        EXPECT_EQ(keyboardSimulation.simulationState, 1);
+        EXPECT_EQ(keyboardSimulation.simulationState, SimulationState::waitingForTick);
     }
 }
 
@@ -313,7 +313,7 @@ TEST_F(SimulationDialogTest, BrowseShowsTheChosenFileAndCancellingKeepsTheEditBo
     EXPECT_TRUE(browseAnswering(QString::fromStdString(chosen)));
     EXPECT_EQ(path->text().toStdString(), chosen);
     EXPECT_EQ(keyboardSimulation.simulationFilePath, chosen);
-    EXPECT_EQ(keyboardSimulation.simulationState, 0); // browsing sends nothing yet
+    EXPECT_EQ(keyboardSimulation.simulationState, SimulationState::idle); // browsing sends nothing yet
 }
 
 TEST_F(SimulationDialogTest, TheClipboardButtonSendsTheClipboardsTextAsLatin1) {
@@ -334,12 +334,12 @@ TEST_F(SimulationDialogTest, TheClipboardButtonSendsTheClipboardsTextAsLatin1) {
     openKeyboardSimulationDialog(window);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        keyboardSimulation.simulationState = 0;
+        keyboardSimulation.simulationState = SimulationState::idle;
         QGuiApplication::clipboard()->setText(c.clipboard);
         click("simulationClipboard4");
         EXPECT_EQ(keyboardSimulation.simulationText, loaded(c.bytes));
         EXPECT_EQ(keyboardSimulation.simulationReadPos, 0u);
-        EXPECT_EQ(keyboardSimulation.simulationState, 1);
+        EXPECT_EQ(keyboardSimulation.simulationState, SimulationState::waitingForTick);
     }
 }
 
@@ -366,9 +366,9 @@ TEST_F(SimulationDialogTest, AClipboardWithoutTextSendsNothing) {
         c.fill();
         click("simulationClipboard4");
         EXPECT_TRUE(keyboardSimulation.simulationText.empty());
-        EXPECT_EQ(keyboardSimulation.simulationState, 1);
+        EXPECT_EQ(keyboardSimulation.simulationState, SimulationState::waitingForTick);
         emulationTick();
-        EXPECT_EQ(keyboardSimulation.simulationState, 0);
+        EXPECT_EQ(keyboardSimulation.simulationState, SimulationState::idle);
     }
 }
 
@@ -378,11 +378,11 @@ TEST_F(SimulationDialogTest, ClosingDuringAFeedStopsIt) {
     click("simulationClipboard4");
     // One tick sends the first line; the rest of the text waits.
     emulationTick();
-    ASSERT_EQ(keyboardSimulation.simulationState, 1);
+    ASSERT_EQ(keyboardSimulation.simulationState, SimulationState::waitingForTick);
     ASSERT_FALSE(keyboardSimulation.simulationText.empty());
 
     click("simulationQuit2");
-    EXPECT_EQ(keyboardSimulation.simulationState, 0);
+    EXPECT_EQ(keyboardSimulation.simulationState, SimulationState::idle);
     EXPECT_TRUE(keyboardSimulation.simulationText.empty());
 }
 
@@ -391,7 +391,7 @@ TEST_F(SimulationDialogTest, AWindowDeletedWithTheDialogOpenStopsTheFeed) {
     startSimulationText({'R', 'U', 'N', '\r'});
     delete window;
     window = nullptr;
-    EXPECT_EQ(keyboardSimulation.simulationState, 0);
+    EXPECT_EQ(keyboardSimulation.simulationState, SimulationState::idle);
     EXPECT_TRUE(keyboardSimulation.simulationText.empty());
     window = new MainWindow(); // and a new window can open a new dialog
     openKeyboardSimulationDialog(window);

@@ -118,9 +118,9 @@ TEST_F(KeyboardWindowTest, APcKeyTakenFromAnotherKeyWithOk) {
     EXPECT_EQ(field(1282), "000");
     EXPECT_EQ(field(1283), "not emulated");
     // It acts at once: the PC key A now presses code 17 (row 2, column 1).
-    keyEvent(0x1E, 0);
+    keyEvent(0x1E, KeyAction::press);
     EXPECT_EQ(keyboard.keyMatrix[2], 0xFD);
-    keyEvent(0x1E, 128);
+    keyEvent(0x1E, KeyAction::release);
 }
 
 TEST_F(KeyboardWindowTest, APcKeyTakenFromAnotherKeyWithCancelAndTheSameKeyAgain) {

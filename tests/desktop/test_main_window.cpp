@@ -480,16 +480,16 @@ TEST_F(WindowFixture, ThePauseShowsInTheTitleInTheCurrentLanguage) {
     EXPECT_FALSE(pause->isChecked());
     EXPECT_EQ(title(), english);
 
-    runControl.debuggerOpen = 1; // the debugger holds the machine: no pause, and none shown
+    runControl.debuggerOpen = true; // the debugger holds the machine: no pause, and none shown
     pause->trigger();
     EXPECT_EQ(runControl.paused, 0);
     EXPECT_FALSE(pause->isChecked());
     EXPECT_EQ(title(), english);
-    runControl.debuggerOpen = 0;
+    runControl.debuggerOpen = false;
 
-    setPaused(1); // paused by other code (a snapshot, a disk transfer)
+    setPaused(true); // paused by other code (a snapshot, a disk transfer)
     EXPECT_EQ(title(), "Paused -" + english);
-    setPaused(0);
+    setPaused(false);
     EXPECT_EQ(title(), english);
 }
 

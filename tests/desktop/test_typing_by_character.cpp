@@ -302,7 +302,7 @@ TEST_F(TypingByCharacterTest, EditMenuPastesThroughTheSimulationAndCopiesTheScre
     QGuiApplication::clipboard()->setText("PRINT 6*7\n");
     window->command(pasteCommand);
     EXPECT_TRUE(runUntil([] { return lineAfter("PRINT 6*7").rfind(" 42 ", 0) == 0; })) << screenText();
-    EXPECT_TRUE(runUntil([] { return keyboardSimulation.simulationState == 0; }));
+    EXPECT_TRUE(runUntil([] { return keyboardSimulation.simulationState == SimulationState::idle; }));
 
     window->command(copyScreenTextCommand);
     const QString copied = QGuiApplication::clipboard()->text();
@@ -314,14 +314,14 @@ TEST_F(TypingByCharacterTest, EditMenuPastesThroughTheSimulationAndCopiesTheScre
     // Over 1 MiB: refused, nothing typed.
     QGuiApplication::clipboard()->setText(QString(static_cast<qsizetype>(maxSimulationFileSize) + 1, 'A'));
     window->command(pasteCommand);
-    EXPECT_EQ(keyboardSimulation.simulationState, 0);
+    EXPECT_EQ(keyboardSimulation.simulationState, SimulationState::idle);
     EXPECT_EQ(boxes, QStringList{QString::fromUtf8(uiText(textRow::pasteTooLarge))});
     boxes.clear();
 
     // While a text is being typed: refused, the text goes on.
     QGuiApplication::clipboard()->setText("10 REM ONE\n20 REM TWO\n");
     window->command(pasteCommand);
-    ASSERT_NE(keyboardSimulation.simulationState, 0);
+    ASSERT_NE(keyboardSimulation.simulationState, SimulationState::idle);
     window->command(pasteCommand);
     EXPECT_EQ(boxes, QStringList{QString::fromUtf8(uiText(textRow::pasteBusy))});
     EXPECT_TRUE(runUntil([] { return lineAfter("10 REM ONE").rfind("20 REM TWO", 0) == 0; })) << screenText();
