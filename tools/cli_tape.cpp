@@ -23,9 +23,10 @@ int misused(const std::string& message) {
     return 2;
 }
 
-// The tape bytes of a .k7, .cas or .c10 file (a .c10 trailer left out); false when the file
-// cannot be read.
-bool readTape(const std::string& path, std::vector<std::uint8_t>& bytes) {
+// The tape bytes of a .k7, .cas or .c10 file (a .c10 trailer left out, and put in `trailer`
+// when given); false when the file cannot be read.
+bool readTape(const std::string& path, std::vector<std::uint8_t>& bytes,
+              std::vector<std::uint8_t>* trailer = nullptr) {
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error)) return false;
     std::ifstream in(path, std::ios::binary);
@@ -38,14 +39,16 @@ bool readTape(const std::string& path, std::vector<std::uint8_t>& bytes) {
             std::fprintf(stderr,
                          "quodlin-cli: warning: the .c10 trailer of %s is damaged; read as tape bytes\n",
                          path.c_str());
+        if (trailer)
+            trailer->assign(bytes.begin() + static_cast<std::ptrdiff_t>(split.tapeLength), bytes.end());
         bytes.resize(split.tapeLength);
     }
     return true;
 }
 
 int listTape(const std::string& path) {
-    std::vector<std::uint8_t> bytes;
-    if (!readTape(path, bytes)) {
+    std::vector<std::uint8_t> bytes, trailer;
+    if (!readTape(path, bytes, &trailer)) {
         std::fprintf(stderr, "quodlin-cli: cannot read %s\n", path.c_str());
         return 1;
     }
@@ -57,6 +60,11 @@ int listTape(const std::string& path) {
             std::printf("  BAD CHECKSUM AT %zu", bad);
         if (!file.ended) std::printf("  NO END BLOCK");
         std::printf("\n");
+    }
+    if (!trailer.empty()) {
+        std::printf("CUE TRAILER AT %zu\n", bytes.size());
+        for (const C10Entry& entry : c10Entries(trailer.data(), trailer.size()))
+            std::printf("  %s\n", c10EntryText(entry).c_str());
     }
     return 0;
 }
