@@ -148,8 +148,8 @@ TEST(C10Trailer, IsRecognisedOnlyWhenAllOfItAgrees) {
 
 TEST(C10Trailer, EntriesAreReadInTheirOrderAndUnknownKindsKept) {
     Bytes cue = communityTrailer(0, {{0, 149}, {149, 295}}, 1500); // the trailer alone: S 0
-    cue.insert(cue.end() - 8, {0x42, 3, 1, 2, 3}); // a kind of no known meaning
-    cue.insert(cue.end() - 8, {0x0D, 2, 9, 9});    // a known kind of another length
+    cue.insert(cue.end() - 8, {0x42, 3, 1, 2, 3});                 // a kind of no known meaning
+    cue.insert(cue.end() - 8, {0x0D, 2, 9, 9});                    // a known kind of another length
     ASSERT_EQ(splitC10Trailer(cue.data(), cue.size()).trailer, C10Trailer::found);
     const std::vector<C10Entry> entries = c10Entries(cue.data(), cue.size());
     std::vector<std::string> texts;
