@@ -118,6 +118,16 @@ std::optional<std::string> chooseFile(FileKind kind) {
     return files.front().toStdString();
 }
 
+std::optional<std::string> chooseListingFile() {
+    const FileDialogSetup setup = {
+        {"BASIC listings (*.txt *.bas *.asc)", allFilesFilter}, "txt", mediaSlots.tapeFolder, "", true};
+    FileDialog dialog(setup);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    const QStringList files = dialog.selectedFiles();
+    if (files.isEmpty()) return std::nullopt;
+    return files.front().toStdString();
+}
+
 std::optional<std::string> chooseWavFile(bool saving) {
     const FileDialogSetup setup = {
         {"WAV Files (*.wav)", allFilesFilter}, "wav", mediaSlots.tapeFolder, "", saving};

@@ -25,9 +25,11 @@
 #include "emulator/emulation_tick.h"
 #include "emulator/frontend.h"
 #include "emulator/key_translation.h"
+#include "emulator/listing_file.h"
 #include "emulator/media_slots.h"
 #include "emulator/power_on.h"
 #include "emulator/quick_saves.h"
+#include "emulator/screen_text.h"
 #include "emulator/screenshot.h"
 #include "emulator/settings.h"
 #include "emulator/shut_down.h"
@@ -36,7 +38,9 @@
 #include "emulator/tape_files.h"
 #include "emulator/texts.h"
 #include "emulator/wav_tape.h"
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QMenuBar>
@@ -49,11 +53,28 @@ MainWindow* mainWindow = nullptr;
 namespace {
 
 // The menu: popups in order, each with its command ids; 0 is a separator.
-const std::array<std::vector<int>, 4> menuLayout = {{
-    {loadTapeCommand, unloadTapeCommand, importWavCommand, exportWavCommand, loadDisk0Command,
-     unloadDisk0Command, loadDisk1Command, unloadDisk1Command, 0, screenshotCommand, snapshotCommand,
-     restoreCommand, keyboardSimulationCommand, 0, pauseCommand, resetProgramCommand, hardResetCommand, 0,
+const std::array<std::vector<int>, MainWindow::popupCount> menuLayout = {{
+    {loadTapeCommand,
+     unloadTapeCommand,
+     importWavCommand,
+     exportWavCommand,
+     loadDisk0Command,
+     unloadDisk0Command,
+     loadDisk1Command,
+     unloadDisk1Command,
+     0,
+     screenshotCommand,
+     snapshotCommand,
+     restoreCommand,
+     keyboardSimulationCommand,
+     saveListingCommand,
+     0,
+     pauseCommand,
+     resetProgramCommand,
+     hardResetCommand,
+     0,
      exitCommand},
+    {copyScreenTextCommand},
     {settingsCommand, keyboardCommand},
     {debuggerCommand, tapeUnitCommand},
     {helpCommand, aboutCommand, 0, aliceKeyboardCommand, mc10KeyboardCommand},
@@ -178,8 +199,11 @@ void MainWindow::applyLanguage() {
     const int language = settings.language;
     forgetStatusBar();
     updateTitle();
-    for (int position = 0; position < 4; ++position)
-        popups[position]->setTitle(utf8(popupText(position, language)));
+    // The Edit menu came after the menu table's four popups: its texts are in the text table.
+    popups[0]->setTitle(utf8(popupText(0, language)));
+    popups[1]->setTitle(utf8(uiText(textRow::editPopup)));
+    for (int position = 2; position < popupCount; ++position)
+        popups[position]->setTitle(utf8(popupText(position - 1, language)));
     for (const auto& [id, item] : actions) {
         QString text = utf8(menuItemText(id, language));
         if (id >= loadDisk0Command && id <= unloadDisk1Command)
@@ -188,6 +212,8 @@ void MainWindow::applyLanguage() {
     }
     action(importWavCommand)->setText(utf8(uiText(textRow::importWavItem)));
     action(exportWavCommand)->setText(utf8(uiText(textRow::exportWavItem)));
+    action(saveListingCommand)->setText(utf8(uiText(textRow::saveListingItem)));
+    action(copyScreenTextCommand)->setText(utf8(uiText(textRow::copyScreenTextItem)));
 }
 
 void MainWindow::updateMediaMenu() {
@@ -288,6 +314,12 @@ void MainWindow::command(int id) {
     case snapshotCommand: saveSnapshotAs(); break;
     case restoreCommand: restoreSnapshotFrom(); break;
     case keyboardSimulationCommand: openKeyboardSimulationDialog(this); break;
+    case saveListingCommand:
+        if (const std::optional<std::string> path = chooseListingFile()) saveListingText(*path);
+        break;
+    case copyScreenTextCommand:
+        QGuiApplication::clipboard()->setText(QString::fromStdString(screenText()));
+        break;
     case pauseCommand:
         setPaused(runControl.paused ? 0 : 1);
         // Choosing the item ticked it already; it shows the state that came of it.

@@ -26,9 +26,11 @@ enum MenuCommand {
     snapshotCommand,
     restoreCommand,
     keyboardSimulationCommand,
+    saveListingCommand, // the BASIC program in memory as text
     pauseCommand = 9020,
     resetProgramCommand,
     hardResetCommand,
+    copyScreenTextCommand = 9050, // Edit menu
     exitCommand = 9099,
     settingsCommand = 9101,
     keyboardCommand,
@@ -46,7 +48,9 @@ class MainWindow : public QMainWindow {
     ~MainWindow() override;
 
     QAction* action(int command) const;
+    // The menus in their order: File, Edit, Options, Tools, Help.
     QMenu* popup(int position) const { return popups[position]; }
+    static constexpr int popupCount = 5;
     QLabel* statusPart(int part) const { return statusParts[part]; }
     DisplayWidget* display() const { return picture; }
 
@@ -79,7 +83,7 @@ class MainWindow : public QMainWindow {
 
     DisplayWidget* picture;
     QTimer emulationTimer;
-    std::array<QMenu*, 4> popups{};
+    std::array<QMenu*, 5> popups{}; // File, Edit, Options, Tools, Help
     std::map<int, QAction*> actions;
     std::array<QLabel*, 5> statusParts{};
     bool shutDownDone = false;

@@ -179,6 +179,6 @@ std::vector<std::uint8_t> basicProgramInMemory() {
     const std::uint8_t* image = memory.memoryImage.data();
     const unsigned start = image[0x93] << 8 | image[0x94];
     const unsigned end = image[0x95] << 8 | image[0x96];
-    if (start == 0 || end <= start || end > static_cast<unsigned>(memoryImageSize)) return {};
+    if (start != basicProgramStart || end <= start || end > static_cast<unsigned>(memoryImageSize)) return {};
     return std::vector<std::uint8_t>(image + start, image + end);
 }

@@ -54,5 +54,6 @@ constexpr char graphicsStandIn = '#';
 std::string listBasicProgram(const std::uint8_t* program, std::size_t length, ListingStyle style = {});
 
 // The program in the machine's memory, from the ROM's start pointer to its end pointer
-// (empty when they do not frame a program).
+// (empty when the start is not basicProgramStart, as under the free firmware, or the end
+// lies below it).
 std::vector<std::uint8_t> basicProgramInMemory();

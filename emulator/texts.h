@@ -76,6 +76,11 @@ constexpr int keyboardTitle = 170, keyNotEmulated = 171, keyNameUnknown = 172, k
 constexpr int exactVideoOption = 190;
 // The settings dialog's box for the exact 6803 interrupts (no periodic interrupt).
 constexpr int exactInterruptsOption = 187;
+// BASIC listings and the screen's text: the Edit menu's title and its Copy screen text item,
+// the File menu's Save listing as text... item, no program to save, a listing not written
+// ("%s" the path).
+constexpr int editPopup = 200, copyScreenTextItem = 201, saveListingItem = 202, noBasicProgram = 203,
+              listingWriteFailed = 204;
 } // namespace textRow
 
 // The version, the build date written YYYY.MM.DD; set by buildVersionString.

@@ -2,11 +2,19 @@
 // the real ROM: every keyword typed, and a listing typed, saved with CSAVE and compared byte
 // for byte with the tape --text-to-tape makes, then loaded back with CLOAD), and LIST's text
 // comes back from a tape with --list-basic. Quick typing keeps graphics bytes and lower case
-// in strings.
+// in strings. File > Save listing as text writes the program in memory; Edit > Copy screen
+// text takes the screen as a string.
+#include "core/memory.h"
+#include "core/slice.h"
 #include "emulator/basic_listing.h"
 #include "emulator/basic_tape.h"
 #include "emulator/basic_tokens.h"
+#include "emulator/keyboard_simulation.h"
+#include "emulator/listing_file.h"
+#include "emulator/screen_text.h"
+#include "emulator/texts.h"
 #include "tests/cli_runner.h"
+#include "tests/host_recorder.h"
 #include "tests/machine_fixture.h"
 #include "tests/tape_block.h"
 #include "tests/temp_folder.h"
@@ -312,4 +320,53 @@ TEST(BasicListingRunner, RefusesBadFilesAndLinesAndWritesNothing) {
     const CliRun listed = runCli("--list-basic ok.c10 --cr-line-ends");
     EXPECT_EQ(listed.status, 0) << listed.err;
     EXPECT_EQ(listed.out, "10 PRINT\r");
+}
+
+namespace {
+
+void typeAndSettle(const std::string& text) {
+    startSimulationText(bytesOf(text));
+    for (int step = 0; keyboardSimulation.simulationState != 0 && step < 1000; ++step)
+        feedSimulation();
+    const std::uint64_t end = slice.cyclesExecuted + 300000;
+    while (slice.cyclesExecuted < end)
+        runSlice(1000);
+}
+
+} // namespace
+
+TEST(ListingFile, SavesTheProgramInMemoryAsListShowsIt) {
+    TempFolder folder;
+    if (!resetMachineWithMc10Rom(2))
+        GTEST_SKIP() << "mc10.rom not found in " << testRomFolder() << "; skipping";
+    typeAndSettle("");
+    EXPECT_FALSE(saveListingText("none.txt")); // NEW: no program
+    ASSERT_EQ(hostRecorder.notices.size(), 1u);
+    EXPECT_EQ(hostRecorder.notices[0].second, uiText(textRow::noBasicProgram));
+    EXPECT_FALSE(fs::exists("none.txt"));
+
+    typeAndSettle("10 PRINT \"lower \x8f\":GO TO 10\r20 ?PE EK(1)\r");
+    ASSERT_TRUE(saveListingText("saved.txt"));
+    EXPECT_EQ(readBytes("saved.txt"), bytesOf("10 PRINT \"lower \x8f\":GOTO 10\n20 PRINTPEEK(1)\n"));
+    EXPECT_EQ(hostRecorder.notices.size(), 1u);
+
+    fs::create_directory("folder");
+    EXPECT_FALSE(saveListingText("folder"));
+    ASSERT_EQ(hostRecorder.notices.size(), 2u);
+    EXPECT_NE(hostRecorder.notices[1].second.find("folder"), std::string::npos);
+}
+
+TEST(ScreenText, IsTheScreensRowsWithoutTrailingSpacesOrBlankRowsBelow) {
+    resetMachine(2);
+    std::fill_n(memory.memoryImage.begin() + 0x4000, 512, 0x60); // spaces, as the ROM clears
+    const auto put = [](int row, const std::string& text) {
+        for (std::size_t n = 0; n < text.size(); ++n)
+            memory.memoryImage[0x4000 + row * 32 + n] = static_cast<std::uint8_t>(text[n]);
+    };
+    put(0, "OK");            // as the ROM writes it: bit 6 set
+    put(2, "\x01\x02\x8f "); // reversed letters, a semigraphics cell
+    put(3, std::string(32, 'X'));
+    EXPECT_EQ(screenText(), "OK\n\nab#\n" + std::string(32, 'X') + "\n");
+    std::fill_n(memory.memoryImage.begin() + 0x4000, 512, 0x60);
+    EXPECT_EQ(screenText(), "");
 }

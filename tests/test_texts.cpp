@@ -366,6 +366,7 @@ TEST(AllTexts, HoldOnlyThePlaceholdersTheirUsersFillIn) {
                                 textRow::wavWriteFailed, textRow::wavNoTape})
                 if (row == tapeRow) expected = {"%s"};
             if (row == textRow::keyboardTitle) expected = {"%s"};
+            if (row == textRow::listingWriteFailed) expected = {"%s"};
             if (row == textRow::keyInUse) expected = {"%02x"};
             EXPECT_EQ(conversionsOf(uiTextIn(row, language)), expected)
                 << "row " << row << " language " << language;

@@ -19,6 +19,8 @@
 #include "tests/temp_folder.h"
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMenu>
@@ -182,6 +184,10 @@ TEST_F(HelpAndKeymapTest, EveryMenuItemDoesSomething) {
         {snapshotCommand, {[] {}, opensAModal}},
         {restoreCommand, {[] {}, opensAModal}},
         {keyboardSimulationCommand, {[] {}, opensAWindow}},
+        {saveListingCommand, {[] {}, opensAModal}},
+        {copyScreenTextCommand,
+         {[] { QGuiApplication::clipboard()->clear(); },
+          [] { return !QGuiApplication::clipboard()->text().isEmpty(); }}},
         {pauseCommand, {[] { runControl.paused = 0; }, [] { return runControl.paused != 0; }}},
         {resetProgramCommand, {[] { cpu.pc = 0x1234; }, [] { return cpu.pc == 0xE000; }}},
         {hardResetCommand, {[] { keyboard.keyMap[0x1E] = 0; }, [] { return keyboard.keyMap[0x1E] == 1; }}},
@@ -193,7 +199,7 @@ TEST_F(HelpAndKeymapTest, EveryMenuItemDoesSomething) {
         {exitCommand, {[] {}, [&] { return !window->isVisible(); }}},
     };
     std::vector<int> items;
-    for (int position = 0; position < 4; ++position)
+    for (int position = 0; position < MainWindow::popupCount; ++position)
         for (QAction* item : window->popup(position)->actions())
             if (!item->isSeparator())
                 for (int id = 9000; id < 9400; ++id)

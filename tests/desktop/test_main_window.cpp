@@ -28,7 +28,9 @@
 #include "video/frame_buffer.h"
 #include "video/renderer.h"
 #include <QApplication>
+#include <QClipboard>
 #include <QDialog>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -119,6 +121,33 @@ TEST_F(WindowFixture, MenuAndTitleInBothLanguages) {
             << window->windowTitle().toStdString();
         EXPECT_TRUE(window->windowTitle().contains(QString::fromStdString(versionString)));
     }
+}
+
+TEST_F(WindowFixture, EditMenuCopiesTheScreenTextToTheClipboard) {
+    const struct {
+        int language;
+        const char* edit;
+        const char* copy;
+        const char* options;
+    } cases[] = {
+        {0, "&Edition", "Copier le texte de l'\u00e9cran", "&Options"},
+        {1, "&Edit", "Copy screen text", "&Options"},
+    };
+    for (const auto& c : cases) {
+        settings.language = c.language;
+        window->applyLanguage();
+        EXPECT_EQ(window->popup(1)->title(), QString::fromUtf8(c.edit));
+        EXPECT_EQ(window->popup(2)->title(), QString::fromUtf8(c.options));
+        EXPECT_EQ(window->action(copyScreenTextCommand)->text(), QString::fromUtf8(c.copy));
+        EXPECT_TRUE(window->popup(1)->actions().contains(window->action(copyScreenTextCommand)));
+        EXPECT_TRUE(window->popup(0)->actions().contains(window->action(saveListingCommand)));
+    }
+    std::fill_n(memory.memoryImage.begin() + 0x4000, 512, 0x60);
+    const char hello[] = "HELLO, WORLD";
+    std::copy(hello, hello + 12, memory.memoryImage.begin() + 0x4000 + 32);
+    QGuiApplication::clipboard()->clear();
+    window->action(copyScreenTextCommand)->trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "\nHELLO, WORLD\n");
 }
 
 TEST_F(WindowFixture, MediaMenuFollowsTheSlotsAndTheType) {
