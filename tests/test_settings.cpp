@@ -87,8 +87,12 @@ const Stored defaults = {.language = 0,
                          .patchAddress = 0xF000,
                          .volume = 4};
 
-// The 16-byte header of the default settings.
+// The 16-byte header of the default settings, as a file written before the exact interrupts
+// became the default holds it (bit 4 of the flags clear: it keeps the periodic interrupt).
 const Bytes defaultHeader = {4, 0, 3, 0x07, 0x03, 0x7A, 0, 0x00, 0xC8, 0x00, 0xC8, 0x00, 0x00, 0xF0, 0x00, 4};
+// The header that a first run saves: the defaults, with the exact interrupts (bit 4).
+const Bytes firstRunHeader = {4,    0,    3,    0x17, 0x03, 0x7A, 0,    0x00,
+                              0xC8, 0x00, 0xC8, 0x00, 0x00, 0xF0, 0x00, 4};
 
 Bytes operator+(Bytes bytes, const std::string& text) {
     bytes.insert(bytes.end(), text.begin(), text.end());
@@ -224,7 +228,7 @@ TEST_F(SettingsTest, ASettingsFileKeepsItsLanguageAndMachineWhateverTheLocaleAnd
 TEST_F(SettingsTest, FirstRunSavesAHeaderAndThreeEmptyPaths) {
     initSettings();
     saveSettings();
-    EXPECT_EQ(settingsFile(), defaultHeader + std::string(3, '\0'));
+    EXPECT_EQ(settingsFile(), firstRunHeader + std::string(3, '\0'));
 }
 
 TEST_F(SettingsTest, SaveThenLoadGivesEverythingBack) {
@@ -440,14 +444,14 @@ TEST_F(SettingsTest, AnOverlongSlotPathIsSavedEmpty) {
     splitChosenPath(FileKind::disk0, longest);
     splitChosenPath(FileKind::disk1, "/fd/c.fd");
     saveSettings();
-    EXPECT_EQ(settingsFile(), defaultHeader + zeroEnded("") + zeroEnded(longest) + zeroEnded("/fd/c.fd"));
+    EXPECT_EQ(settingsFile(), firstRunHeader + zeroEnded("") + zeroEnded(longest) + zeroEnded("/fd/c.fd"));
 }
 
 TEST_F(SettingsTest, AnUnloadedTapeKeepsItsFolderOnly) {
     initSettings();
     splitChosenPath(FileKind::tape, "/k7/");
     saveSettings();
-    EXPECT_EQ(settingsFile(), defaultHeader + zeroEnded("/k7/") + std::string(2, '\0'));
+    EXPECT_EQ(settingsFile(), firstRunHeader + zeroEnded("/k7/") + std::string(2, '\0'));
     initSettings();
     expectSlot(FileKind::tape, "/k7/", "");
 }

@@ -45,8 +45,11 @@ const char* usageText =
     "  --machine N         machine type 0..7 (0 MC10 4K, 2 MC10+16K, 3 Alice+16K, ...; default 3)\n"
     "  --rom-dir DIR       look for the ROM images in DIR first (may be repeated)\n"
     "  --speed KHZ         processor clock, 100..9999 (default 890)\n"
-    "  --exact-interrupts  the 6803's own interrupts: no periodic interrupt, timer\n"
-    "                      interrupts held while masked, I set on entry, WAI waits\n"
+    "  --periodic-interrupt  the older interrupt model for this run: an interrupt every\n"
+    "                      20000 cycles, which no real machine has (programs that install\n"
+    "                      their own interrupt handlers may crash under it)\n"
+    "  --exact-interrupts  the 6803's own interrupts, the default: no periodic interrupt,\n"
+    "                      timer interrupts held while masked, I set on entry, WAI waits\n"
     "  --seconds S         emulated seconds to run (default 2; 60 with --bench)\n"
     "  --boot-seconds S    emulated seconds before typing starts (default 1)\n"
     "  --type TEXT         text to type; \\n or \\r (or a real line break) is Enter\n"
@@ -102,7 +105,7 @@ struct Options {
     int machine = -1;
     std::vector<std::filesystem::path> romFolders; // --rom-dir, searched first
     int speed = -1;
-    bool exactInterrupts = false;
+    std::optional<bool> exactInterrupts; // --exact-interrupts or --periodic-interrupt; else the default
     std::optional<double> seconds;
     double bootSeconds = 1.0;
     std::vector<std::vector<std::uint8_t>> texts; // typed one after the other
@@ -171,9 +174,12 @@ Options parseOptions(int argc, char** argv) {
             options.romFolders.emplace_back(value());
         else if (option == "--speed")
             options.speed = static_cast<int>(parseInteger(option, value(), 100, 9999));
-        else if (option == "--exact-interrupts")
-            options.exactInterrupts = true;
-        else if (option == "--seconds")
+        else if (option == "--exact-interrupts" || option == "--periodic-interrupt") {
+            const bool exact = option == "--exact-interrupts";
+            if (options.exactInterrupts && *options.exactInterrupts != exact)
+                usageError("--exact-interrupts and --periodic-interrupt exclude each other");
+            options.exactInterrupts = exact;
+        } else if (option == "--seconds")
             options.seconds = parseSeconds(option, value());
         else if (option == "--boot-seconds")
             options.bootSeconds = parseSeconds(option, value());
@@ -269,8 +275,8 @@ int main(int argc, char** argv) {
                    .keepRomImages = false});
     if (options.speed > 0) settings.cpuSpeedKHz = options.speed;
     setExactVideo(options.exactVideo);
-    if (options.exactInterrupts) {
-        settings.exactInterrupts = 1;
+    if (options.exactInterrupts) { // the default settings take the exact interrupts
+        settings.exactInterrupts = *options.exactInterrupts ? 1 : 0;
         applyExactInterrupts();
     }
     keyboardSimulation.charsPerTick = options.charsPerTick;
