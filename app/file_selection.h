@@ -22,3 +22,5 @@ FileDialogSetup fileDialogSetup(FileKind kind);
 std::optional<std::string> chooseWavFile(bool saving);
 // The save dialog for a BASIC listing (File > Save listing as text...). Empty when cancelled.
 std::optional<std::string> chooseListingFile();
+// The open dialog of File > Run...: tapes, listings, snapshots and disks. Empty when cancelled.
+std::optional<std::string> chooseRunFile();

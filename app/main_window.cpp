@@ -29,6 +29,8 @@
 #include "emulator/media_slots.h"
 #include "emulator/power_on.h"
 #include "emulator/quick_saves.h"
+#include "emulator/recent_files.h"
+#include "emulator/run_file.h"
 #include "emulator/screen_text.h"
 #include "emulator/screenshot.h"
 #include "emulator/settings.h"
@@ -40,17 +42,25 @@
 #include "emulator/wav_tape.h"
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QProxyStyle>
 #include <QScreen>
 #include <QStatusBar>
+#include <QUrl>
+#include <filesystem>
 
 MainWindow* mainWindow = nullptr;
 
 namespace {
+
+// Where File > Recent files stands in the menu layout.
+constexpr int recentFilesMenu = -1;
 
 // The menu: popups in order, each with its command ids; 0 is a separator.
 const std::array<std::vector<int>, MainWindow::popupCount> menuLayout = {{
@@ -68,6 +78,9 @@ const std::array<std::vector<int>, MainWindow::popupCount> menuLayout = {{
      restoreCommand,
      keyboardSimulationCommand,
      saveListingCommand,
+     0,
+     runFileCommand,
+     recentFilesMenu,
      0,
      pauseCommand,
      resetProgramCommand,
@@ -130,6 +143,7 @@ ScanCode scanCodeOfEvent(const QKeyEvent* event) {
 MainWindow::MainWindow() : picture(new DisplayWidget(this)) {
     mainWindow = this;
     setCentralWidget(picture);
+    setAcceptDrops(true); // a file dropped on the window is run
     setFocusPolicy(Qt::StrongFocus);
     buildMenu();
     buildStatusBar();
@@ -152,6 +166,10 @@ void MainWindow::buildMenu() {
         for (int id : menuLayout[position]) {
             if (id == 0) {
                 popups[position]->addSeparator();
+                continue;
+            }
+            if (id == recentFilesMenu) {
+                recent = popups[position]->addMenu(QString());
                 continue;
             }
             QAction* item = popups[position]->addAction(QString());
@@ -214,6 +232,58 @@ void MainWindow::applyLanguage() {
     action(exportWavCommand)->setText(utf8(uiText(textRow::exportWavItem)));
     action(saveListingCommand)->setText(utf8(uiText(textRow::saveListingItem)));
     action(copyScreenTextCommand)->setText(utf8(uiText(textRow::copyScreenTextItem)));
+    action(runFileCommand)->setText(utf8(uiText(textRow::runItem)));
+    recent->setTitle(utf8(uiText(textRow::recentFilesItem)));
+}
+
+void MainWindow::rebuildRecentMenu() {
+    recent->clear();
+    for (std::size_t n = 0; n < recentFiles.paths.size(); ++n) {
+        const std::string path = recentFiles.paths[n];
+        // "&1 name", the folder in the tip: the name is what a user looks for.
+        QAction* item = recent->addAction(QString("&%1 %2").arg(n + 1).arg(
+            QString::fromStdString(std::filesystem::path(path).filename().string())));
+        item->setToolTip(QString::fromStdString(path));
+        item->setData(QString::fromStdString(path));
+        connect(item, &QAction::triggered, this, [this, path] { runUserFile(path); });
+    }
+    recent->setEnabled(!recentFiles.paths.empty());
+}
+
+bool MainWindow::runUserFile(const std::string& path) {
+    const RunOutcome outcome = runFile(path);
+    if (!outcome.ran) {
+        const std::string reason = runProblemText(outcome, settings.language);
+        if (!reason.empty()) showNotice(uiText(textRow::warningCaption), reason);
+        return false;
+    }
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    addRecentFile(error ? path : absolute.string());
+    rebuildRecentMenu();
+    if (outcome.switchedTo16K)
+        statusBar()->showMessage(
+            QString::fromStdString(
+                uiTextWith(textRow::runSwitchedTo16K, std::filesystem::path(path).filename().string())),
+            8000);
+    forgetStatusBar();
+    updateStatusBar();
+    return true;
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (!urls.isEmpty() && urls.front().isLocalFile()) event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.isEmpty() || !urls.front().isLocalFile()) return;
+    event->acceptProposedAction();
+    const std::string path = urls.front().toLocalFile().toStdString();
+    // After the drop has finished: a message box inside the drop would hold the source's drag.
+    QMetaObject::invokeMethod(
+        this, [this, path] { runUserFile(path); }, Qt::QueuedConnection);
 }
 
 void MainWindow::updateMediaMenu() {
@@ -316,6 +386,9 @@ void MainWindow::command(int id) {
     case keyboardSimulationCommand: openKeyboardSimulationDialog(this); break;
     case saveListingCommand:
         if (const std::optional<std::string> path = chooseListingFile()) saveListingText(*path);
+        break;
+    case runFileCommand:
+        if (const std::optional<std::string> path = chooseRunFile()) runUserFile(*path);
         break;
     case copyScreenTextCommand:
         QGuiApplication::clipboard()->setText(QString::fromStdString(screenText()));

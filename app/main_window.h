@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <array>
 #include <map>
+#include <string>
 
 class DisplayWidget;
 class QAction;
@@ -27,6 +28,7 @@ enum MenuCommand {
     restoreCommand,
     keyboardSimulationCommand,
     saveListingCommand, // the BASIC program in memory as text
+    runFileCommand,     // a tape, listing, snapshot or disk run in one action
     pauseCommand = 9020,
     resetProgramCommand,
     hardResetCommand,
@@ -64,6 +66,13 @@ class MainWindow : public QMainWindow {
     void resizeWindowToZoom();
     void startEmulationTimer();
     void command(int id);
+    // Runs a file the user named (File > Run..., a drop, Recent files, quodlin FILE): a refusal
+    // in a message box; once run, the file heads Recent files, and a switch to the MC10+16K
+    // is said in the status bar. False when it was not run.
+    bool runUserFile(const std::string& path);
+    // File > Recent files from recentFiles.
+    void rebuildRecentMenu();
+    QMenu* recentMenu() const { return recent; }
     // One tick of the 1-millisecond timer: joysticks, then the emulation step.
     void timerStep();
 
@@ -73,6 +82,8 @@ class MainWindow : public QMainWindow {
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
     bool focusNextPrevChild(bool) override { return false; } // Tab is a key of the machine
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
   private:
     void buildMenu();
@@ -84,6 +95,7 @@ class MainWindow : public QMainWindow {
     DisplayWidget* picture;
     QTimer emulationTimer;
     std::array<QMenu*, 5> popups{}; // File, Edit, Options, Tools, Help
+    QMenu* recent = nullptr;        // File > Recent files
     std::map<int, QAction*> actions;
     std::array<QLabel*, 5> statusParts{};
     bool shutDownDone = false;

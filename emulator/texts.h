@@ -81,6 +81,14 @@ constexpr int exactInterruptsOption = 187;
 // ("%s" the path).
 constexpr int editPopup = 200, copyScreenTextItem = 201, saveListingItem = 202, noBasicProgram = 203,
               listingWriteFailed = 204;
+// Running a file: the File menu's Run... item and Recent files submenu; a file refused ("%s"
+// the path; for a listing the path and the line's problem): not a regular file, of no known
+// kind, a tape without a program, a listing the ROM would not take, a tape that cannot be
+// read, a listing without a program line; the status bar's note of the machine switched to
+// MC10+16K ("%s" the file's name).
+constexpr int runItem = 205, recentFilesItem = 206, runNotRegularFile = 207, runUnknownKind = 208,
+              runNoProgram = 209, runListingRefused = 210, runSwitchedTo16K = 211, runUnreadableTape = 212,
+              runNoProgramLine = 213;
 } // namespace textRow
 
 // The version, the build date written YYYY.MM.DD; set by buildVersionString.

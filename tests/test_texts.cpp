@@ -367,6 +367,7 @@ TEST(AllTexts, HoldOnlyThePlaceholdersTheirUsersFillIn) {
                 if (row == tapeRow) expected = {"%s"};
             if (row == textRow::keyboardTitle) expected = {"%s"};
             if (row == textRow::listingWriteFailed) expected = {"%s"};
+            if (row >= textRow::runNotRegularFile && row <= textRow::runNoProgramLine) expected = {"%s"};
             if (row == textRow::keyInUse) expected = {"%02x"};
             EXPECT_EQ(conversionsOf(uiTextIn(row, language)), expected)
                 << "row " << row << " language " << language;

@@ -17,11 +17,13 @@
 #include "emulator/media_slots.h"
 #include "emulator/power_on.h"
 #include "emulator/rom_files.h"
+#include "emulator/run_file.h"
 #include "emulator/safe_file.h"
 #include "emulator/screenshot.h"
 #include "emulator/settings.h"
 #include "emulator/snapshot.h"
 #include "emulator/tape_files.h"
+#include "emulator/texts.h"
 #include "tools/cli_debug.h"
 #include "tools/cli_dispatch_profile.h"
 #include "tools/cli_keys.h"
@@ -71,6 +73,11 @@ const char* usageText =
     "                      missing); a changed image is written back at the end of the run\n"
     "  --disk0-readonly FILE, --disk1-readonly FILE  the same, write-protected\n"
     "                      (the drives answer on the disk types, --machine 6 and 7)\n"
+    "  --run FILE          run FILE as the desktop program does: a tape (.k7, .c10, .cas)\n"
+    "                      mounted with CLOAD and RUN (BASIC) or CLOADM and EXEC (machine\n"
+    "                      code) typed, a listing (.txt, .bas, .asc) typed after NEW and run,\n"
+    "                      a snapshot (.mrx) restored, a disk (.fd) put in drive 0; a 4K\n"
+    "                      machine becomes the MC10+16K when the program needs it\n"
     "  --restore-snapshot FILE  start from the machine saved in FILE (.mrx)\n"
     "  --save-snapshot FILE     save the whole machine to FILE after the run\n"
     "  --disassemble ADDR[:COUNT]  after the run, list COUNT instructions (default 1) from\n"
@@ -118,6 +125,7 @@ struct Options {
     std::array<std::string, 2> disks; // --disk0, --disk1 and their read-only forms
     std::array<bool, 2> diskReadOnly{};
     std::string restoreSnapshot, saveSnapshot;
+    std::string run; // --run
     std::string dispatchProfile;
     DispatchCounts dispatchCounts; // the file's counts before the run
 };
@@ -219,6 +227,9 @@ Options parseOptions(int argc, char** argv) {
                 std::fprintf(stderr, "quodlin-cli: %s\n", error.c_str());
                 std::exit(2);
             }
+        } else if (option == "--run") {
+            if (!options.run.empty()) usageError("only one --run");
+            options.run = value();
         } else if (option == "--restore-snapshot")
             options.restoreSnapshot = value();
         else if (option == "--save-snapshot")
@@ -256,6 +267,8 @@ std::uint64_t cyclesFor(double seconds) {
 int main(int argc, char** argv) {
     if (const std::optional<int> status = runTapeTool(argc, argv)) return *status; // no machine needed
     const Options options = parseOptions(argc, argv);
+    if (!options.run.empty() && runFileKind(options.run) == RunFileKind::tape && !options.tape.empty())
+        usageError("--run with a tape and --tape: only one tape may be mounted");
 
     std::error_code error;
     std::filesystem::path tape;
@@ -321,6 +334,19 @@ int main(int argc, char** argv) {
                          options.restoreSnapshot.c_str());
             return 1;
         }
+    }
+
+    if (!options.run.empty()) {
+        const RunOutcome outcome = runFile(options.run);
+        if (!outcome.ran) {
+            const std::string reason = runProblemText(outcome, 1);
+            std::fprintf(stderr, "quodlin-cli: %s\n",
+                         reason.empty() ? ("cannot run " + options.run).c_str() : reason.c_str());
+            return 2;
+        }
+        if (outcome.switchedTo16K)
+            std::fprintf(stderr, "quodlin-cli: %s\n",
+                         uiTextWithIn(textRow::runSwitchedTo16K, options.run, 1).c_str());
     }
 
     const double seconds = options.seconds.value_or(options.bench ? 60.0 : 2.0);

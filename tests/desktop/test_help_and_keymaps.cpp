@@ -185,6 +185,7 @@ TEST_F(HelpAndKeymapTest, EveryMenuItemDoesSomething) {
         {restoreCommand, {[] {}, opensAModal}},
         {keyboardSimulationCommand, {[] {}, opensAWindow}},
         {saveListingCommand, {[] {}, opensAModal}},
+        {runFileCommand, {[] {}, opensAModal}},
         {copyScreenTextCommand,
          {[] { QGuiApplication::clipboard()->clear(); },
           [] { return !QGuiApplication::clipboard()->text().isEmpty(); }}},
