@@ -12,6 +12,7 @@
 #include "emulator/tape_blocks.h"
 #include "emulator/tape_files.h"
 #include "emulator/texts.h"
+#include "emulator/wav_tape_file.h"
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
@@ -53,21 +54,27 @@ RunOutcome runTape(const std::string& path) {
     std::error_code error;
     if (!fs::is_regular_file(path, error)) {
         if (fs::exists(path, error)) return refused(textRow::runNotRegularFile, path);
-        // A new name: a new, empty tape to record on, as the File menu makes it.
+        // A new name: a new, empty tape to record on, as the File menu makes it (not a WAV).
+        if (isWavPath(path)) return refused(textRow::runNotRegularFile, path);
         std::string problem;
         RunOutcome outcome;
         outcome.ran = openGivenFile(path, problem);
         return outcome;
     }
-    const std::uintmax_t size = fs::file_size(path, error);
-    if (error || size > static_cast<std::uintmax_t>(maxTapeSize))
-        return refused(textRow::runUnreadableTape, path);
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-    std::ifstream in(path, std::ios::binary);
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!in || static_cast<std::uintmax_t>(in.gcount()) != size)
-        return refused(textRow::runUnreadableTape, path);
-    if (isC10Path(path)) bytes.resize(splitC10Trailer(bytes.data(), bytes.size()).tapeLength);
+    std::vector<std::uint8_t> bytes;
+    if (isWavPath(path)) {
+        if (!readWavTapeBytes(path, bytes)) return refused(textRow::runUnreadableTape, path);
+    } else {
+        const std::uintmax_t size = fs::file_size(path, error);
+        if (error || size > static_cast<std::uintmax_t>(maxTapeSize))
+            return refused(textRow::runUnreadableTape, path);
+        bytes.resize(static_cast<std::size_t>(size));
+        std::ifstream in(path, std::ios::binary);
+        in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        if (!in || static_cast<std::uintmax_t>(in.gcount()) != size)
+            return refused(textRow::runUnreadableTape, path);
+        if (isC10Path(path)) bytes.resize(splitC10Trailer(bytes.data(), bytes.size()).tapeLength);
+    }
     const std::vector<TapeFileEntry> files = findTapeFiles(bytes.data(), bytes.size());
     if (files.empty() || (files[0].fileType != 0 && files[0].fileType != 2))
         return refused(textRow::runNoProgram, path);
@@ -114,7 +121,8 @@ RunFileKind runFileKind(const std::string& path) {
     std::string extension = fs::path(path).extension().string();
     std::transform(extension.begin(), extension.end(), extension.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    if (extension == ".k7" || extension == ".c10" || extension == ".cas") return RunFileKind::tape;
+    if (extension == ".k7" || extension == ".c10" || extension == ".cas" || extension == ".wav")
+        return RunFileKind::tape;
     if (extension == ".txt" || extension == ".bas" || extension == ".asc") return RunFileKind::listing;
     if (extension == ".mrx") return RunFileKind::snapshot;
     if (extension == ".fd") return RunFileKind::disk;

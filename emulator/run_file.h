@@ -1,6 +1,7 @@
 // Running a file in one action (quodlin FILE, File > Run..., a file dropped on the window,
 // File > Recent files, the runner's --run): by its extension,
-//   .k7 .c10 .cas      the tape is mounted, the machine restarted, and "CLOAD" + "RUN" typed
+//   .k7 .c10 .cas .wav the tape is mounted (a recording as the bytes it decodes to,
+//                      write-protected), the machine restarted, and "CLOAD" + "RUN" typed
 //                      when the tape's first file is BASIC, "CLOADM" + "EXEC" when it is
 //                      machine code
 //   .txt .bas .asc     a listing: the machine restarted, "NEW", the listing and "RUN" typed

@@ -10,6 +10,7 @@
 // What a write-back did.
 enum class TapeFlush { nothingToWrite, written, declined, failed };
 
+// A .wav file mounts as the bytes it decodes to, write-protected (emulator/wav_tape_file.h).
 // choose = 1: the user picks a file; a new name creates an empty tape, mounted writable.
 // Cancelling keeps the tape that was mounted. 0: the media slot's file is read again (hard
 // reset). The tape is positioned at its start. A file that cannot be read whole, or is

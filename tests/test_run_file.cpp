@@ -2,11 +2,14 @@
 // tape, a machine-code tape and a listing run on the real ROM; a 4K machine becomes the
 // MC10+16K for a program that does not fit; files that cannot be run are refused with
 // their reason and status 2. File > Recent files keeps the last eight beside the settings.
+#include "devices/tape_deck.h"
 #include "emulator/basic_listing.h"
 #include "emulator/basic_tape.h"
 #include "emulator/power_on.h"
 #include "emulator/recent_files.h"
 #include "emulator/run_file.h"
+#include "emulator/tape_files.h"
+#include "emulator/wav_tape.h"
 #include "tests/cli_runner.h"
 #include "tests/machine_fixture.h"
 #include "tests/tape_block.h"
@@ -55,11 +58,12 @@ TEST(RunFile, KindFollowsTheExtensionInAnyCase) {
         const char* path;
         RunFileKind kind;
     } cases[] = {
-        {"a.k7", RunFileKind::tape},      {"b.C10", RunFileKind::tape},
-        {"c.cas", RunFileKind::tape},     {"d.txt", RunFileKind::listing},
-        {"e.BAS", RunFileKind::listing},  {"f.asc", RunFileKind::listing},
-        {"g.mrx", RunFileKind::snapshot}, {"h.fd", RunFileKind::disk},
-        {"i.wav2", RunFileKind::unknown}, {"noextension", RunFileKind::unknown},
+        {"a.k7", RunFileKind::tape},           {"b.C10", RunFileKind::tape},
+        {"c.cas", RunFileKind::tape},          {"d.txt", RunFileKind::listing},
+        {"e.BAS", RunFileKind::listing},       {"f.asc", RunFileKind::listing},
+        {"g.mrx", RunFileKind::snapshot},      {"h.fd", RunFileKind::disk},
+        {"i.wav2", RunFileKind::unknown},      {"j.WAV", RunFileKind::tape},
+        {"noextension", RunFileKind::unknown},
     };
     for (const auto& c : cases)
         EXPECT_EQ(runFileKind(c.path), c.kind) << c.path;
@@ -76,6 +80,12 @@ TEST(RunFileOnTheRom, ABasicTapeAMachineCodeTapeAndAListingRun) {
     const CliRun basic = runCli(romOptions(2) + " --run prog.k7 --seconds 6 --screen");
     EXPECT_EQ(basic.status, 0) << basic.err;
     EXPECT_TRUE(screenHas(basic, "RAN  5")) << basic.out;
+
+    // The same tape as a recording: decoded and mounted write-protected.
+    ASSERT_EQ(runCli("--tape-to-wav prog.k7 prog.wav").status, 0);
+    const CliRun recorded = runCli(romOptions(2) + " --run prog.wav --seconds 20 --screen");
+    EXPECT_EQ(recorded.status, 0) << recorded.err;
+    EXPECT_TRUE(screenHas(recorded, "RAN  5")) << recorded.out;
 
     const CliRun typed = runCli(romOptions(2) + " --run prog.txt --seconds 3 --screen");
     EXPECT_EQ(typed.status, 0) << typed.err;
@@ -189,4 +199,33 @@ TEST(RecentFiles, TheLastEightFirstOnceEachKeptBesideTheSettings) {
     EXPECT_TRUE(recentFiles.paths.empty());
     EXPECT_FALSE(addRecentFile("/c.k7")); // cannot be written over a folder; kept in memory
     EXPECT_EQ(recentFiles.paths, (std::vector<std::string>{"/c.k7"}));
+}
+
+TEST(WavAsTape, MountsAsTheBytesItDecodesToWriteProtectedAndAgainAtAHardReset) {
+    TempFolder folder;
+    resetMachine(2);
+    emulator.programFolder = fs::current_path().string() + "/";
+    const Bytes tape = codeTape(0x4800);
+    writeBytes("rec.wav", encodeTapeWav(tape.data(), tape.size(), {22050, 8}));
+    tapeDeck.tapeWriteProtected = false;
+    mountTapeFile((fs::current_path() / "rec.wav").string());
+    ASSERT_TRUE(tapeDeck.tapeLoaded);
+    EXPECT_EQ(tapeDeck.tapeLength, static_cast<std::int32_t>(tape.size()));
+    EXPECT_TRUE(std::equal(tape.begin(), tape.end(), tapeDeck.tapeImage.begin()));
+    EXPECT_TRUE(tapeDeck.tapeWriteProtected); // never recorded into audio
+    hardReset();
+    ASSERT_TRUE(tapeDeck.tapeLoaded);
+    EXPECT_EQ(tapeDeck.tapeLength, static_cast<std::int32_t>(tape.size()));
+
+    // A new .wav name makes no file; a WAV without a tape signal is not mounted.
+    mountTapeFile((fs::current_path() / "new.wav").string());
+    EXPECT_FALSE(fs::exists("new.wav"));
+    EXPECT_FALSE(tapeDeck.tapeLoaded);
+    const std::vector<float> silence(22050, 0.0f);
+    writeBytes("quiet.wav", wavFileOf(silence, {22050, 8}));
+    mountTapeFile((fs::current_path() / "quiet.wav").string());
+    EXPECT_FALSE(tapeDeck.tapeLoaded);
+    const RunOutcome quiet = runFile("quiet.wav");
+    EXPECT_FALSE(quiet.ran);
+    EXPECT_NE(runProblemText(quiet, 1).find("quiet.wav cannot be read"), std::string::npos);
 }
