@@ -164,8 +164,8 @@ std::string listBasicProgram(const std::uint8_t* program, std::size_t length, Li
             }
             if (keyword != nullptr)
                 out += keyword;
-            else if (c >= 0x80 && style.plainAscii)
-                out += graphicsStandIn;
+            else if ((c >= 0x80 && style.plainAscii) || c < 0x20)
+                out += graphicsStandIn; // a control byte (no typed line holds one) would break the line
             else
                 out += static_cast<char>(c);
         }

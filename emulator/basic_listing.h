@@ -49,7 +49,8 @@ struct ListingStyle {
 };
 constexpr char graphicsStandIn = '#';
 // The program's lines as LIST shows them: the line number, a space, the text with each
-// token outside quotes, REM and DATA as its keyword. The lines are followed up to the two
+// token outside quotes, REM and DATA as its keyword; a control byte (below 32, which no
+// typed line holds) as graphicsStandIn. The lines are followed up to the two
 // zero bytes (their link addresses are not needed), or to the last whole line.
 std::string listBasicProgram(const std::uint8_t* program, std::size_t length, ListingStyle style = {});
 
