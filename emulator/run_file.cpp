@@ -81,8 +81,10 @@ RunOutcome runTape(const std::string& path) {
     const TapeFileEntry& first = files[0];
     // A BASIC file's name block holds its length where machine code has its load address.
     const bool needs16K =
-        first.fileType == 0 ? basicProgramStart + std::uint32_t{first.loadAddress} > ramEnd4K
-                            : first.loadAddress + first.dataBytes > ramEnd4K || first.execAddress >= ramEnd4K;
+        first.fileType == 0
+            ? basicProgramStart + std::uint32_t{first.loadAddress} > ramEnd4K
+            : first.loadAddress + first.dataBytes > ramEnd4K ||
+                  (first.execAddress >= ramEnd4K && first.execAddress < 0xC000); // not the ROM
 
     mountTapeFile(path);
     if (!tapeDeck.tapeLoaded || tapeFilePath() != path) return {}; // reported by the deck's warning
