@@ -7,6 +7,7 @@
 #include "devices/sound.h"
 #include "emulator/frontend.h"
 #include "emulator/power_on.h"
+#include "emulator/recent_files.h"
 #include "emulator/rom_files.h"
 #include "emulator/settings.h"
 #include "emulator/texts.h"
@@ -57,6 +58,8 @@ MainWindow* startQuodlin() {
             Qt::QueuedConnection);
     }
     captureJoysticks();
+    loadRecentFiles(); // File > Recent files, from beside the settings file
+    window->rebuildRecentMenu();
     window->resizeWindowToZoom();
     window->startEmulationTimer();
     window->updateMediaMenu();

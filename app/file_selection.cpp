@@ -129,6 +129,31 @@ std::optional<std::string> chooseSaveFile(FileKind kind) {
     return files.front().toStdString();
 }
 
+std::optional<std::string> chooseListingFile() {
+    const FileDialogSetup setup = {
+        {"BASIC listings (*.txt *.bas *.asc)", allFilesFilter}, "txt", mediaSlots.tapeFolder, "", true};
+    FileDialog dialog(setup);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    const QStringList files = dialog.selectedFiles();
+    if (files.isEmpty()) return std::nullopt;
+    return files.front().toStdString();
+}
+
+std::optional<std::string> chooseRunFile() {
+    const FileDialogSetup setup = {{"Runnable files (*.k7 *.c10 *.cas *.txt *.bas *.asc *.mrx *.fd)",
+                                    "Tapes (*.k7 *.c10 *.cas)", "BASIC listings (*.txt *.bas *.asc)",
+                                    allFilesFilter},
+                                   "",
+                                   mediaSlots.tapeFolder,
+                                   "",
+                                   false};
+    FileDialog dialog(setup);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    const QStringList files = dialog.selectedFiles();
+    if (files.isEmpty()) return std::nullopt;
+    return files.front().toStdString();
+}
+
 std::optional<std::string> chooseWavFile(bool saving) {
     const FileDialogSetup setup = {
         {"WAV Files (*.wav)", allFilesFilter}, "wav", mediaSlots.tapeFolder, "", saving};

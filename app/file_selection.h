@@ -20,3 +20,7 @@ FileDialogSetup fileDialogSetup(FileKind kind);
 // The file dialog for a WAV file of the mounted tape: to read one (import) or to write one
 // (export, `saving`). Empty when cancelled.
 std::optional<std::string> chooseWavFile(bool saving);
+// The save dialog for a BASIC listing (File > Save listing as text...). Empty when cancelled.
+std::optional<std::string> chooseListingFile();
+// The open dialog of File > Run...: tapes, listings, snapshots and disks. Empty when cancelled.
+std::optional<std::string> chooseRunFile();

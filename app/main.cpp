@@ -1,6 +1,7 @@
 // Quodlin, the desktop program: starts the window and runs the event loop.
-//   quodlin [FILE]   FILE, by its extension, is opened as the File menu would: a tape (.k7,
-//                    .c10, .cas) mounted, a snapshot (.mrx) restored, a disk (.fd) in drive 0
+//   quodlin [FILE]   FILE, by its extension, is run as File > Run... would: a tape (.k7,
+//                    .c10, .cas) loaded and run, a listing (.txt, .bas, .asc) typed and run,
+//                    a snapshot (.mrx) restored, a disk (.fd) in drive 0
 // `--bench-seconds N` (for measurements) runs N seconds of wall time, then prints the
 // emulated cycles, the frames presented and the process's processor time and quits.
 // `--bench-start` prints the wall clock (CLOCK_REALTIME, nanoseconds) when the first frame
@@ -41,9 +42,8 @@ int main(int argc, char** argv) {
             givenFile = argv[n];
     }
     MainWindow* window = startQuodlin();
-    std::string problem;
-    if (!givenFile.empty() && !openGivenFile(givenFile, problem))
-        std::fprintf(stderr, "quodlin: %s: %s\n", givenFile.c_str(), problem.c_str());
+    if (!givenFile.empty() && !window->runUserFile(givenFile))
+        std::fprintf(stderr, "quodlin: %s was not run\n", givenFile.c_str());
     if (benchSeconds > 0) {
         QTimer::singleShot(static_cast<int>(benchSeconds * 1000), Qt::PreciseTimer, window, [] {
             std::printf("cycles %llu\nframes %llu\ncpu-seconds %.3f\n",

@@ -25,9 +25,12 @@
 #include "emulator/frontend.h"
 #include "emulator/key_translation.h"
 #include "emulator/keyboard_simulation.h"
+#include "emulator/listing_file.h"
 #include "emulator/media_slots.h"
 #include "emulator/power_on.h"
 #include "emulator/quick_saves.h"
+#include "emulator/recent_files.h"
+#include "emulator/run_file.h"
 #include "emulator/screen_text.h"
 #include "emulator/screenshot.h"
 #include "emulator/settings.h"
@@ -42,25 +45,53 @@
 #include "machine/slice.h"
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QProxyStyle>
 #include <QScreen>
 #include <QStatusBar>
+#include <QUrl>
+#include <filesystem>
 
 MainWindow* mainWindow = nullptr;
 
 namespace {
 
+// Where File > Recent files stands in the menu layout.
+constexpr int recentFilesMenu = -1;
+
 // The menu: popups in order, each with its command ids; 0 is a separator.
-const std::array<std::vector<int>, 4> menuLayout = {{
-    {loadTapeCommand, unloadTapeCommand, importWavCommand, exportWavCommand, loadDisk0Command,
-     unloadDisk0Command, loadDisk1Command, unloadDisk1Command, 0, screenshotCommand, snapshotCommand,
-     restoreCommand, keyboardSimulationCommand, 0, pauseCommand, resetProgramCommand, hardResetCommand, 0,
+const std::array<std::vector<int>, MainWindow::popupCount> menuLayout = {{
+    {loadTapeCommand,
+     unloadTapeCommand,
+     importWavCommand,
+     exportWavCommand,
+     loadDisk0Command,
+     unloadDisk0Command,
+     loadDisk1Command,
+     unloadDisk1Command,
+     0,
+     screenshotCommand,
+     snapshotCommand,
+     restoreCommand,
+     keyboardSimulationCommand,
+     saveListingCommand,
+     0,
+     runFileCommand,
+     recentFilesMenu,
+     0,
+     pauseCommand,
+     resetProgramCommand,
+     hardResetCommand,
+     0,
      exitCommand},
+    {pasteCommand, copyScreenTextCommand},
     {settingsCommand, keyboardCommand, 0, typingWayCommand},
     {debuggerCommand, tapeUnitCommand},
     {helpCommand, aboutCommand, 0, aliceKeyboardCommand, mc10KeyboardCommand},
@@ -117,6 +148,7 @@ ScanCode scanCodeOfEvent(const QKeyEvent* event) {
 MainWindow::MainWindow() : picture(new DisplayWidget(this)) {
     mainWindow = this;
     setCentralWidget(picture);
+    setAcceptDrops(true); // a file dropped on the window is run
     setFocusPolicy(Qt::StrongFocus);
     buildMenu();
     buildStatusBar();
@@ -135,11 +167,14 @@ void MainWindow::buildMenu() {
     barStyle->setParent(menuBar());
     menuBar()->setStyle(barStyle);
     for (std::size_t position = 0; position < menuLayout.size(); ++position) {
-        if (position == 1) buildEditMenu(); // between File and Options
         popups[position] = menuBar()->addMenu(QString());
         for (int id : menuLayout[position]) {
             if (id == 0) {
                 popups[position]->addSeparator();
+                continue;
+            }
+            if (id == recentFilesMenu) {
+                recent = popups[position]->addMenu(QString());
                 continue;
             }
             QAction* item = popups[position]->addAction(QString());
@@ -154,16 +189,6 @@ void MainWindow::buildMenu() {
     for (int id :
          {unloadTapeCommand, importWavCommand, exportWavCommand, unloadDisk0Command, unloadDisk1Command})
         action(id)->setEnabled(false);
-}
-
-void MainWindow::buildEditMenu() {
-    editMenu = menuBar()->addMenu(QString());
-    editMenu->setObjectName(QStringLiteral("editMenu"));
-    for (int id : {pasteCommand, copyScreenTextCommand}) {
-        QAction* item = editMenu->addAction(QString());
-        connect(item, &QAction::triggered, this, [this, id] { command(id); });
-        actions[id] = item;
-    }
 }
 
 void MainWindow::buildStatusBar() {
@@ -198,8 +223,11 @@ void MainWindow::applyLanguage() {
     const int language = settings.language;
     forgetStatusBar();
     updateTitle();
-    for (int position = 0; position < 4; ++position)
-        popups[position]->setTitle(utf8(popupText(position, language)));
+    // The Edit menu came after the menu table's four popups: its texts are in the text table.
+    popups[0]->setTitle(utf8(popupText(0, language)));
+    popups[1]->setTitle(utf8(uiText(textRow::editMenuTitle)));
+    for (int position = 2; position < popupCount; ++position)
+        popups[position]->setTitle(utf8(popupText(position - 1, language)));
     for (const auto& [id, item] : actions) {
         QString text = utf8(menuItemText(id, language));
         if (id >= loadDisk0Command && id <= unloadDisk1Command)
@@ -208,9 +236,11 @@ void MainWindow::applyLanguage() {
     }
     action(importWavCommand)->setText(utf8(uiText(textRow::importWavItem)));
     action(exportWavCommand)->setText(utf8(uiText(textRow::exportWavItem)));
-    editMenu->setTitle(utf8(uiText(textRow::editMenuTitle)));
-    action(pasteCommand)->setText(utf8(uiText(textRow::pasteItem)));
+    action(saveListingCommand)->setText(utf8(uiText(textRow::saveListingItem)));
+    action(runFileCommand)->setText(utf8(uiText(textRow::runItem)));
+    recent->setTitle(utf8(uiText(textRow::recentFilesItem)));
     action(copyScreenTextCommand)->setText(utf8(uiText(textRow::copyScreenTextItem)));
+    action(pasteCommand)->setText(utf8(uiText(textRow::pasteItem)));
     action(typingWayCommand)->setText(utf8(uiText(textRow::typingByCharacterItem)));
     updateTypingWay();
 }
@@ -257,6 +287,56 @@ void MainWindow::typeByCharacter(const QKeyEvent* event, int keyWord) {
         statusBar()->showMessage(
             QString::fromStdString(droppedCharacterText(dropped, settings.machineType, settings.language)),
             5000);
+}
+
+void MainWindow::rebuildRecentMenu() {
+    recent->clear();
+    for (std::size_t n = 0; n < recentFiles.paths.size(); ++n) {
+        const std::string path = recentFiles.paths[n];
+        // "&1 name", the folder in the tip: the name is what a user looks for.
+        QAction* item = recent->addAction(QString("&%1 %2").arg(n + 1).arg(
+            QString::fromStdString(std::filesystem::path(path).filename().string())));
+        item->setToolTip(QString::fromStdString(path));
+        item->setData(QString::fromStdString(path));
+        connect(item, &QAction::triggered, this, [this, path] { runUserFile(path); });
+    }
+    recent->setEnabled(!recentFiles.paths.empty());
+}
+
+bool MainWindow::runUserFile(const std::string& path) {
+    const RunOutcome outcome = runFile(path);
+    if (!outcome.ran) {
+        const std::string reason = runProblemText(outcome, settings.language);
+        if (!reason.empty()) showNotice(uiText(textRow::warningCaption), reason);
+        return false;
+    }
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    addRecentFile(error ? path : absolute.string());
+    rebuildRecentMenu();
+    if (outcome.switchedTo16K)
+        statusBar()->showMessage(
+            QString::fromStdString(
+                uiTextWith(textRow::runSwitchedTo16K, std::filesystem::path(path).filename().string())),
+            8000);
+    forgetStatusBar();
+    updateStatusBar();
+    return true;
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (!urls.isEmpty() && urls.front().isLocalFile()) event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.isEmpty() || !urls.front().isLocalFile()) return;
+    event->acceptProposedAction();
+    const std::string path = urls.front().toLocalFile().toStdString();
+    // After the drop has finished: a message box inside the drop would hold the source's drag.
+    QMetaObject::invokeMethod(
+        this, [this, path] { runUserFile(path); }, Qt::QueuedConnection);
 }
 
 void MainWindow::updateMediaMenu() {
@@ -357,6 +437,12 @@ void MainWindow::command(int id) {
     case snapshotCommand: saveSnapshotAs(); break;
     case restoreCommand: restoreSnapshotFrom(); break;
     case keyboardSimulationCommand: openKeyboardSimulationDialog(this); break;
+    case saveListingCommand:
+        if (const std::optional<std::string> path = chooseListingFile()) saveListingText(*path);
+        break;
+    case runFileCommand:
+        if (const std::optional<std::string> path = chooseRunFile()) runUserFile(*path);
+        break;
     case pasteCommand: pasteClipboard(); break;
     case copyScreenTextCommand:
         if (QClipboard* clipboard = QGuiApplication::clipboard())

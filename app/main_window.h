@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <array>
 #include <map>
+#include <string>
 
 class DisplayWidget;
 class QAction;
@@ -27,6 +28,8 @@ enum MenuCommand {
     snapshotCommand,
     restoreCommand,
     keyboardSimulationCommand,
+    saveListingCommand, // the BASIC program in memory as text
+    runFileCommand,     // a tape, listing, snapshot or disk run in one action
     pauseCommand = 9020,
     resetProgramCommand,
     hardResetCommand,
@@ -41,7 +44,7 @@ enum MenuCommand {
     aliceKeyboardCommand = 9303,
     mc10KeyboardCommand,
     pasteCommand = 9401, // the Edit menu
-    copyScreenTextCommand
+    copyScreenTextCommand,
 };
 
 class MainWindow : public QMainWindow {
@@ -50,8 +53,9 @@ class MainWindow : public QMainWindow {
     ~MainWindow() override;
 
     QAction* action(int command) const;
+    // The menus in their order: File, Edit, Options, Tools, Help.
     QMenu* popup(int position) const { return popups[position]; }
-    QMenu* editPopup() const { return editMenu; }
+    static constexpr int popupCount = 5;
     QLabel* statusPart(int part) const { return statusParts[part]; }
     DisplayWidget* display() const { return picture; }
 
@@ -68,6 +72,13 @@ class MainWindow : public QMainWindow {
     void resizeWindowToZoom();
     void startEmulationTimer();
     void command(int id);
+    // Runs a file the user named (File > Run..., a drop, Recent files, quodlin FILE): a refusal
+    // in a message box; once run, the file heads Recent files, and a switch to the MC10+16K
+    // is said in the status bar. False when it was not run.
+    bool runUserFile(const std::string& path);
+    // File > Recent files from recentFiles.
+    void rebuildRecentMenu();
+    QMenu* recentMenu() const { return recent; }
     // One tick of the 1-millisecond timer: joysticks, then the emulation step.
     void timerStep();
 
@@ -77,10 +88,11 @@ class MainWindow : public QMainWindow {
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
     bool focusNextPrevChild(bool) override { return false; } // Tab is a key of the machine
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
   private:
     void buildMenu();
-    void buildEditMenu();
     // Edit > Paste: the clipboard's text typed through the keyboard simulation.
     void pasteClipboard();
     // A key typed by character, with the status bar's report of what was dropped.
@@ -93,9 +105,9 @@ class MainWindow : public QMainWindow {
 
     DisplayWidget* picture;
     QTimer emulationTimer;
-    std::array<QMenu*, 4> popups{};
-    QMenu* editMenu = nullptr;
-    int typingWayShown = -1; // the way of typing the keys were last pressed in
+    std::array<QMenu*, popupCount> popups{}; // File, Edit, Options, Tools, Help
+    QMenu* recent = nullptr;                 // File > Recent files
+    int typingWayShown = -1;                 // the way of typing the keys were last pressed in
     std::map<int, QAction*> actions;
     std::array<QLabel*, 5> statusParts{};
     bool shutDownDone = false;

@@ -5,24 +5,31 @@
 #include "emulator/texts.h"
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 
 TapeTrailer tapeTrailer;
 
 namespace {
 
-std::uint32_t littleEndian32(const std::uint8_t* p) {
-    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+constexpr std::size_t markSize = 4;
+
+std::uint32_t bigEndian32(const std::uint8_t* p) {
+    return static_cast<std::uint32_t>(p[0]) << 24 | static_cast<std::uint32_t>(p[1]) << 16 |
+           static_cast<std::uint32_t>(p[2]) << 8 | static_cast<std::uint32_t>(p[3]);
 }
 
-// The blocks from `at` up to `end` leave nothing over and run past nothing.
-bool blocksFill(const std::uint8_t* bytes, std::size_t at, std::size_t end) {
+unsigned bigEndian16(const std::uint8_t* p) {
+    return static_cast<unsigned>(p[0]) << 8 | p[1];
+}
+
+// The entries from `at` up to `end` leave nothing over and run past nothing.
+bool entriesFill(const std::uint8_t* bytes, std::size_t at, std::size_t end) {
     while (at < end) {
-        if (end - at < 5) return false;
-        const std::uint32_t size = littleEndian32(bytes + at + 1);
-        if (size > end - at - 5) return false;
-        at += 5 + size;
+        if (end - at < 2) return false;
+        const std::size_t size = bytes[at + 1];
+        if (size > end - at - 2) return false;
+        at += 2 + size;
     }
     return true;
 }
@@ -32,17 +39,51 @@ bool blocksFill(const std::uint8_t* bytes, std::size_t at, std::size_t end) {
 C10Split splitC10Trailer(const std::uint8_t* bytes, std::size_t length) {
     C10Split split;
     split.tapeLength = length;
-    constexpr std::size_t markSize = 4;
     if (length < markSize || std::memcmp(bytes + length - markSize, "CUE]", markSize) != 0) return split;
     split.trailer = C10Trailer::damaged;
     if (length < 3 * markSize) return split;
     const std::size_t offsetAt = length - 2 * markSize;
-    const std::uint32_t start = littleEndian32(bytes + offsetAt);
+    const std::uint32_t start = bigEndian32(bytes + offsetAt);
     if (start > offsetAt - markSize || std::memcmp(bytes + start, "[CUE", markSize) != 0) return split;
-    if (!blocksFill(bytes, start + markSize, offsetAt)) return split;
+    if (!entriesFill(bytes, start + markSize, offsetAt)) return split;
     split.trailer = C10Trailer::found;
     split.tapeLength = start;
     return split;
+}
+
+std::vector<C10Entry> c10Entries(const std::uint8_t* trailer, std::size_t length) {
+    std::vector<C10Entry> entries;
+    if (length < 3 * markSize) return entries;
+    const std::size_t end = length - 2 * markSize;
+    for (std::size_t at = markSize; at + 2 <= end;) {
+        const std::size_t size = std::min<std::size_t>(trailer[at + 1], end - at - 2);
+        entries.push_back(
+            {trailer[at], std::vector<std::uint8_t>(trailer + at + 2, trailer + at + 2 + size)});
+        at += 2 + size;
+    }
+    return entries;
+}
+
+std::string c10EntryText(const C10Entry& entry) {
+    char text[64];
+    const std::uint8_t* d = entry.data.data();
+    if (entry.kind == c10Frequencies && entry.data.size() == 4)
+        std::snprintf(text, sizeof text, "FREQUENCIES %u HZ %u HZ", bigEndian16(d), bigEndian16(d + 2));
+    else if (entry.kind == c10DataRange && entry.data.size() == 8)
+        std::snprintf(text, sizeof text, "DATA %lu TO %lu", static_cast<unsigned long>(bigEndian32(d)),
+                      static_cast<unsigned long>(bigEndian32(d + 4)));
+    else if (entry.kind == c10Silence && entry.data.size() == 2)
+        std::snprintf(text, sizeof text, "SILENCE %u MS", bigEndian16(d));
+    else
+        std::snprintf(text, sizeof text, "KIND $%02X, %zu BYTES", entry.kind, entry.data.size());
+    return text;
+}
+
+void setC10TrailerOffset(std::vector<std::uint8_t>& trailer, std::uint32_t tapeLength) {
+    if (trailer.size() < 3 * markSize) return;
+    std::uint8_t* at = trailer.data() + trailer.size() - 2 * markSize;
+    for (int n = 0; n < 4; ++n)
+        at[n] = static_cast<std::uint8_t>(tapeLength >> (24 - 8 * n));
 }
 
 bool isC10Path(const std::string& path) {
@@ -71,7 +112,9 @@ void takeC10Trailer(const std::string& path, std::vector<std::uint8_t>& image, s
 
 bool writeTapeBytes(const std::string& path, const std::uint8_t* data, std::size_t size) {
     if (tapeTrailer.bytes.empty() || tapeTrailer.path != path) return replaceFileSafely(path, data, size);
+    std::vector<std::uint8_t> trailer = tapeTrailer.bytes;
+    setC10TrailerOffset(trailer, static_cast<std::uint32_t>(size)); // S points at "[CUE" again
     std::vector<std::uint8_t> file(data, data + size);
-    file.insert(file.end(), tapeTrailer.bytes.begin(), tapeTrailer.bytes.end());
+    file.insert(file.end(), trailer.begin(), trailer.end());
     return replaceFileSafely(path, file.data(), file.size());
 }

@@ -172,7 +172,7 @@ void setDefaultSettings() {
         .language = 0,
         .machineType = 3, // Alice +16K
         .stopOnInvalidOpcode = 0,
-        .exactInterrupts = 0,
+        .exactInterrupts = 1, // the machines' own: programs that hook the interrupt vectors need it
         .cpuSpeedKHz = 890,
         .zoomWidthPercent = 200,
         .zoomHeightPercent = 200,

@@ -3,7 +3,8 @@
 //
 //   0  format mark 4          1  language 0/1        2  machineType (low nibble 0..7)
 //   3  flags: bit 0 tape write-protected, 1 disk 0, 2 disk 1, 3 stop on invalid opcode,
-//      4 exact 6803 interrupts (0 in files written before it existed, so they read as off)
+//      4 exact 6803 interrupts (0 in files written before it existed, so they read as off;
+//        without a file it is on: a first run, and the runner, take the exact interrupts)
 //      5 exact video timing (60 fields a second; older files have it clear)
 //      6 typing by character (older files have it clear: typing by position)
 //   4  cpuSpeedKHz 100..9999  6  pcJoystick1Stick 0/1 7  zoom width % 1..999
@@ -24,7 +25,7 @@ struct Settings {
     int language;            // 0 French, 1 English
     int machineType;         // 0..7
     int stopOnInvalidOpcode; // 0, 1
-    int exactInterrupts;     // 0, 1: the 6803's own interrupts, no periodic interrupt
+    int exactInterrupts;     // 0, 1: the 6803's own interrupts (the default), no periodic interrupt
     int cpuSpeedKHz;         // 100..9999, 890 = 100 %
     int zoomWidthPercent;    // 1..999
     int zoomHeightPercent;   // 1..999

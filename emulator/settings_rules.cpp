@@ -97,7 +97,7 @@ SettingsChoice defaultSettingsChoice() {
         .speedText = std::to_string(normalCpuSpeedKHz),
         .stopOnInvalidOpcode = 0,
         .exactVideo = 0,
-        .exactInterrupts = 0,
+        .exactInterrupts = 1,
         .zoomWidthText = "200",
         .zoomHeightText = "200",
         .tapeWriteProtected = 1,

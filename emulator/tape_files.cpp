@@ -8,6 +8,7 @@
 #include "emulator/regular_file.h"
 #include "emulator/safe_file.h"
 #include "emulator/settings.h"
+#include "emulator/wav_tape_file.h"
 #include "machine/host.h"
 #include "machine/slice.h"
 #include <filesystem>
@@ -44,6 +45,16 @@ bool readTapeFile(const std::string& path, std::vector<std::uint8_t>& image, std
     } catch (const std::bad_alloc&) {
         return false;
     }
+    return true;
+}
+
+// The bytes a WAV recording decodes to, with room to record after them as for a tape file.
+bool readWavTape(const std::string& path, std::vector<std::uint8_t>& image, std::int32_t& length) {
+    std::vector<std::uint8_t> bytes;
+    if (!readWavTapeBytes(path, bytes) || bytes.size() > static_cast<std::size_t>(maxTapeSize)) return false;
+    length = static_cast<std::int32_t>(bytes.size());
+    bytes.resize(bytes.size() + 4096, 0);
+    image = std::move(bytes);
     return true;
 }
 
@@ -135,12 +146,13 @@ void mountSlotFile(bool userNamedIt) {
     const std::string path = tapeFilePath();
     std::error_code error;
     const bool exists = fs::exists(path, error);
-    if (!exists && userNamedIt && std::ofstream(path, std::ios::binary))
+    if (!exists && userNamedIt && !isWavPath(path) && std::ofstream(path, std::ios::binary))
         tapeDeck.tapeWriteProtected = false; // a new tape exists to be recorded on
 
     std::vector<std::uint8_t> image;
     std::int32_t length = 0;
-    if (!readTapeFile(path, image, length)) {
+    const bool wav = isWavPath(path); // a recording: its decoded bytes, never written back
+    if (!(wav ? readWavTape(path, image, length) : readTapeFile(path, image, length))) {
         clearTapeImage();
         mediaSlots.tapeFolder = emulator.programFolder;
         mediaSlots.tapeFileName.clear();
@@ -149,6 +161,7 @@ void mountSlotFile(bool userNamedIt) {
         return;
     }
     takeC10Trailer(path, image, length); // a .c10 trailer is no part of the tape's bytes
+    if (wav) tapeDeck.tapeWriteProtected = true;
     tapeDeck.tapeImage = std::move(image);
     tapeDeck.tapeLength = length;
     tapeDeck.tapeCapacity = static_cast<std::int32_t>(tapeDeck.tapeImage.size());

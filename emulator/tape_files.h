@@ -11,6 +11,7 @@
 #include "emulator/media_slots.h"
 #include <string>
 
+// A .wav file mounts as the bytes it decodes to, write-protected (emulator/wav_tape_file.h).
 // Which file a mount reads: one the user picks (a new name creates an empty tape, mounted
 // writable; cancelling keeps the tape that was mounted), or the media slot's file read again
 // (hard reset).

@@ -95,6 +95,17 @@ constexpr int characterDropped = 225, editMenuTitle = 226, pasteItem = 227, copy
 constexpr int confirmRestoredDiskWriteBack = 239, imageUnwritten = 240, fileChangedOnDisk = 241,
               fileInOtherDrive = 242, imageNotSaved = 243, saveAsButton = 244, discardButton = 245,
               cancelButton = 246, overwriteButton = 247;
+// BASIC listings: the File menu's Save listing as text... item, no program to save, a
+// listing not written ("%s" the path).
+constexpr int saveListingItem = 202, noBasicProgram = 203, listingWriteFailed = 204;
+// Running a file: the File menu's Run... item and Recent files submenu; a file refused ("%s"
+// the path; for a listing the path and the line's problem): not a regular file, of no known
+// kind, a tape without a program, a listing the ROM would not take, a tape that cannot be
+// read, a listing without a program line; the status bar's note of the machine switched to
+// MC10+16K ("%s" the file's name).
+constexpr int runItem = 205, recentFilesItem = 206, runNotRegularFile = 207, runUnknownKind = 208,
+              runNoProgram = 209, runListingRefused = 210, runSwitchedTo16K = 211, runUnreadableTape = 212,
+              runNoProgramLine = 213;
 } // namespace textRow
 
 // The version, the build date written YYYY.MM.DD; set by buildVersionString.

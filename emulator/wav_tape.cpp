@@ -18,7 +18,9 @@
 namespace {
 
 constexpr double zeroHz = 1200.0, oneHz = 2400.0;
-constexpr double leadInSeconds = 0.25, nameBlockPauseSeconds = 0.5, leadOutSeconds = 0.25;
+// A real MC-10 switches the motor on and waits before it listens: 2 s of silence first and
+// 1 s after each name block (as the community's converters leave) let it catch each leader.
+constexpr double leadInSeconds = 2.0, nameBlockPauseSeconds = 1.0, leadOutSeconds = 0.25;
 
 // ---- encoding --------------------------------------------------------------------------
 

@@ -2,7 +2,7 @@
 // that ends with a whole trailer mounts as the bytes before it; one whose trailer does not
 // agree (a damaged trailer) mounts whole, with a notice; a .cas file always mounts whole.
 // Written back, the tape bytes and the trailer give the file again, and a recording after
-// the tape's end lands between the old tape bytes and the trailer.
+// the tape's end lands between the old tape bytes and the trailer, whose offset S follows.
 //
 // The input's first byte: bit 0 a .cas file (else .c10); bit 1 the trailer's offset and
 // closing mark appended to the rest, pointing at the last "[CUE" in it (so that whole and
@@ -19,12 +19,13 @@
 namespace {
 
 std::uint32_t field32(const std::vector<std::uint8_t>& file, std::size_t at) {
-    return static_cast<std::uint32_t>(file[at]) | static_cast<std::uint32_t>(file[at + 1]) << 8 |
-           static_cast<std::uint32_t>(file[at + 2]) << 16 | static_cast<std::uint32_t>(file[at + 3]) << 24;
+    return static_cast<std::uint32_t>(file[at]) << 24 | static_cast<std::uint32_t>(file[at + 1]) << 16 |
+           static_cast<std::uint32_t>(file[at + 2]) << 8 | static_cast<std::uint32_t>(file[at + 3]);
 }
 
 // Where the tape bytes of a .c10 file end: at its trailer's "[CUE" when the file ends with
-// the offset of one and "CUE]", and the blocks between fill the room exactly.
+// the offset of one and "CUE]", and the entries between (a kind byte, a length byte, its
+// bytes) fill the room exactly.
 std::optional<std::size_t> trailerStart(const std::vector<std::uint8_t>& file) {
     const std::size_t length = file.size();
     if (length < 12 || std::memcmp(file.data() + length - 4, "CUE]", 4) != 0) return std::nullopt;
@@ -32,8 +33,8 @@ std::optional<std::size_t> trailerStart(const std::vector<std::uint8_t>& file) {
     if (start + 4 > length - 8 || std::memcmp(file.data() + start, "[CUE", 4) != 0) return std::nullopt;
     std::uint64_t at = start + 4;
     while (at < length - 8) {
-        if (at + 5 > length - 8) return std::nullopt;
-        at += 5 + static_cast<std::uint64_t>(field32(file, static_cast<std::size_t>(at + 1)));
+        if (at + 2 > length - 8) return std::nullopt;
+        at += 2 + static_cast<std::uint64_t>(file[static_cast<std::size_t>(at + 1)]);
     }
     if (at != length - 8) return std::nullopt;
     return static_cast<std::size_t>(start);
@@ -49,7 +50,7 @@ std::vector<std::uint8_t> buildFile(const std::uint8_t* data, std::size_t size) 
             break;
         }
     for (int n = 0; n < 4; ++n)
-        file.push_back(static_cast<std::uint8_t>(start >> (8 * n)));
+        file.push_back(static_cast<std::uint8_t>(start >> (24 - 8 * n)));
     file.insert(file.end(), {'C', 'U', 'E', ']'});
     return file;
 }
@@ -85,7 +86,7 @@ void checkTapeC10(const std::uint8_t* data, std::size_t size, FuzzReport& report
     report.expect(work.readFile(name) == file,
                   "the tape written back with its trailer differs from the file");
 
-    // A recording after the end goes before the trailer.
+    // A recording after the end goes before the trailer, whose offset follows it.
     seekTape(tapeDeck.tapeLength);
     const std::uint8_t recorded[] = {0x55, 0x3C, 0xFF, 0x00, 0xFF, 0x55};
     for (const std::uint8_t byte : recorded) {
@@ -96,6 +97,11 @@ void checkTapeC10(const std::uint8_t* data, std::size_t size, FuzzReport& report
     std::vector<std::uint8_t> expected(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(tapeBytes));
     expected.insert(expected.end(), std::begin(recorded), std::end(recorded));
     expected.insert(expected.end(), file.begin() + static_cast<std::ptrdiff_t>(tapeBytes), file.end());
+    if (start) {
+        const std::uint32_t moved = static_cast<std::uint32_t>(tapeBytes + sizeof recorded);
+        for (int n = 0; n < 4; ++n)
+            expected[expected.size() - 8 + n] = static_cast<std::uint8_t>(moved >> (24 - 8 * n));
+    }
     report.expect(work.readFile(name) == expected,
                   "the recording is not between the tape bytes and the trailer");
     unloadTape();

@@ -15,8 +15,9 @@ fs::path testRomFolder() {
 }
 
 namespace {
-// The current folder is the program folder; no settings file is read. With
-// QUODLIN_TEST_EXACT_INTERRUPTS=1 in the environment the machine takes its interrupts in
+// The current folder is the program folder; no settings file is read. The machine takes
+// the periodic interrupt that these suites were written for, though the defaults take the
+// exact interrupts; with QUODLIN_TEST_EXACT_INTERRUPTS=1 in the environment it takes them in
 // the exact mode, so that the same suites can be run in both modes
 // (tests/test_exact_interrupts.cpp does).
 void resetWith(int machineType) {
@@ -25,11 +26,9 @@ void resetWith(int machineType) {
                    .machineType = machineType,
                    .readSettings = false,
                    .keepRomImages = true});
-    if (const char* exact = std::getenv("QUODLIN_TEST_EXACT_INTERRUPTS");
-        exact && std::string(exact) == "1") {
-        settings.exactInterrupts = 1;
-        applyExactInterrupts();
-    }
+    const char* exact = std::getenv("QUODLIN_TEST_EXACT_INTERRUPTS");
+    settings.exactInterrupts = exact && std::string(exact) == "1" ? 1 : 0;
+    applyExactInterrupts();
     hostRecorder = HostRecorder{};
 }
 } // namespace

@@ -1,6 +1,7 @@
-// .c10 tapes: the trailer at their end is recognised only when all of it agrees, is kept
-// out of the tape's bytes and goes back unchanged after them at write-back; a damaged one
-// is reported and read as tape bytes. A .c10 with and without its trailer load alike.
+// .c10 tapes: the trailer at their end, in the layout the community's tools write, is
+// recognised only when all of it agrees, is kept out of the tape's bytes and goes back after
+// them at write-back, its offset following the tape; a damaged one is reported and read as
+// tape bytes. A .c10 with and without its trailer load alike.
 #include "cpu/bus.h"
 #include "cpu/cpu6803.h"
 #include "devices/tape_deck.h"
@@ -16,6 +17,7 @@
 #include "tests/machine_fixture.h"
 #include "tests/tape_block.h"
 #include "tests/temp_folder.h"
+#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -25,23 +27,52 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-void put32(Bytes& out, std::uint32_t value) {
-    for (int n = 0; n < 4; ++n)
+void putBigEndian(Bytes& out, std::uint32_t value, int bytes) {
+    for (int n = bytes - 1; n >= 0; --n)
         out.push_back(static_cast<std::uint8_t>(value >> (8 * n)));
 }
 
-// A trailer for tape bytes of length `start`, with blocks of the given sizes.
-Bytes trailer(std::uint32_t start, std::initializer_list<std::uint32_t> blockSizes) {
+Bytes closed(Bytes entries, std::uint32_t start) {
     Bytes out = {'[', 'C', 'U', 'E'};
-    std::uint8_t kind = 1;
-    for (std::uint32_t size : blockSizes) {
-        out.push_back(kind++);
-        put32(out, size);
-        out.insert(out.end(), size, 0xA5);
-    }
-    put32(out, start);
+    out.insert(out.end(), entries.begin(), entries.end());
+    putBigEndian(out, start, 4);
     out.insert(out.end(), {'C', 'U', 'E', ']'});
     return out;
+}
+
+// A trailer for tape bytes of length `start`, with entries of kinds 1, 2, ... and the given
+// sizes.
+Bytes trailer(std::uint32_t start, std::initializer_list<std::uint8_t> entrySizes) {
+    Bytes entries;
+    std::uint8_t kind = 1;
+    for (std::uint8_t size : entrySizes) {
+        entries.push_back(kind++);
+        entries.push_back(size);
+        entries.insert(entries.end(), size, 0xA5);
+    }
+    return closed(entries, start);
+}
+
+// The trailer a community tool writes after `start` tape bytes: the bit frequencies, then
+// one data range for each of `ranges`, with a silence of `silenceMs` between two.
+Bytes communityTrailer(std::uint32_t start,
+                       std::initializer_list<std::pair<std::uint32_t, std::uint32_t>> ranges,
+                       unsigned silenceMs = 1000) {
+    Bytes entries = {0xF0, 4};
+    putBigEndian(entries, 1200, 2);
+    putBigEndian(entries, 2400, 2);
+    bool first = true;
+    for (const auto& [from, to] : ranges) {
+        if (!first) {
+            entries.insert(entries.end(), {0x00, 2});
+            putBigEndian(entries, silenceMs, 2);
+        }
+        first = false;
+        entries.insert(entries.end(), {0x0D, 8});
+        putBigEndian(entries, from, 4);
+        putBigEndian(entries, to, 4);
+    }
+    return closed(entries, start);
 }
 
 Bytes concat(Bytes a, const Bytes& b) {
@@ -81,9 +112,11 @@ TEST(C10Trailer, IsRecognisedOnlyWhenAllOfItAgrees) {
     Bytes wrongMark = concat(tape, trailer(start, {3}));
     wrongMark[start + 1] = 'X';
     Bytes overrun = concat(tape, trailer(start, {3}));
-    overrun[start + 5] = 4; // the block claims one byte more than there is
+    overrun[start + 5] = 4; // the entry claims one byte more than there is
     Bytes leftOver = concat(tape, trailer(start, {3}));
-    leftOver[start + 5] = 2; // one byte left over after the block
+    leftOver[start + 5] = 2; // one byte left over after the entry
+    Bytes littleEndian = trailer(start, {3});
+    std::reverse(littleEndian.end() - 8, littleEndian.end() - 4);
     const struct {
         const char* what;
         Bytes file;
@@ -92,13 +125,17 @@ TEST(C10Trailer, IsRecognisedOnlyWhenAllOfItAgrees) {
     } cases[] = {
         {"no trailer", tape, C10Trailer::none, tape.size()},
         {"empty file", {}, C10Trailer::none, 0},
-        {"no blocks", concat(tape, trailer(start, {})), C10Trailer::found, tape.size()},
-        {"two blocks", concat(tape, trailer(start, {3, 0})), C10Trailer::found, tape.size()},
+        {"no entries", concat(tape, trailer(start, {})), C10Trailer::found, tape.size()},
+        {"two entries", concat(tape, trailer(start, {3, 0})), C10Trailer::found, tape.size()},
+        {"an entry of 255 bytes", concat(tape, trailer(start, {255})), C10Trailer::found, tape.size()},
+        {"as a community tool writes it", concat(tape, communityTrailer(start, {{0, 149}, {149, start}})),
+         C10Trailer::found, tape.size()},
+        {"offset little-endian", concat(tape, littleEndian), C10Trailer::damaged, 0},
         {"trailer alone", trailer(0, {8}), C10Trailer::found, 0},
         {"offset past the mark", concat(tape, trailer(start + 1, {3})), C10Trailer::damaged, 0},
         {"offset before the mark", concat(tape, trailer(start - 1, {3})), C10Trailer::damaged, 0},
         {"mark changed", wrongMark, C10Trailer::damaged, 0},
-        {"block runs over", overrun, C10Trailer::damaged, 0},
+        {"entry runs over", overrun, C10Trailer::damaged, 0},
         {"bytes left over", leftOver, C10Trailer::damaged, 0},
         {"end mark only", concat(tape, {'C', 'U', 'E', ']'}), C10Trailer::damaged, 0},
         {"offset huge", concat(tape, trailer(0xFFFFFFF0u, {})), C10Trailer::damaged, 0},
@@ -110,12 +147,31 @@ TEST(C10Trailer, IsRecognisedOnlyWhenAllOfItAgrees) {
     }
 }
 
-TEST(C10Trailer, StaysOutOfTheTapeAndGoesBackUnchangedAtWriteBack) {
+TEST(C10Trailer, EntriesAreReadInTheirOrderAndUnknownKindsKept) {
+    Bytes cue = communityTrailer(0, {{0, 149}, {149, 295}}, 1500); // the trailer alone: S 0
+    cue.insert(cue.end() - 8, {0x42, 3, 1, 2, 3});                 // a kind of no known meaning
+    cue.insert(cue.end() - 8, {0x0D, 2, 9, 9});                    // a known kind of another length
+    ASSERT_EQ(splitC10Trailer(cue.data(), cue.size()).trailer, C10Trailer::found);
+    const std::vector<C10Entry> entries = c10Entries(cue.data(), cue.size());
+    std::vector<std::string> texts;
+    for (const C10Entry& entry : entries)
+        texts.push_back(c10EntryText(entry));
+    const std::vector<std::string> expected = {
+        "FREQUENCIES 1200 HZ 2400 HZ", "DATA 0 TO 149",    "SILENCE 1500 MS", "DATA 149 TO 295",
+        "KIND $42, 3 BYTES",           "KIND $0D, 2 BYTES"};
+    EXPECT_EQ(texts, expected);
+    ASSERT_EQ(entries.size(), 6u);
+    EXPECT_EQ(entries[4].data, (Bytes{1, 2, 3}));
+}
+
+TEST(C10Trailer, StaysOutOfTheTapeAndGoesBackWithItsOffsetFollowingTheTape) {
     TempFolder folder;
     resetMachine(2);
     emulator.programFolder = fs::current_path().string() + "/";
     const Bytes tape = codeTape();
-    const Bytes cue = trailer(static_cast<std::uint32_t>(tape.size()), {6, 2});
+    const auto start = static_cast<std::uint32_t>(tape.size());
+    Bytes cue = communityTrailer(start, {{0, 149}, {149, start}});
+    cue.insert(cue.end() - 8, {0x42, 3, 1, 2, 3}); // an unknown kind goes back too
     writeBytes("game.c10", concat(tape, cue));
     tapeDeck.tapeWriteProtected = false;
     mountFile("game.c10");
@@ -124,14 +180,26 @@ TEST(C10Trailer, StaysOutOfTheTapeAndGoesBackUnchangedAtWriteBack) {
     EXPECT_TRUE(std::equal(tape.begin(), tape.end(), tapeDeck.tapeImage.begin()));
     EXPECT_TRUE(hostRecorder.notices.empty());
 
-    // A byte recorded past the end: the file gets the longer tape, then the same trailer.
+    // Written back unchanged: byte for byte the file it was.
+    tapeDeck.tapeModified = true;
+    ASSERT_EQ(flushTape(), WriteBack::written);
+    EXPECT_EQ(readBytes("game.c10"), concat(tape, cue));
+
+    // A byte recorded past the end: the file gets the longer tape, then the same trailer
+    // with S pointing at its "[CUE" again; mounted anew, it is no damaged one.
     seekTape(tapeDeck.tapeLength);
     cpu.a = 0x77;
     tapeWriteTrap();
     ASSERT_EQ(flushTape(), WriteBack::written);
     Bytes longer = tape;
     longer.push_back(0x77);
-    EXPECT_EQ(readBytes("game.c10"), concat(longer, cue));
+    Bytes movedCue(cue.begin(), cue.end() - 8);
+    putBigEndian(movedCue, start + 1, 4);
+    movedCue.insert(movedCue.end(), {'C', 'U', 'E', ']'});
+    EXPECT_EQ(readBytes("game.c10"), concat(longer, movedCue));
+    mountFile("game.c10");
+    EXPECT_TRUE(hostRecorder.notices.empty());
+    EXPECT_EQ(tapeDeck.tapeLength, static_cast<std::int32_t>(longer.size()));
 
     // The same bytes under a .k7 name are all tape bytes.
     writeBytes("game.k7", concat(tape, cue));
@@ -158,7 +226,8 @@ TEST(C10Trailer, ATapeWithAndWithoutItsTrailerLoadsAlikeWithCloadm) {
     if (!resetMachineWithMc10Rom(2))
         GTEST_SKIP() << "mc10.rom not found in " << testRomFolder() << "; skipping";
     const Bytes tape = codeTape();
-    writeBytes("with.c10", concat(tape, trailer(static_cast<std::uint32_t>(tape.size()), {6})));
+    const auto start = static_cast<std::uint32_t>(tape.size());
+    writeBytes("with.c10", concat(tape, communityTrailer(start, {{0, 149}, {149, start}})));
     writeBytes("without.c10", tape);
     for (const char* name : {"with.c10", "without.c10"}) {
         resetMachineWithMc10Rom(2);

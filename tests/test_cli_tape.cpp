@@ -70,6 +70,37 @@ TEST(CliTape, MachineCodeFilesShowTheirAddresses) {
     EXPECT_EQ(list.out, "      4  GAME      CODE   ASCII 0  GAP 0  START $5000  EXEC $5005\n");
 }
 
+TEST(CliTape, ListsTheRangesAndSilencesOfACommunityC10Trailer) {
+    TempFolder folder;
+    std::vector<std::uint8_t> tape = {0x55, 0x55, 0x3C, 0x00, 15, 'G', 'A',  'M',  'E',  ' ',
+                                      ' ',  ' ',  ' ',  2,    0,  0,   0x50, 0x05, 0x50, 0x00};
+    unsigned sum = 0;
+    for (std::size_t n = 3; n < tape.size(); ++n)
+        sum += tape[n];
+    tape.insert(tape.end(), {static_cast<std::uint8_t>(sum), 0x55, 0x55, 0x3C, 0xFF, 0x00, 0xFF, 0x55});
+    // As a community tool writes it: frequencies, a range, a silence of 1000 ms, a range; S;
+    // numbers big-endian.
+    std::vector<std::uint8_t> cue = {'[', 'C', 'U', 'E'};
+    cue.insert(cue.end(), {0xF0, 4, 0x04, 0xB0, 0x09, 0x60});   // 1200 Hz, 2400 Hz
+    cue.insert(cue.end(), {0x0D, 8, 0, 0, 0, 0, 0, 0, 0, 22});  // the name block
+    cue.insert(cue.end(), {0x00, 2, 0x03, 0xE8});               // 1000 ms
+    cue.insert(cue.end(), {0x0D, 8, 0, 0, 0, 22, 0, 0, 0, 28}); // the end block
+    cue.insert(cue.end(), {0, 0, 0, 28, 'C', 'U', 'E', ']'});   // S
+    ASSERT_EQ(tape.size(), 28u);
+    std::vector<std::uint8_t> file = tape;
+    file.insert(file.end(), cue.begin(), cue.end());
+    writeBytes("game.c10", file);
+    const CliRun list = runCli("--list-tape game.c10");
+    EXPECT_EQ(list.status, 0) << list.err;
+    EXPECT_EQ(list.err, "");
+    EXPECT_EQ(list.out, "      1  GAME      CODE   ASCII 0  GAP 0  START $5000  EXEC $5005\n"
+                        "CUE TRAILER AT 28\n"
+                        "  FREQUENCIES 1200 HZ 2400 HZ\n"
+                        "  DATA 0 TO 22\n"
+                        "  SILENCE 1000 MS\n"
+                        "  DATA 22 TO 28\n");
+}
+
 TEST(CliTape, RefusesWhatItCannotUse) {
     TempFolder folder;
     std::ofstream("silence.wav", std::ios::binary).write("RIFF\0\0\0\0WAVEfmt ", 16);

@@ -10,6 +10,7 @@
 #include "emulator/emulation_tick.h"
 #include "emulator/keyboard_simulation.h"
 #include "emulator/settings.h"
+#include "emulator/settings_rules.h"
 #include "machine/board_reset.h"
 #include "machine/run_control.h"
 #include "machine/slice.h"
@@ -399,7 +400,7 @@ TEST(ExactInterruptsCpu, EveryOtherInstructionBehavesAlikeInBothModes) {
 
 // ---------------------------------------------------------------------------------------
 
-TEST(ExactInterruptsSetting, BitFourOfTheFlagsByteHoldsItAndOlderFilesReadAsOff) {
+TEST(ExactInterruptsSetting, BitFourOfTheFlagsByteHoldsItOlderFilesReadAsOffAndNoFileAsOn) {
     TempFolder folder;
     // The default header, its flags byte as given.
     auto header = [](std::uint8_t flags) {
@@ -420,9 +421,17 @@ TEST(ExactInterruptsSetting, BitFourOfTheFlagsByteHoldsItAndOlderFilesReadAsOff)
         saveSettings();
         EXPECT_EQ(readBytes(settingsFileName).at(3), c.flags & 0x7F); // bit 7 means nothing
     }
+    // Without a file (a first run) the exact interrupts are on, as in the defaults.
+    std::filesystem::remove(settingsFileName);
+    setExactInterrupts(false);
+    initSettings();
+    EXPECT_EQ(settings.exactInterrupts, 1);
+    EXPECT_TRUE(interruptControl.exactInterrupts);
+    setExactInterrupts(false);
     setDefaultSettings();
-    EXPECT_EQ(settings.exactInterrupts, 0);
-    EXPECT_FALSE(interruptControl.exactInterrupts);
+    EXPECT_EQ(settings.exactInterrupts, 1);
+    EXPECT_TRUE(interruptControl.exactInterrupts);
+    EXPECT_EQ(defaultSettingsChoice().exactInterrupts, 1); // "Restore all default values"
 }
 
 // ---------------------------------------------------------------------------------------
@@ -586,7 +595,7 @@ int runShell(const std::string& command) {
 }
 } // namespace
 
-TEST(ExactInterruptsRunner, TheGraphicsProgramReachesItsEndOnlyWithTheOption) {
+TEST(ExactInterruptsRunner, TheGraphicsProgramReachesItsEndOnlyWithoutThePeriodicInterrupt) {
     std::ifstream rom(testRomFolder() / "mc10.rom");
     if (!rom) GTEST_SKIP() << "mc10.rom not found in " << testRomFolder();
     TempFolder folder;
@@ -605,7 +614,9 @@ TEST(ExactInterruptsRunner, TheGraphicsProgramReachesItsEndOnlyWithTheOption) {
                              testRomFolder().string() + " --type-file typed.txt --seconds 8 --break 5022" +
                              " >out.txt 2>err.txt";
     EXPECT_EQ(runShell(base + " --exact-interrupts"), 0);
-    EXPECT_EQ(runShell(base), 1); // not reached: the periodic interrupt crashed it
+    EXPECT_EQ(runShell(base + " --periodic-interrupt"), 1); // not reached: the periodic interrupt crashed it
+    EXPECT_EQ(runShell(base), 0);                           // the runner's default: the exact interrupts
+    EXPECT_EQ(runShell(base + " --exact-interrupts --periodic-interrupt"), 2);
 }
 
 TEST(ExactInterruptsRunner, TheCpuBasicAndFirmwareSuitesPassInExactMode) {

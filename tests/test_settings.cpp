@@ -88,8 +88,12 @@ const Stored defaults = {.language = 0,
                          .patchAddress = 0xF000,
                          .volume = 4};
 
-// The 16-byte header of the default settings.
+// The 16-byte header of the default settings, as a file written before the exact interrupts
+// became the default holds it (bit 4 of the flags clear: it keeps the periodic interrupt).
 const Bytes defaultHeader = {4, 0, 3, 0x07, 0x03, 0x7A, 0, 0x00, 0xC8, 0x00, 0xC8, 0x00, 0x00, 0xF0, 0x00, 4};
+// The header that a first run saves: the defaults, with the exact interrupts (bit 4).
+const Bytes firstRunHeader = {4,    0,    3,    0x17, 0x03, 0x7A, 0,    0x00,
+                              0xC8, 0x00, 0xC8, 0x00, 0x00, 0xF0, 0x00, 4};
 
 Bytes operator+(Bytes bytes, const std::string& text) {
     bytes.insert(bytes.end(), text.begin(), text.end());
@@ -225,7 +229,7 @@ TEST_F(SettingsTest, ASettingsFileKeepsItsLanguageAndMachineWhateverTheLocaleAnd
 TEST_F(SettingsTest, FirstRunSavesAHeaderAndThreeEmptyPaths) {
     initSettings();
     saveSettings();
-    EXPECT_EQ(settingsFile(), defaultHeader + std::string(3, '\0'));
+    EXPECT_EQ(settingsFile(), firstRunHeader + std::string(3, '\0'));
 }
 
 TEST_F(SettingsTest, SaveThenLoadGivesEverythingBack) {
@@ -353,7 +357,8 @@ TEST_F(SettingsTest, TypingByCharacterIsBitSixOfTheFlags) {
         settings.typingByCharacter = way;
         saveSettings();
         EXPECT_EQ(settingsFile().at(3) & 0x40, way ? 0x40 : 0) << way;
-        EXPECT_EQ(settingsFile().at(3) & 0x3F, 0x07) << way; // the default protections, nothing else
+        // the default protections and exact interrupts, nothing else
+        EXPECT_EQ(settingsFile().at(3) & 0x3F, 0x17) << way;
         settings.typingByCharacter = 1 - way;
         initSettings();
         EXPECT_EQ(settings.typingByCharacter, way);
@@ -457,14 +462,14 @@ TEST_F(SettingsTest, AnOverlongSlotPathIsSavedEmpty) {
     splitChosenPath(FileKind::disk0, longest);
     splitChosenPath(FileKind::disk1, "/fd/c.fd");
     saveSettings();
-    EXPECT_EQ(settingsFile(), defaultHeader + zeroEnded("") + zeroEnded(longest) + zeroEnded("/fd/c.fd"));
+    EXPECT_EQ(settingsFile(), firstRunHeader + zeroEnded("") + zeroEnded(longest) + zeroEnded("/fd/c.fd"));
 }
 
 TEST_F(SettingsTest, AnUnloadedTapeKeepsItsFolderOnly) {
     initSettings();
     splitChosenPath(FileKind::tape, "/k7/");
     saveSettings();
-    EXPECT_EQ(settingsFile(), defaultHeader + zeroEnded("/k7/") + std::string(2, '\0'));
+    EXPECT_EQ(settingsFile(), firstRunHeader + zeroEnded("/k7/") + std::string(2, '\0'));
     initSettings();
     expectSlot(FileKind::tape, "/k7/", "");
 }

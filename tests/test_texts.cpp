@@ -370,6 +370,8 @@ TEST(AllTexts, HoldOnlyThePlaceholdersTheirUsersFillIn) {
                                 textRow::wavWriteFailed, textRow::wavNoTape})
                 if (row == tapeRow) expected = {"%s"};
             if (row == textRow::keyboardTitle) expected = {"%s"};
+            if (row == textRow::listingWriteFailed) expected = {"%s"};
+            if (row >= textRow::runNotRegularFile && row <= textRow::runNoProgramLine) expected = {"%s"};
             if (row == textRow::keyInUse) expected = {"%02x"};
             if (row == textRow::characterDropped) expected = {"%s", "%s"};
             EXPECT_EQ(conversionsOf(uiTextIn(row, language)), expected)

@@ -101,7 +101,8 @@ TEST(WavTape, TheSignalHasTheMachinesToneForEachBitAndPausesAfterTheNameBlock) {
     EXPECT_GT(samples[start + 18 + 9], 0.5f);       // the high half of the first 0 (36.75 samples)
     EXPECT_LT(samples[start + 18 + 9 + 18], -0.5f); // its low half
     const double seconds = static_cast<double>(samples.size()) / 44100;
-    EXPECT_NEAR(seconds, 0.25 + 1.0 / 2400 + 7.0 / 1200 + 0.25, 0.001);
+    EXPECT_GE(start / 44100.0, 2.0); // the silence a real machine needs before it listens
+    EXPECT_NEAR(seconds, 2.0 + 1.0 / 2400 + 7.0 / 1200 + 0.25, 0.001);
 
     const std::vector<std::uint8_t> tape = sampleTape();
     const double withPause = encodeTapeSignal(tape.data(), tape.size(), 22050).size() / 22050.0;
@@ -109,7 +110,17 @@ TEST(WavTape, TheSignalHasTheMachinesToneForEachBitAndPausesAfterTheNameBlock) {
     for (std::uint8_t byte : tape)
         for (int bit = 0; bit < 8; ++bit)
             bitsSeconds += (byte >> bit) & 1 ? 1.0 / 2400 : 1.0 / 1200;
-    EXPECT_NEAR(withPause, 0.25 + bitsSeconds + 0.5 + 0.25, 0.001);
+    EXPECT_NEAR(withPause, 2.0 + bitsSeconds + 1.0 + 0.25, 0.001);
+    // The pause: at least 1 s of silence between the name block's end and the next leader.
+    const std::vector<float> signal = encodeTapeSignal(tape.data(), tape.size(), 22050);
+    std::size_t longestGap = 0, gap = 0, n = 0;
+    while (signal[n] == 0.0f)
+        ++n;
+    for (; n < signal.size(); ++n) {
+        gap = signal[n] == 0.0f ? gap + 1 : 0;
+        longestGap = std::max(longestGap, gap);
+    }
+    EXPECT_GE(longestGap / 22050.0, 0.999); // the lead-out is shorter: this is the pause
 }
 
 TEST(WavTape, DecodesThroughSpeedLevelNoiseOffsetAndPolarity) {
@@ -145,7 +156,7 @@ TEST(WavTape, ABlockWithABadChecksumIsReportedWithItsPosition) {
     ASSERT_EQ(decoded.problems.size(), 1u);
     EXPECT_EQ(decoded.problems[0].position, blocks[1].position);
     EXPECT_FALSE(decoded.problems[0].cutShort);
-    EXPECT_GT(decoded.problems[0].seconds, 0.75); // after the name block's pause
+    EXPECT_GT(decoded.problems[0].seconds, 3.0); // after the lead-in and the name block's pause
 }
 
 TEST(WavTape, ReaderTakesStereoAndRefusesWhatIsNoTape) {
@@ -170,9 +181,10 @@ TEST(WavTape, ReaderTakesStereoAndRefusesWhatIsNoTape) {
     EXPECT_EQ(decodeWavBytes(stereo).bytes, tape);
 
     WavAudio audio;
-    // Truncated: the data chunk claims more than is there; what is there is read.
+    // Truncated (inside the long data block): the data chunk claims more than is there; what
+    // is there is read.
     const std::vector<std::uint8_t> cut(mono.begin(),
-                                        mono.begin() + static_cast<std::ptrdiff_t>(mono.size() * 7 / 10));
+                                        mono.begin() + static_cast<std::ptrdiff_t>(mono.size() * 17 / 20));
     ASSERT_EQ(parseWav(cut.data(), cut.size(), audio), WavProblem::none);
     EXPECT_TRUE(audio.truncated);
     EXPECT_EQ(audio.samples.size(), (cut.size() - 44) / 2);

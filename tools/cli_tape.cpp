@@ -1,14 +1,21 @@
 // The runner's tape tools.
 #include "tools/cli_tape.h"
 #include "devices/tape_deck.h"
+#include "emulator/basic_listing.h"
+#include "emulator/basic_tape.h"
 #include "emulator/c10_trailer.h"
+#include "emulator/keyboard_simulation.h"
 #include "emulator/regular_file.h"
 #include "emulator/safe_file.h"
 #include "emulator/tape_blocks.h"
 #include "emulator/wav_tape.h"
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <filesystem>
 #include <new>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -18,14 +25,18 @@ int misused(const std::string& message) {
                  "quodlin-cli: %s\n"
                  "usage: quodlin-cli --list-tape TAPE\n"
                  "       quodlin-cli --tape-to-wav TAPE OUT.wav [--wav-rate 22050|44100] [--wav-bits 8|16]\n"
-                 "       quodlin-cli --wav-to-tape IN.wav OUT.k7\n",
+                 "       quodlin-cli --wav-to-tape IN.wav OUT.k7\n"
+                 "       quodlin-cli --list-basic TAPE [--ascii] [--cr-line-ends]\n"
+                 "       quodlin-cli --text-to-tape LISTING OUT.k7|OUT.c10|OUT.cas\n",
                  message.c_str());
     return 2;
 }
 
-// The tape bytes of a .k7, .cas or .c10 file (a .c10 trailer left out), no more than the
-// deck takes; false, with a message, when the file cannot be read.
-bool readTape(const std::string& path, std::vector<std::uint8_t>& bytes) {
+// The tape bytes of a .k7, .cas or .c10 file (a .c10 trailer left out, and put in `trailer`
+// when given), no more than the deck takes; false, with a message, when the file cannot be
+// read.
+bool readTape(const std::string& path, std::vector<std::uint8_t>& bytes,
+              std::vector<std::uint8_t>* trailer = nullptr) {
     const FileRead read = readRegularFile(path, static_cast<std::size_t>(maxTapeSize), bytes);
     if (read == FileRead::tooLarge) {
         std::fprintf(stderr, "quodlin-cli: cannot read %s: it is larger than a tape (16 MiB)\n",
@@ -42,14 +53,16 @@ bool readTape(const std::string& path, std::vector<std::uint8_t>& bytes) {
             std::fprintf(stderr,
                          "quodlin-cli: warning: the .c10 trailer of %s is damaged; read as tape bytes\n",
                          path.c_str());
+        if (trailer)
+            trailer->assign(bytes.begin() + static_cast<std::ptrdiff_t>(split.tapeLength), bytes.end());
         bytes.resize(split.tapeLength);
     }
     return true;
 }
 
 int listTape(const std::string& path) {
-    std::vector<std::uint8_t> bytes;
-    if (!readTape(path, bytes)) return 1;
+    std::vector<std::uint8_t> bytes, trailer;
+    if (!readTape(path, bytes, &trailer)) return 1;
     for (const TapeFileEntry& file : findTapeFiles(bytes.data(), bytes.size())) {
         std::printf("%7zu  %-8s  %-5s  ASCII %d  GAP %d", file.position, file.name.c_str(),
                     tapeFileTypeName(file.fileType).c_str(), file.ascii ? 1 : 0, file.gaps ? 1 : 0);
@@ -58,6 +71,85 @@ int listTape(const std::string& path) {
             std::printf("  BAD CHECKSUM AT %zu", bad);
         if (!file.ended) std::printf("  NO END BLOCK");
         std::printf("\n");
+    }
+    if (!trailer.empty()) {
+        std::printf("CUE TRAILER AT %zu\n", bytes.size());
+        for (const C10Entry& entry : c10Entries(trailer.data(), trailer.size()))
+            std::printf("  %s\n", c10EntryText(entry).c_str());
+    }
+    return 0;
+}
+
+// A refused input: the message, status 2.
+int refused(const std::string& message) {
+    std::fprintf(stderr, "quodlin-cli: %s\n", message.c_str());
+    return 2;
+}
+
+std::string lowerExtension(const std::string& path) {
+    std::string extension = std::filesystem::path(path).extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return extension;
+}
+
+int listBasic(const std::string& path, ListingStyle style) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) return refused(path + " is not a regular file");
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (error || size > static_cast<std::uintmax_t>(maxTapeSize))
+        return refused(path + " is larger than a tape (" + std::to_string(maxTapeSize / (1024 * 1024)) +
+                       " MiB)");
+    std::vector<std::uint8_t> bytes;
+    if (!readTape(path, bytes)) return refused("cannot read " + path);
+    const std::vector<TapeBasicProgram> programs = basicProgramsOnTape(bytes.data(), bytes.size());
+    if (programs.empty()) return refused(path + " holds no BASIC program");
+    int status = 0;
+    for (std::size_t n = 0; n < programs.size(); ++n) {
+        const TapeBasicProgram& program = programs[n];
+        if (programs.size() > 1) {
+            std::fprintf(stderr, "quodlin-cli: %s at byte %zu\n", program.name.c_str(), program.position);
+            if (n > 0) std::fputs(style.machineLineEnds ? "\r" : "\n", stdout);
+        }
+        std::string text;
+        if (program.ascii) { // saved as its listing: the machine's line ends as asked
+            for (std::uint8_t c : program.bytes)
+                text += c == '\r' && !style.machineLineEnds ? '\n'
+                        : c >= 0x80 && style.plainAscii     ? graphicsStandIn
+                                                            : static_cast<char>(c);
+        } else {
+            text = listBasicProgram(program.bytes.data(), program.bytes.size(), style);
+        }
+        std::fwrite(text.data(), 1, text.size(), stdout);
+        if (!program.whole) {
+            std::fprintf(stderr, "quodlin-cli: %s on %s is damaged or cut short: listed as far as it goes\n",
+                         program.name.c_str(), path.c_str());
+            status = 1;
+        }
+    }
+    return status;
+}
+
+int textToTape(const std::string& listingPath, const std::string& tapePath) {
+    const std::string extension = lowerExtension(tapePath);
+    if (extension != ".k7" && extension != ".c10" && extension != ".cas")
+        return misused("--text-to-tape writes a .k7, .c10 or .cas file");
+    std::vector<std::uint8_t> text;
+    const TextFileProblem problem = readSimulationFile(listingPath, text);
+    if (problem != TextFileProblem::none) return refused(textFileProblemText(problem, listingPath, 1));
+    const TokenisedListing listing = tokeniseListing(text);
+    for (const ListingProblem& bad : listing.problems)
+        std::fprintf(stderr, "quodlin-cli: %s: %s\n", listingPath.c_str(), bad.reason.c_str());
+    if (!listing.problems.empty()) return 2;
+    if (listing.program.size() <= 2) return refused(listingPath + " holds no program line");
+    if (listing.program.size() > 0xFFFF) return refused(listingPath + " makes a program larger than 64 KiB");
+    std::string name = std::filesystem::path(tapePath).stem().string();
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    const std::vector<std::uint8_t> tape = basicTapeBytes(name.substr(0, 8), listing.program);
+    if (!replaceFileSafely(tapePath, tape.data(), tape.size())) {
+        std::fprintf(stderr, "quodlin-cli: cannot write %s\n", tapePath.c_str());
+        return 1;
     }
     return 0;
 }
@@ -116,22 +208,26 @@ int wavToTape(const std::string& wavPath, const std::string& tapePath) {
 } // namespace
 
 std::optional<int> runTapeTool(int argc, char** argv) {
+    const auto isToolName = [](const std::string& option) {
+        return option == "--list-tape" || option == "--tape-to-wav" || option == "--wav-to-tape" ||
+               option == "--list-basic" || option == "--text-to-tape";
+    };
     std::string tool;
     std::vector<std::string> files;
     WavFormat format;
     bool formatGiven = false;
+    ListingStyle style;
+    bool styleGiven = false;
     bool isTool = false;
-    for (int n = 1; n < argc; ++n) {
-        const std::string option = argv[n];
-        if (option == "--list-tape" || option == "--tape-to-wav" || option == "--wav-to-tape") isTool = true;
-    }
+    for (int n = 1; n < argc; ++n)
+        if (isToolName(argv[n])) isTool = true;
     if (!isTool) return std::nullopt;
     for (int n = 1; n < argc; ++n) {
         const std::string option = argv[n];
-        if (option == "--list-tape" || option == "--tape-to-wav" || option == "--wav-to-tape") {
+        if (isToolName(option)) {
             if (!tool.empty()) return misused("only one tape tool at a time");
             tool = option;
-            const int count = option == "--list-tape" ? 1 : 2;
+            const int count = option == "--list-tape" || option == "--list-basic" ? 1 : 2;
             if (n + count >= argc) return misused(option + " needs " + (count == 1 ? "a file" : "two files"));
             for (int k = 0; k < count; ++k)
                 files.emplace_back(argv[++n]);
@@ -146,13 +242,20 @@ std::optional<int> runTapeTool(int argc, char** argv) {
                 if (value != "8" && value != "16") return misused("--wav-bits takes 8 or 16");
                 format.bitsPerSample = std::stoi(value);
             }
+        } else if (option == "--ascii" || option == "--cr-line-ends") {
+            styleGiven = true;
+            (option == "--ascii" ? style.plainAscii : style.machineLineEnds) = true;
         } else {
             return misused(option + " does not go with a tape tool");
         }
     }
     if (formatGiven && tool != "--tape-to-wav")
         return misused("--wav-rate and --wav-bits go with --tape-to-wav");
+    if (styleGiven && tool != "--list-basic")
+        return misused("--ascii and --cr-line-ends go with --list-basic");
     if (tool == "--list-tape") return listTape(files[0]);
     if (tool == "--tape-to-wav") return tapeToWav(files[0], files[1], format);
+    if (tool == "--list-basic") return listBasic(files[0], style);
+    if (tool == "--text-to-tape") return textToTape(files[0], files[1]);
     return wavToTape(files[0], files[1]);
 }

@@ -15,11 +15,13 @@
 #include "emulator/media_slots.h"
 #include "emulator/power_on.h"
 #include "emulator/rom_files.h"
+#include "emulator/run_file.h"
 #include "emulator/safe_file.h"
 #include "emulator/screenshot.h"
 #include "emulator/settings.h"
 #include "emulator/snapshot.h"
 #include "emulator/tape_files.h"
+#include "emulator/texts.h"
 #include "machine/run_control.h"
 #include "machine/slice.h"
 #include "tools/cli_debug.h"
@@ -44,8 +46,11 @@ const char* usageText =
     "  --machine N         machine type 0..7 (0 MC10 4K, 2 MC10+16K, 3 Alice+16K, ...; default 3)\n"
     "  --rom-dir DIR       look for the ROM images in DIR first (may be repeated)\n"
     "  --speed KHZ         processor clock, 100..9999 (default 890)\n"
-    "  --exact-interrupts  the 6803's own interrupts: no periodic interrupt, timer\n"
-    "                      interrupts held while masked, I set on entry, WAI waits\n"
+    "  --periodic-interrupt  the older interrupt model for this run: an interrupt every\n"
+    "                      20000 cycles, which no real machine has (programs that install\n"
+    "                      their own interrupt handlers may crash under it)\n"
+    "  --exact-interrupts  the 6803's own interrupts, the default: no periodic interrupt,\n"
+    "                      timer interrupts held while masked, I set on entry, WAI waits\n"
     "  --seconds S         emulated seconds to run (default 2; 60 with --bench)\n"
     "  --boot-seconds S    emulated seconds before typing starts (default 1)\n"
     "  --type TEXT         text to type; \\n or \\r (or a real line break) is Enter\n"
@@ -67,6 +72,11 @@ const char* usageText =
     "                      missing); a changed image is written back at the end of the run\n"
     "  --disk0-readonly FILE, --disk1-readonly FILE  the same, write-protected\n"
     "                      (the drives answer on the disk types, --machine 6 and 7)\n"
+    "  --run FILE          run FILE as the desktop program does: a tape (.k7, .c10, .cas,\n"
+    "                      .wav) mounted with CLOAD and RUN (BASIC) or CLOADM and EXEC (machine\n"
+    "                      code) typed, a listing (.txt, .bas, .asc) typed after NEW and run,\n"
+    "                      a snapshot (.mrx) restored, a disk (.fd) put in drive 0; a 4K\n"
+    "                      machine becomes the MC10+16K when the program needs it\n"
     "  --restore-snapshot FILE  start from the machine saved in FILE (.mrx)\n"
     "  --save-snapshot FILE     save the whole machine to FILE after the run\n"
     "  --disassemble ADDR[:COUNT]  after the run, list COUNT instructions (default 1) from\n"
@@ -79,10 +89,18 @@ const char* usageText =
     "  --press TIME:KEYS   from emulated second TIME, press the keys named in KEYS (separated\n"
     "                      by commas: A, 1, SPACE, ENTER, BREAK, UP, SHIFT+A, CTRL+C, JOY0FIRE,\n"
     "                      ...) one after the other, each held 0.1 s; may be repeated\n"
-    "  --list-tape TAPE    list the files of a .k7, .c10 or .cas tape, then stop\n"
+    "  --list-tape TAPE    list the files of a .k7, .c10 or .cas tape (and a .c10 trailer's\n"
+    "                      frequencies, data ranges and silences), then stop\n"
     "  --tape-to-wav TAPE OUT.wav  write the tape as audio (--wav-rate 22050|44100,\n"
     "                      --wav-bits 8|16; default 22050 Hz, 8 bits), then stop\n"
     "  --wav-to-tape IN.wav OUT.k7  decode a recording of a tape into its bytes, then stop\n"
+    "  --list-basic TAPE   print each BASIC program of a tape as LIST shows it (bytes above\n"
+    "                      127 and lower case as they are; --ascii: '#' for bytes above 127;\n"
+    "                      --cr-line-ends: lines ended by CR, as the machine ends them), then stop\n"
+    "  --text-to-tape LISTING OUT  tokenise a BASIC listing (LF, CRLF or CR line ends) into\n"
+    "                      a tape (.k7, .c10 or .cas) that CLOAD loads as if the lines had\n"
+    "                      been typed and saved with CSAVE; a line the ROM would not take is\n"
+    "                      reported and nothing is written; then stop\n"
     "A text still being typed when the time is up is typed to its end, then the machine\n"
     "runs a quarter of a second more.\n";
 
@@ -90,7 +108,7 @@ struct Options {
     int machine = -1;
     std::vector<std::filesystem::path> romFolders; // --rom-dir, searched first
     int speed = -1;
-    bool exactInterrupts = false;
+    std::optional<bool> exactInterrupts; // --exact-interrupts or --periodic-interrupt; else the default
     std::optional<double> seconds;
     double bootSeconds = 1.0;
     std::vector<std::vector<std::uint8_t>> texts; // typed one after the other
@@ -103,6 +121,7 @@ struct Options {
     std::array<std::string, 2> disks; // --disk0, --disk1 and their read-only forms
     std::array<bool, 2> diskReadOnly{};
     std::string restoreSnapshot, saveSnapshot;
+    std::string run; // --run
 };
 
 [[noreturn]] void usageError(const std::string& message) {
@@ -157,9 +176,12 @@ Options parseOptions(int argc, char** argv) {
             options.romFolders.emplace_back(value());
         else if (option == "--speed")
             options.speed = static_cast<int>(parseInteger(option, value(), 100, 9999));
-        else if (option == "--exact-interrupts")
-            options.exactInterrupts = true;
-        else if (option == "--seconds")
+        else if (option == "--exact-interrupts" || option == "--periodic-interrupt") {
+            const bool exact = option == "--exact-interrupts";
+            if (options.exactInterrupts && *options.exactInterrupts != exact)
+                usageError("--exact-interrupts and --periodic-interrupt exclude each other");
+            options.exactInterrupts = exact;
+        } else if (option == "--seconds")
             options.seconds = parseSeconds(option, value());
         else if (option == "--boot-seconds")
             options.bootSeconds = parseSeconds(option, value());
@@ -190,7 +212,10 @@ Options parseOptions(int argc, char** argv) {
             options.bench = true;
         else if (option == "--exact-video")
             options.exactVideo = true;
-        else if (option == "--restore-snapshot")
+        else if (option == "--run") {
+            if (!options.run.empty()) usageError("only one --run");
+            options.run = value();
+        } else if (option == "--restore-snapshot")
             options.restoreSnapshot = value();
         else if (option == "--save-snapshot")
             options.saveSnapshot = value();
@@ -227,6 +252,8 @@ std::uint64_t cyclesFor(double seconds) {
 int main(int argc, char** argv) {
     if (const std::optional<int> status = runTapeTool(argc, argv)) return *status; // no machine needed
     const Options options = parseOptions(argc, argv);
+    if (!options.run.empty() && runFileKind(options.run) == RunFileKind::tape && !options.tape.empty())
+        usageError("--run with a tape and --tape: only one tape may be mounted");
 
     std::error_code error;
     std::filesystem::path tape;
@@ -246,8 +273,8 @@ int main(int argc, char** argv) {
                    .keepRomImages = false});
     if (options.speed > 0) settings.cpuSpeedKHz = options.speed;
     setExactVideo(options.exactVideo);
-    if (options.exactInterrupts) {
-        settings.exactInterrupts = 1;
+    if (options.exactInterrupts) { // the default settings take the exact interrupts
+        settings.exactInterrupts = *options.exactInterrupts ? 1 : 0;
         applyExactInterrupts();
     }
     keyboardSimulation.charsPerTick = options.charsPerTick;
@@ -296,6 +323,19 @@ int main(int argc, char** argv) {
                          options.restoreSnapshot.c_str());
             return 1;
         }
+    }
+
+    if (!options.run.empty()) {
+        const RunOutcome outcome = runFile(options.run);
+        if (!outcome.ran) {
+            const std::string reason = runProblemText(outcome, 1);
+            std::fprintf(stderr, "quodlin-cli: %s\n",
+                         reason.empty() ? ("cannot run " + options.run).c_str() : reason.c_str());
+            return 2;
+        }
+        if (outcome.switchedTo16K)
+            std::fprintf(stderr, "quodlin-cli: %s\n",
+                         uiTextWithIn(textRow::runSwitchedTo16K, options.run, 1).c_str());
     }
 
     const double seconds = options.seconds.value_or(options.bench ? 60.0 : 2.0);

@@ -185,6 +185,8 @@ TEST_F(HelpAndKeymapTest, EveryMenuItemDoesSomething) {
         {snapshotCommand, {[] {}, opensAModal}},
         {restoreCommand, {[] {}, opensAModal}},
         {keyboardSimulationCommand, {[] {}, opensAWindow}},
+        {saveListingCommand, {[] {}, opensAModal}},
+        {runFileCommand, {[] {}, opensAModal}},
         {pauseCommand, {[] { runControl.paused = false; }, [] { return runControl.paused != 0; }}},
         {resetProgramCommand, {[] { cpu.pc = 0x1234; }, [] { return cpu.pc == 0xE000; }}},
         {hardResetCommand, {[] { keyboard.keyMap[0x1E] = 0; }, [] { return keyboard.keyMap[0x1E] == 1; }}},
@@ -207,9 +209,8 @@ TEST_F(HelpAndKeymapTest, EveryMenuItemDoesSomething) {
         {exitCommand, {[] {}, [&] { return !window->isVisible(); }}},
     };
     std::vector<int> items;
-    for (QMenu* menu :
-         {window->popup(0), window->editPopup(), window->popup(1), window->popup(2), window->popup(3)})
-        for (QAction* item : menu->actions())
+    for (int position = 0; position < MainWindow::popupCount; ++position)
+        for (QAction* item : window->popup(position)->actions())
             if (!item->isSeparator())
                 for (int id = 9000; id < 9500; ++id)
                     if (window->action(id) == item) items.push_back(id);

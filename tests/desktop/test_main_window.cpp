@@ -13,8 +13,11 @@
 #include "devices/keyboard.h"
 #include "emulator/display_output.h"
 #include "emulator/frontend.h"
+#include "emulator/keyboard_simulation.h"
 #include "emulator/media_slots.h"
+#include "emulator/power_on.h"
 #include "emulator/program_folder.h"
+#include "emulator/recent_files.h"
 #include "emulator/rom_files.h"
 #include "emulator/settings.h"
 #include "emulator/texts.h"
@@ -28,14 +31,21 @@
 #include "video/frame_buffer.h"
 #include "video/renderer.h"
 #include <QApplication>
+#include <QClipboard>
 #include <QDialog>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
+#include <QUrl>
 #include <QWindow>
 #include <filesystem>
 #include <fstream>
@@ -119,6 +129,33 @@ TEST_F(WindowFixture, MenuAndTitleInBothLanguages) {
             << window->windowTitle().toStdString();
         EXPECT_TRUE(window->windowTitle().contains(QString::fromStdString(versionString)));
     }
+}
+
+TEST_F(WindowFixture, EditMenuCopiesTheScreenTextToTheClipboard) {
+    const struct {
+        int language;
+        const char* edit;
+        const char* copy;
+        const char* options;
+    } cases[] = {
+        {0, "&Edition", "Copier le texte de l'\u00e9cran", "&Options"},
+        {1, "&Edit", "Copy screen text", "&Options"},
+    };
+    for (const auto& c : cases) {
+        settings.language = c.language;
+        window->applyLanguage();
+        EXPECT_EQ(window->popup(1)->title(), QString::fromUtf8(c.edit));
+        EXPECT_EQ(window->popup(2)->title(), QString::fromUtf8(c.options));
+        EXPECT_EQ(window->action(copyScreenTextCommand)->text(), QString::fromUtf8(c.copy));
+        EXPECT_TRUE(window->popup(1)->actions().contains(window->action(copyScreenTextCommand)));
+        EXPECT_TRUE(window->popup(0)->actions().contains(window->action(saveListingCommand)));
+    }
+    std::fill_n(memory.memoryImage.begin() + 0x4000, 512, 0x60);
+    const char hello[] = "HELLO, WORLD";
+    std::copy(hello, hello + 12, memory.memoryImage.begin() + 0x4000 + 32);
+    QGuiApplication::clipboard()->clear();
+    window->action(copyScreenTextCommand)->trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "\nHELLO, WORLD" + QString(15, '\n'));
 }
 
 TEST_F(WindowFixture, MediaMenuFollowsTheSlotsAndTheType) {
@@ -512,4 +549,81 @@ TEST_F(WindowFixture, UnloadDiskCommandsWriteBackTheirOwnDrive) {
     window->command(unloadDisk0Command);
     EXPECT_EQ(readBytes(folderPath + "zero.fd"), std::vector<std::uint8_t>(diskImageSize, 0x30));
     EXPECT_TRUE(mediaSlots.diskFileName[0].empty());
+}
+
+namespace {
+
+// Drops `path` on the window as a file manager does, then lets the queued run happen.
+void dropFile(MainWindow* window, const QString& path) {
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &drop);
+    QApplication::processEvents();
+}
+
+} // namespace
+
+TEST_F(WindowFixture, ADroppedFileIsRunAndHeadsRecentFiles) {
+    TempFolder folder;
+    emulator.programFolder = std::filesystem::current_path().string() + "/";
+    loadRecentFiles();
+    window->rebuildRecentMenu();
+    EXPECT_FALSE(window->recentMenu()->isEnabled());
+    std::ofstream("hello.bas") << "10 PRINT \"HELLO\"\n";
+    dropFile(window, QString::fromStdString((folder.path() / "hello.bas").string()));
+    EXPECT_NE(keyboardSimulation.simulationState, SimulationState::idle); // typing NEW, the listing and RUN
+    const std::string typed(keyboardSimulation.simulationText.begin(),
+                            keyboardSimulation.simulationText.end());
+    EXPECT_EQ(typed.rfind("NEW\r10 PRINT \"HELLO\"\r", 0), 0u) << typed;
+    ASSERT_EQ(window->recentMenu()->actions().size(), 1);
+    EXPECT_EQ(window->recentMenu()->actions()[0]->text(), "&1 hello.bas");
+    EXPECT_TRUE(window->recentMenu()->isEnabled());
+    EXPECT_TRUE(std::filesystem::exists(recentFilesName));
+    stopSimulation(true);
+}
+
+TEST_F(WindowFixture, ADroppedFolderIsRefusedInAMessageBoxAndChangesNothing) {
+    TempFolder folder;
+    settings.language = 1;
+    std::filesystem::create_directory("games");
+    const int type = settings.machineType;
+    const QString seen = answerNextBox(QMessageBox::Ok, [&] {
+        dropFile(window, QString::fromStdString((folder.path() / "games").string()));
+        QApplication::processEvents();
+    });
+    EXPECT_TRUE(seen.endsWith("games is not a regular file.")) << seen.toStdString();
+    EXPECT_EQ(settings.machineType, type);
+    EXPECT_EQ(keyboardSimulation.simulationState, SimulationState::idle);
+    EXPECT_TRUE(window->recentMenu()->actions().isEmpty());
+}
+
+TEST_F(WindowFixture, AProgramTooBigForFourKSwitchesToTheMc10With16KAndSaysSo) {
+    TempFolder folder;
+    emulator.programFolder = std::filesystem::current_path().string() + "/"; // the recent list goes there
+    settings.language = 1;
+    settings.machineType = 0;
+    hardReset();
+    std::vector<std::uint8_t> tape(16, 0x55);
+    const std::uint8_t name[] = {'H', 'I', 'G', 'H', ' ', ' ', ' ', ' ', 2, 0, 0, 0x50, 0, 0x50, 0};
+    unsigned sum = 15;
+    tape.insert(tape.end(), {0x55, 0x3C, 0x00, 15});
+    for (std::uint8_t byte : name) {
+        tape.push_back(byte);
+        sum += byte;
+    }
+    tape.insert(tape.end(), {static_cast<std::uint8_t>(sum), 0x55, 0x55, 0x3C, 0xFF, 0x00, 0xFF, 0x55});
+    std::ofstream("high.k7", std::ios::binary)
+        .write(reinterpret_cast<const char*>(tape.data()), static_cast<std::streamsize>(tape.size()));
+    ASSERT_TRUE(window->runUserFile((folder.path() / "high.k7").string()));
+    EXPECT_EQ(settings.machineType, 2);
+    EXPECT_TRUE(window->statusBar()->currentMessage().startsWith("Switched to MC10+16K"))
+        << window->statusBar()->currentMessage().toStdString();
+    const std::string typed(keyboardSimulation.simulationText.begin(),
+                            keyboardSimulation.simulationText.end());
+    EXPECT_EQ(typed.rfind("CLOADM\rEXEC\r", 0), 0u);
+    stopSimulation(true);
 }

@@ -321,6 +321,8 @@ TEST_F(SettingsDialogTest, ProtectionsStickAndInvalidOpcodeStopReachTheirRecords
 
 TEST_F(SettingsDialogTest, TheExactInterruptsBoxReachesTheSettingAndTheProcessor) {
     settings.language = 0;
+    settings.exactInterrupts = 0; // the periodic model, as a settings file may hold it
+    applyExactInterrupts();
     SettingsDialog dialog;
     auto* box = qobject_cast<QCheckBox*>(dialog.control(659));
     ASSERT_NE(box, nullptr);
@@ -335,6 +337,21 @@ TEST_F(SettingsDialogTest, TheExactInterruptsBoxReachesTheSettingAndTheProcessor
     click(again, 1);
     EXPECT_EQ(settings.exactInterrupts, 0);
     EXPECT_FALSE(interruptControl.exactInterrupts);
+}
+
+TEST_F(SettingsDialogTest, RestoreAllDefaultValuesTicksTheExactInterrupts) {
+    settings.language = 1;
+    settings.exactInterrupts = 0;
+    applyExactInterrupts();
+    SettingsDialog dialog;
+    auto* box = qobject_cast<QCheckBox*>(dialog.control(659));
+    ASSERT_NE(box, nullptr);
+    EXPECT_FALSE(box->isChecked());
+    click(dialog, 4); // Restore all default values
+    EXPECT_TRUE(box->isChecked());
+    click(dialog, 1); // OK
+    EXPECT_EQ(settings.exactInterrupts, 1);
+    EXPECT_TRUE(interruptControl.exactInterrupts);
 }
 
 TEST_F(SettingsDialogTest, TheExactVideoBoxSwitchesTheFieldTimingBothWays) {
