@@ -53,6 +53,7 @@ enum FlagBit : std::uint8_t {
     exactInterruptsBit = 1 << 4,
     exactVideoBit = 1 << 5,
     typingByCharacterBit = 1 << 6,
+    romTapeAndDiskBit = 1 << 7, // the fast tape and disk off
 };
 
 int readWord(const std::uint8_t* bytes) {
@@ -76,6 +77,7 @@ void takeHeader(const std::uint8_t* header) {
     setExactVideo((flags & exactVideoBit) != 0);
     settings.exactInterrupts = (flags & exactInterruptsBit) ? 1 : 0;
     settings.typingByCharacter = (flags & typingByCharacterBit) ? 1 : 0;
+    romTraps.fastTapeAndDisk = (flags & romTapeAndDiskBit) == 0;
     applyExactInterrupts();
     const int speed = readWord(header + 4);
     if (speed >= 100 && speed <= 9999) settings.cpuSpeedKHz = speed;
@@ -122,6 +124,7 @@ std::vector<std::uint8_t> buildFile() {
     if (videoTiming.exactVideo) flags |= exactVideoBit;
     if (settings.exactInterrupts) flags |= exactInterruptsBit;
     if (settings.typingByCharacter) flags |= typingByCharacterBit;
+    if (!romTraps.fastTapeAndDisk) flags |= romTapeAndDiskBit;
     bytes.push_back(flags);
     putWord(bytes, settings.cpuSpeedKHz);
     bytes.push_back(static_cast<std::uint8_t>(joysticks.pcJoystick1Stick));
@@ -168,6 +171,7 @@ void setDefaultSettings() {
         drive.diskWriteProtected = true;
     joysticks.pcJoystick1Stick = 0;
     setExactVideo(false);
+    romTraps.fastTapeAndDisk = true; // taken by the hard reset's look at the ROMs
     settings = Settings{
         .language = 0,
         .machineType = 3, // Alice +16K

@@ -7,6 +7,8 @@
 //        without a file it is on: a first run, and the runner, take the exact interrupts)
 //      5 exact video timing (60 fields a second; older files have it clear)
 //      6 typing by character (older files have it clear: typing by position)
+//      7 the ROM's own tape and disk routines, the fast tape and disk off (older files have
+//        it clear: fast)
 //   4  cpuSpeedKHz 100..9999  6  pcJoystick1Stick 0/1 7  zoom width % 1..999
 //   9  zoom height % 1..999   11 breakpointAddress   13 patchAddress   15 volume 0..9
 //   16 tape path, 0; disk 0 path, 0; disk 1 path, 0 (folder followed by file name)
@@ -20,7 +22,8 @@
 // The settings that belong to a device live in its record and are saved from there: the
 // tape's write protection (tapeDeck.tapeWriteProtected), the disks' (diskDrives[n].
 // diskWriteProtected), the stick that the first PC joystick drives (joysticks.pcJoystick1Stick)
-// and the exact video timing (videoTiming.exactVideo, changed through setExactVideo).
+// the exact video timing (videoTiming.exactVideo, changed through setExactVideo) and the fast
+// tape and disk (romTraps.fastTapeAndDisk, changed through setFastTapeAndDisk).
 struct Settings {
     int language;            // 0 French, 1 English
     int machineType;         // 0..7

@@ -8,6 +8,7 @@
 #include "emulator/media_slots.h"
 #include "emulator/power_on.h"
 #include "emulator/settings.h"
+#include "machine/board_reset.h"
 #include "machine/host.h"
 #include "machine/slice.h"
 #include "video/frame_buffer.h"
@@ -86,6 +87,7 @@ SettingsChoice currentSettingsChoice() {
                                diskDrives[1].diskWriteProtected ? 1 : 0},
         .volume = settings.volume,
         .typingByCharacter = settings.typingByCharacter,
+        .fastTapeAndDisk = romTraps.fastTapeAndDisk ? 1 : 0,
     };
 }
 
@@ -104,6 +106,7 @@ SettingsChoice defaultSettingsChoice() {
         .diskWriteProtected = {1, 1},
         .volume = 4,
         .typingByCharacter = 0,
+        .fastTapeAndDisk = 1,
     };
 }
 
@@ -129,6 +132,8 @@ void applySettingsChoice(const SettingsChoice& choice) {
     }
     settings.volume = std::clamp(choice.volume, 0, maxVolume);
     settings.typingByCharacter = choice.typingByCharacter ? 1 : 0;
+    if ((choice.fastTapeAndDisk != 0) != romTraps.fastTapeAndDisk)
+        setFastTapeAndDisk(choice.fastTapeAndDisk != 0, settings.machineType);
 }
 
 bool applyMachineType(int chosenType, const std::function<bool()>& confirmRestart) {

@@ -22,6 +22,7 @@ struct SettingsChoice {
     std::array<int, 2> diskWriteProtected;
     int volume;            // 0..9, the dialog's working copy
     int typingByCharacter; // 0 by the keys' places, 1 by the characters they give
+    int fastTapeAndDisk;   // 0 the ROM's own tape and disk routines, 1 the traps (romTraps)
 };
 
 constexpr int minCpuSpeedKHz = 100, maxCpuSpeedKHz = 9999, normalCpuSpeedKHz = 890;

@@ -4,7 +4,7 @@
 #pragma once
 #include <string>
 
-constexpr int textTableRows = 249;
+constexpr int textTableRows = 250;
 
 // Row `id` of the text table in the current language (settings.language); "?" for a row
 // without text or out of range.
@@ -95,6 +95,8 @@ constexpr int characterDropped = 225, editMenuTitle = 226, pasteItem = 227, copy
 constexpr int confirmRestoredDiskWriteBack = 239, imageUnwritten = 240, fileChangedOnDisk = 241,
               fileInOtherDrive = 242, imageNotSaved = 243, saveAsButton = 244, discardButton = 245,
               cancelButton = 246, overwriteButton = 247;
+// The settings dialog's box that switches the fast tape and disk (the ROM traps) on or off.
+constexpr int fastTapeAndDiskOption = 248;
 // BASIC listings: the File menu's Save listing as text... item, no program to save, a
 // listing not written ("%s" the path).
 constexpr int saveListingItem = 202, noBasicProgram = 203, listingWriteFailed = 204;

@@ -24,10 +24,26 @@ void fitRomImages(int type) {
         memory.lowRom[0x0AE5] = 0x20;
         cpu.s = 0xBD1F; // the disk ROM's reset routine calls a subroutine before it sets S
     }
+    findServedTraps(type);
+    fitTapeSearchPatch(type);
+}
+
+void fitTapeSearchPatch(int type) {
     // $FEC5 is a BSR in the search for a tape block; offset $4D sends it to the byte input
     // at $FF14 (trapped), and a NOP at $FEC7 replaces the shift of a single received bit.
-    memory.basicRom[0xFEC6 - 0xE000] = 0x4D;
-    memory.basicRom[0xFEC7 - 0xE000] = 0x01;
+    // Only while the byte input is trapped: with the fast tape off, or for a ROM that does
+    // not keep the byte input's entry points, the ROM's own bit-level search stays.
+    constexpr std::uint16_t call = 0xFEC5 - 0xE000;
+    const auto& image = roms.image[basicRomIdOf(type)];
+    const bool patch = romTraps.served.tapeInput;
+    memory.basicRom[call + 1] = patch ? 0x4D : image[call + 1];
+    memory.basicRom[call + 2] = patch ? 0x01 : image[call + 2];
+}
+
+void setFastTapeAndDisk(bool on, int type) {
+    romTraps.fastTapeAndDisk = on;
+    findServedTraps(type);
+    fitTapeSearchPatch(type);
 }
 
 void programReset() {

@@ -8,6 +8,7 @@
 #include "devices/printer.h"
 #include "devices/tape_deck.h"
 #include "machine/host.h"
+#include "machine/machine_type.h"
 #include "video/renderer.h"
 #include <algorithm>
 #include <array>
@@ -85,21 +86,28 @@ void mapFetchPagesIfChanged() {
 // ROM routines that the host does instead of the emulated code, for a PC in a trap page;
 // a handler that acts leaves PC at the instruction to run next.
 inline void applyRomTrap() {
+    const ServedTraps& served = romTraps.served;
     switch (cpu.pc) {
-    case 0xFF14: tapeReadTrap(); break;
-    case 0xFD03: tapeWriteTrap(); break;
+    case 0xFF14:
+        if (served.tapeInput) tapeReadTrap();
+        break;
+    case 0xFD03:
+        if (served.tapeOutput) tapeWriteTrap();
+        break;
     case 0x08E6: // on the other types an ordinary address
-        if (memory.diskType) diskCommandTrap();
+        if (served.diskCommand) diskCommandTrap();
         break;
     case 0x0D0E:
-        if (memory.diskType) diskCopyTrap();
+        if (served.diskCopy) diskCopyTrap();
         break;
     case 0xFF4E:
         // The ROM's synchronisation on the tape leader: nothing to wait for with a tape
         // image, so go straight to the routine's RTS at $FF6A.
-        cpu.pc = 0xFF6A;
+        if (served.leaderSync) cpu.pc = 0xFF6A;
         break;
-    case 0xF9D3: printerTrap(); break;
+    case 0xF9D3:
+        if (served.printer) printerTrap();
+        break;
     case keyboardRoutineAddress:
         // Not a trap: the program has come back to reading the keyboard.
         if (romTraps.watchingKeyboardRoutine) romTraps.keyboardRoutineReached = true;
@@ -229,6 +237,25 @@ void endFieldBand() {
 }
 
 } // namespace
+
+void findServedTraps(int type) {
+    constexpr std::uint8_t rts = 0x39, pula = 0x32, pulb = 0x33, pulx = 0x38;
+    const auto basicByte = [](std::uint16_t address) { return memory.basicRom[address & 0x1FFF]; };
+    const bool fast = romTraps.fastTapeAndDisk;
+    // The tape routines return through their RTS; the printer routine goes on where it
+    // restores the registers it saved; the disk ROM's drive routine returns through its RTS
+    // at $0960, and the whole-disk copy is the same ROM's.
+    const bool diskRom = isDiskType(type) && memory.lowRom[0x0960] == rts;
+    const std::uint8_t printerGoesOn = basicByte(0xF9EE);
+    romTraps.served = ServedTraps{
+        .tapeInput = fast && basicByte(0xFF21) == rts,
+        .tapeOutput = fast && basicByte(0xFD28) == rts,
+        .leaderSync = fast && basicByte(0xFF6A) == rts,
+        .printer = printerGoesOn == pula || printerGoesOn == pulb || printerGoesOn == pulx,
+        .diskCommand = fast && diskRom,
+        .diskCopy = fast && diskRom,
+    };
+}
 
 void renderFullFrame() {
     for (int band = 0; band <= 24; ++band)

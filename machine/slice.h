@@ -73,11 +73,22 @@ inline constexpr std::array<bool, 256> romTrapPages = [] {
 // The ROM traps: the pages whose instructions are compared with the trap addresses
 // (romTrapPages, and the keyboard routine's page while it is watched), and the keyboard
 // simulation's watch on the keyboard routine.
+//
+// A trap serves only the ROM it was written for: at each hard reset, servesRoms finds which
+// of them the images in the sockets keep the entry points of (the return instruction the
+// trap goes on at, see above), and the others let the ROM's own code run. The user may
+// switch the tape and disk traps off as a whole (fastTapeAndDisk, a setting; the
+// printer's and the keyboard simulation's stay).
+struct ServedTraps {
+    bool tapeInput, tapeOutput, leaderSync, printer, diskCommand, diskCopy;
+};
 struct RomTraps {
     std::array<bool, 256> trapPages = romTrapPages;
     bool watchingKeyboardRoutine; // the keyboard simulation waits for that routine
     bool keyboardRoutineReached;  // PC met keyboardRoutineAddress while watched
     bool stopAtKeyboardRoutine;   // a slice ends there, before the routine runs (the feeder)
+    bool fastTapeAndDisk = true;  // the tape and disk traps may act (a user setting)
+    ServedTraps served{};         // the traps that the ROMs in the sockets keep the entry points of
 };
 extern RomTraps romTraps;
 
@@ -118,6 +129,10 @@ extern VideoTiming videoTiming;
 
 // Puts the slice's records and the processor's clock as they are at start-up.
 void resetSliceState();
+// Finds the traps that the images in the sockets of machine type `type` (memory.basicRom,
+// and memory.lowRom on the disk types) keep the entry points of, and which of them act
+// (romTraps.served); called by the hard reset once the images are in place.
+void findServedTraps(int type);
 
 // The share of the next audio sample in a machine clocked at `cyclesPerSecond` with
 // `samplesPerSecond` samples: the whole cycles per sample, one more whenever the carried

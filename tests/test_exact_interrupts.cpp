@@ -419,7 +419,7 @@ TEST(ExactInterruptsSetting, BitFourOfTheFlagsByteHoldsItOlderFilesReadAsOffAndN
         EXPECT_EQ(settings.exactInterrupts, c.expected);
         EXPECT_EQ(interruptControl.exactInterrupts, c.expected == 1); // applied to the processor
         saveSettings();
-        EXPECT_EQ(readBytes(settingsFileName).at(3), c.flags & 0x7F); // bit 7 means nothing
+        EXPECT_EQ(readBytes(settingsFileName).at(3), c.flags); // every bit kept
     }
     // Without a file (a first run) the exact interrupts are on, as in the defaults.
     std::filesystem::remove(settingsFileName);

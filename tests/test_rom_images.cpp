@@ -64,8 +64,10 @@ TEST_F(RomLookupTest, AnImagePutInPlaceIsUsedFromTheNextHardReset) {
     EXPECT_TRUE(hostRecorder.romReports.empty());
     EXPECT_TRUE(roms.fromFile[mc10BasicRomId]);
     EXPECT_EQ(readByte(0xE010), 0x5A);
-    EXPECT_EQ(cpu.pc, 0xE123);         // started from the new image's reset vector
-    EXPECT_EQ(readByte(0xFEC6), 0x4D); // and patched like any image
+    EXPECT_EQ(cpu.pc, 0xE123); // started from the new image's reset vector
+    // Its tape routine's return is not where the traps go on: the traps leave it alone, and
+    // so does the patch of the tape search that serves them.
+    EXPECT_EQ(readByte(0xFEC6), 0x01);
     EXPECT_EQ(readByte(0xFEC7), 0x01);
 
     // Replaced by another file, then taken away: each reset follows the folder.

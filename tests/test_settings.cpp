@@ -325,10 +325,10 @@ TEST_F(SettingsTest, AZoomOutOfRangeResetsThatAxisOnly) {
     EXPECT_EQ(settings.zoomHeightPercent, 500);
 }
 
-TEST_F(SettingsTest, FlagBitsAreTakenAndTheHighBitsIgnored) {
+TEST_F(SettingsTest, FlagBitsAreTakenEachForItself) {
     Bytes header = defaultHeader;
     // Only stopOnInvalidOpcode among the low bits, exactInterrupts (bit 4), exact video (bit 5),
-    // typing by character (bit 6).
+    // typing by character (bit 6), the ROM's own tape and disk routines (bit 7).
     header[3] = 0xF8;
     startWith(header);
     EXPECT_EQ(tapeDeck.tapeWriteProtected, 0);
@@ -338,8 +338,9 @@ TEST_F(SettingsTest, FlagBitsAreTakenAndTheHighBitsIgnored) {
     EXPECT_TRUE(videoTiming.exactVideo);
     EXPECT_EQ(settings.exactInterrupts, 1);
     EXPECT_EQ(settings.typingByCharacter, 1);
+    EXPECT_FALSE(romTraps.fastTapeAndDisk);
     saveSettings();
-    EXPECT_EQ(settingsFile().at(3), 0x78); // bit 7 is written as 0
+    EXPECT_EQ(settingsFile().at(3), 0xF8);
 
     header[3] = 0x05;
     startWith(header);
@@ -349,6 +350,7 @@ TEST_F(SettingsTest, FlagBitsAreTakenAndTheHighBitsIgnored) {
     EXPECT_EQ(settings.stopOnInvalidOpcode, 0);
     EXPECT_FALSE(videoTiming.exactVideo);     // an older file, without bit 5: the timing of 26 bands
     EXPECT_EQ(settings.typingByCharacter, 0); // nor bit 6: typing by position
+    EXPECT_TRUE(romTraps.fastTapeAndDisk);    // nor bit 7: the fast tape and disk
 }
 
 TEST_F(SettingsTest, TypingByCharacterIsBitSixOfTheFlags) {

@@ -3,9 +3,12 @@
 #include "cpu/cpu6803.h"
 #include "cpu/executor.h"
 #include "cpu/interrupts.h"
+#include "devices/tape_deck.h"
 #include "emulator/power_on.h"
 #include "emulator/rom_files.h"
 #include "emulator/settings.h"
+#include "machine/board_reset.h"
+#include "machine/rom_images.h"
 #include "machine/run_control.h"
 #include "machine/slice.h"
 #include "recorder/host_recorder.h"
@@ -341,3 +344,84 @@ INSTANTIATE_TEST_SUITE_P(Slice, SliceRules,
                          ::testing::Values(&loadTimerProgram, &loadDelayLoopProgram,
                                            &loadPageCrossingProgram),
                          sliceRulesProgramName);
+
+namespace {
+// A tape of two bytes in the deck, at its start.
+void loadTwoByteTape() {
+    tapeDeck.tapeLoaded = true;
+    tapeDeck.tapeImage = {0x42, 0x43, 0, 0};
+    tapeDeck.tapeLength = 2;
+    tapeDeck.tapeCapacity = 4;
+    tapeDeck.tapePosition = 0;
+}
+// The byte input at $FF14 run once on the machine as it stands, called from $1234; whether
+// the trap gave the tape's byte (A = $42 and back at the caller).
+bool tapeByteReadByTrap() {
+    loadTwoByteTape();
+    cpu.s = 0x4FFD;
+    memory.memoryImage[0x4FFE] = 0x12;
+    memory.memoryImage[0x4FFF] = 0x34;
+    cpu.a = 0;
+    cpu.pc = 0xFF14;
+    runSlice(1);
+    return cpu.a == 0x42 && cpu.pc == 0x1234 && tapeDeck.tapePosition == 1;
+}
+} // namespace
+
+// A trap serves the ROM it was written for: one whose routine does not return where the
+// trap goes on (another image in the socket) runs its own code, and its tape search is not
+// patched.
+TEST(Slice, ATrapActsOnlyWhereTheRomKeepsItsReturn) {
+    const struct {
+        const char* trap;
+        std::uint16_t returnAt;
+        bool ServedTraps::*served;
+    } cases[] = {
+        {"tape input", 0xFF21, &ServedTraps::tapeInput},
+        {"tape output", 0xFD28, &ServedTraps::tapeOutput},
+        {"leader", 0xFF6A, &ServedTraps::leaderSync},
+        {"printer", 0xF9EE, &ServedTraps::printer},
+    };
+    resetMachine(2);
+    for (const auto& c : cases)
+        EXPECT_TRUE(romTraps.served.*c.served) << c.trap << ": the firmware keeps every return";
+    EXPECT_TRUE(tapeByteReadByTrap());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.trap);
+        resetMachine(2);
+        auto& image = roms.image[mc10BasicRomId];
+        const std::uint8_t kept = image[c.returnAt & 0x1FFF];
+        image[c.returnAt & 0x1FFF] = 0x01; // a NOP where the routine's return was
+        resetMachineKeepingRoms(2);
+        EXPECT_FALSE(romTraps.served.*c.served);
+        int others = 0;
+        for (const auto& other : cases)
+            others += romTraps.served.*other.served;
+        EXPECT_EQ(others, 3);
+        if (c.served == &ServedTraps::tapeInput) {
+            EXPECT_FALSE(tapeByteReadByTrap()) << "the ROM's own routine runs";
+            EXPECT_EQ(readByte(0xFEC6), image[0xFEC6 & 0x1FFF]); // the search as the image has it
+        }
+        image[c.returnAt & 0x1FFF] = kept;
+    }
+    resetMachine(6); // the disk routines: the low image's RTS at $0960
+    EXPECT_TRUE(romTraps.served.diskCommand && romTraps.served.diskCopy);
+    resetMachine(2);
+    EXPECT_FALSE(romTraps.served.diskCommand || romTraps.served.diskCopy);
+}
+
+// "Fast tape and disk" off: the tape and disk traps and the tape search's patch go at once,
+// the printer's trap stays; on again, all are back.
+TEST(Slice, TheFastTapeAndDiskSwitchesAsAWhole) {
+    resetMachine(6);
+    setFastTapeAndDisk(false, 6);
+    EXPECT_FALSE(romTraps.served.tapeInput || romTraps.served.tapeOutput || romTraps.served.leaderSync ||
+                 romTraps.served.diskCommand || romTraps.served.diskCopy);
+    EXPECT_TRUE(romTraps.served.printer);
+    EXPECT_EQ(readByte(0xFEC6), roms.image[diskBasicRomId][0xFEC6 & 0x1FFF]);
+    EXPECT_FALSE(tapeByteReadByTrap());
+    setFastTapeAndDisk(true, 6);
+    EXPECT_EQ(readByte(0xFEC6), 0x4D);
+    EXPECT_TRUE(romTraps.served.diskCommand);
+    EXPECT_TRUE(tapeByteReadByTrap());
+}

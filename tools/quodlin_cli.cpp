@@ -22,6 +22,7 @@
 #include "emulator/snapshot.h"
 #include "emulator/tape_files.h"
 #include "emulator/texts.h"
+#include "machine/board_reset.h"
 #include "machine/run_control.h"
 #include "machine/slice.h"
 #include "tools/cli_debug.h"
@@ -65,6 +66,8 @@ const char* usageText =
     "                      real time\n"
     "  --exact-video       the video generator's own timing: 60 frames a second (262 lines\n"
     "                      of 57 cycles) instead of one every 83,200 cycles\n"
+    "  --rom-tape-and-disk the ROM's own tape and disk routines run: no fast tape and disk\n"
+    "                      (the traps that do their work are off)\n"
     "  --tape FILE         mount FILE as a writable tape (created when missing); it is\n"
     "                      written back at the end of the run\n"
     "  --tape-readonly FILE  mount FILE as a write-protected tape\n"
@@ -114,7 +117,7 @@ struct Options {
     std::vector<std::vector<std::uint8_t>> texts; // typed one after the other
     double typeGapSeconds = 1.0;
     int charsPerTick = 256;
-    bool screen = false, bench = false, exactVideo = false;
+    bool screen = false, bench = false, exactVideo = false, romTapeAndDisk = false;
     std::string dumpMemory, screenshot;
     std::string tape;
     bool tapeReadOnly = false;
@@ -212,6 +215,8 @@ Options parseOptions(int argc, char** argv) {
             options.bench = true;
         else if (option == "--exact-video")
             options.exactVideo = true;
+        else if (option == "--rom-tape-and-disk")
+            options.romTapeAndDisk = true;
         else if (option == "--run") {
             if (!options.run.empty()) usageError("only one --run");
             options.run = value();
@@ -273,6 +278,7 @@ int main(int argc, char** argv) {
                    .keepRomImages = false});
     if (options.speed > 0) settings.cpuSpeedKHz = options.speed;
     setExactVideo(options.exactVideo);
+    if (options.romTapeAndDisk) setFastTapeAndDisk(false, settings.machineType);
     if (options.exactInterrupts) { // the default settings take the exact interrupts
         settings.exactInterrupts = *options.exactInterrupts ? 1 : 0;
         applyExactInterrupts();
