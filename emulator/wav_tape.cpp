@@ -139,7 +139,10 @@ std::vector<Edge> findEdges(const std::vector<float>& samples, double sampleRate
     std::vector<Edge> edges;
     if (samples.empty()) return edges;
     // The signal's overall size, from a sample of its values: the 99th percentile of the
-    // distance from the median. Below a fifth of it nothing counts as signal.
+    // distance from the median, among the values that are not silent (a recording of a few
+    // bytes between seconds of digital silence has its signal in far fewer than 1 % of
+    // them). Below a fifth of it nothing counts as signal.
+    constexpr float silent = 1e-4f;
     std::vector<float> picked;
     const std::size_t step = std::max<std::size_t>(1, samples.size() / 200000);
     for (std::size_t n = 0; n < samples.size(); n += step)
@@ -148,10 +151,12 @@ std::vector<Edge> findEdges(const std::vector<float>& samples, double sampleRate
     const float median = picked[picked.size() / 2];
     for (float& value : picked)
         value = std::fabs(value - median);
+    picked.erase(std::remove_if(picked.begin(), picked.end(), [](float value) { return value < silent; }),
+                 picked.end());
+    if (picked.empty()) return edges; // silence
     const std::size_t high = picked.size() * 99 / 100;
     std::nth_element(picked.begin(), picked.begin() + high, picked.end());
     const float size = picked[high];
-    if (size < 1e-4f) return edges; // silence
     const float gate = 0.2f * size;
 
     const float drift = static_cast<float>(1.0 / (0.02 * sampleRate));
