@@ -1,6 +1,6 @@
-// The debugger's window-free part. A run executes one instruction per slice (a budget of one
-// cycle), so the ROM traps, the timers and the video bands go on exactly as in the normal
-// emulation, and PC is compared with the stop address after each instruction.
+// The debugger's window-free part. Runs and steps are stepped runs (emulator/stepping.h): one
+// instruction per slice, so the ROM traps, the timers and the video bands go on exactly as
+// in the normal emulation, and PC is compared with the stop address after each instruction.
 #include "emulator/debugger.h"
 #include "core/cpu6803.h"
 #include "core/memory.h"
@@ -10,6 +10,7 @@
 #include "emulator/frontend.h"
 #include "emulator/regular_file.h"
 #include "emulator/settings.h"
+#include "emulator/stepping.h"
 #include "emulator/texts.h"
 #include "video/renderer.h"
 #include <algorithm>
@@ -48,6 +49,12 @@ std::string hex(int value, int digits) {
 bool atStopAddress() {
     return cpu.pc == (debugger.stopAddress & 0xFFFF);
 }
+
+bool stopAfterInstruction(void*) {
+    return debugger.runMode != BreakpointMode::Inactive && atStopAddress();
+}
+
+const InstructionObserver runObserver{nullptr, stopAfterInstruction, nullptr};
 
 } // namespace
 
@@ -181,21 +188,16 @@ ExecOutcome exec(BreakpointMode mode, const std::string& breakpointText) {
 
 void singleStep() {
     debugger.running = false;
-    runSlice(1); // an undefined opcode is stepped over like any other instruction
+    stepInstructions(nullptr, 1); // an undefined opcode is stepped over like any other instruction
     renderFullFrame();
 }
 
 bool runTick() {
     if (!debugger.running) return false;
-    for (int n = 0; n < instructionsPerRunTick; ++n) {
-        runSlice(1);
-        if (debugger.runMode != BreakpointMode::Inactive && atStopAddress()) {
-            debugger.running = false;
-            renderFullFrame();
-            return true;
-        }
-    }
-    return false;
+    if (!stepInstructions(&runObserver, instructionsPerRunTick)) return false;
+    debugger.running = false;
+    renderFullFrame();
+    return true;
 }
 
 void stopRun() {

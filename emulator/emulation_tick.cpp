@@ -1,10 +1,12 @@
 // The emulation timer's tick.
 #include "emulator/emulation_tick.h"
+#include "core/run_control.h"
 #include "devices/sound.h"
 #include "emulator/character_typing.h"
 #include "emulator/disk_files.h"
 #include "emulator/keyboard_simulation.h"
 #include "emulator/settings.h"
+#include "emulator/stepping.h"
 #include "emulator/tape_files.h"
 
 void timerTick() {
@@ -18,7 +20,12 @@ int cyclesPerSample() {
 void emulationTick() {
     advanceCharacterTyping();
     if (keyboardSimulation.simulationState == 1) feedSimulation();
-    if (machineRunsNormally()) timerTick();
+    if (machineRunsNormally()) {
+        if (stepping.observer == nullptr)
+            timerTick();
+        else if (!runControl.paused)
+            runBufferByInstructions();
+    }
     writeBackFinishedRecording();
     paceDiskCopy();
 }

@@ -1,21 +1,15 @@
 // The runner's debugging options. Stopping at an address and tracing need to see every
-// instruction: while either is active the tick's cycles run as one-instruction slices, with
-// the ROM traps, timers and video bands exactly as in a long slice, so the machine goes the
-// same way, only slower. The keyboard feeder runs its own instructions (up to the point
+// instruction: while either is active the emulation tick runs in its stepping mode
+// (emulator/stepping.h) with this file's observer, so the machine goes the same way, only
+// slower. The keyboard feeder runs its own instructions (up to the point
 // where the ROM reads the keyboard) and is neither traced nor stopped.
 #include "tools/cli_debug.h"
 #include "core/cpu6803.h"
-#include "core/host.h"
 #include "core/memory.h"
-#include "core/run_control.h"
-#include "core/slice.h"
 #include "debug/disassembler.h"
-#include "devices/sound.h"
-#include "devices/tape_deck.h"
 #include "emulator/emulation_tick.h"
-#include "emulator/keyboard_simulation.h"
 #include "emulator/settings.h"
-#include "emulator/tape_files.h"
+#include "emulator/stepping.h"
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -82,10 +76,8 @@ bool steppingNeeded() {
     return (cliDebug.breakAddress >= 0 && !cliDebug.breakReached) || tracing();
 }
 
-// The instruction about to run, after the ROM traps at PC have had their say (a trap moves
-// PC to where the machine goes on; the slice then finds no trap there).
+// The instruction about to run (the stepped run has applied the ROM traps at PC).
 void traceInstruction() {
-    applyRomTraps();
     char line[disassemblyLineLength + 1];
     capitalLine(line, cpu.pc);
     if (std::fprintf(cliDebug.traceFile, "%sA=%02X B=%02X X=%04X S=%04X CC=%02X\n", line, cpu.a, cpu.b, cpu.x,
@@ -94,43 +86,22 @@ void traceInstruction() {
     ++cliDebug.traceLines;
 }
 
-// One sound buffer's cycles, split into samples exactly as runSamples splits them (each
-// sample's share, the fraction carried, the overshoot taken off the next sample), each
-// sample run as one-instruction slices. The machine thus ends the tick in the same state
-// as after the normal tick, and a run with a --break that is never reached goes the same
-// way as one without.
-void runBufferByInstructions() {
-    const int perSecond = settings.cpuSpeedKHz * 1000;
-    if (perSecond <= 0) return;
-    if (slice.sampleFraction < 0 || slice.sampleFraction >= sampleRate) slice.sampleFraction = 0;
-    for (int sample = 0; sample < samplesPerBuffer; ++sample) {
-        const int budget =
-            nextSampleShare(slice.sampleFraction, perSecond, sampleRate) - slice.sampleOvershoot;
-        if (budget <= 0) {
-            slice.sampleOvershoot = -budget; // the sample before ran past this one too
-            continue;
-        }
-        int spent = 0;
-        bool illegal = false;
-        while (spent < budget && !illegal) {
-            if (tracing()) traceInstruction();
-            const std::uint64_t before = slice.cyclesExecuted;
-            illegal = runSlice(1) == SliceResult::illegalOpcode; // an undefined opcode ends the sample
-            spent += static_cast<int>(slice.cyclesExecuted - before);
-            if (cliDebug.breakAddress >= 0 && cpu.pc == cliDebug.breakAddress) {
-                cliDebug.breakReached = true;
-                return;
-            }
-        }
-        slice.sampleOvershoot = illegal ? 0 : spent - budget;
-        if (illegal && settings.stopOnInvalidOpcode) {
-            const std::uint16_t address = slice.illegalOpcodeAddress;
-            setPaused(1);
-            reportIllegalOpcode(readByte(address), address);
-            return;
-        }
-    }
+// The observer of a stepped tick: the trace line before each instruction (while the trace
+// runs), the --break address compared with PC after it.
+void traceBeforeInstruction(void*) {
+    if (tracing()) traceInstruction();
 }
+
+bool stopAfterInstruction(void*) {
+    if (cliDebug.breakAddress >= 0 && cpu.pc == cliDebug.breakAddress) {
+        cliDebug.breakReached = true;
+        return true;
+    }
+    return false;
+}
+
+const InstructionObserver tracingObserver{traceBeforeInstruction, stopAfterInstruction, nullptr};
+const InstructionObserver breakObserver{nullptr, stopAfterInstruction, nullptr};
 
 // The registers as the debugger's boxes show them, the CC bits under their letters.
 void printRegisters() {
@@ -221,14 +192,8 @@ bool startDebugRun() {
 }
 
 void debugTick() {
-    if (!steppingNeeded()) {
-        emulationTick();
-        return;
-    }
-    // emulationTick, with the machine's own part run by instructions.
-    if (keyboardSimulation.simulationState == 1) feedSimulation();
-    if (machineRunsNormally() && !runControl.paused) runBufferByInstructions();
-    writeBackFinishedRecording();
+    setSteppingObserver(!steppingNeeded() ? nullptr : tracing() ? &tracingObserver : &breakObserver);
+    emulationTick();
 }
 
 bool breakReached() {
