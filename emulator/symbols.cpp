@@ -106,6 +106,7 @@ SymbolLoad parseSymbols(const std::string& text, SymbolTable& into) {
             if (!inTable || parts[0] == "ERRORS:" || parts[0] == "WARNINGS:" || parts[0] == "Successful" ||
                 parts[0] == "Last" || parts[0] == "Code")
                 continue;
+            if (parts.size() == 2 && parts[0] == "Macro") continue; // a macro has no address
             good = crasmSymbol(line, into, load);
         } else {
             if (parts.empty() || parts[0][0] == ';' || parts[0][0] == '*') continue;
