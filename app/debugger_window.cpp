@@ -27,11 +27,14 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QValidator>
+#include <algorithm>
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/main_window.h"
+#include "emulator/breakpoints.h"
 #include "emulator/debugger.h"
 #include "emulator/settings.h"
 #include "emulator/texts.h"
@@ -123,6 +126,12 @@ class DebuggerWindow : public QDialog {
     void modify();
     void loadBinary();
     void copyListSelection(QListWidget* source);
+    void refreshBreakpointList();
+    void addBreakpoint();
+    void removeBreakpoint();
+    void toggleBreakpoint();
+    void showCounters();
+    void warnUnknown(const QString& text);
     void finish();
 
     QFont listFont;
@@ -138,6 +147,11 @@ class DebuggerWindow : public QDialog {
     QListWidget* patchDumpLines;
     QLineEdit* patchAddressBox;
     QLineEdit* valueBox;
+    QListWidget* breakpointList;
+    QLineEdit* breakpointBox;
+    QLabel* stopReason;
+    QLabel* cycles;
+    QLabel* basicLine;
     bool finished = false;
 };
 
@@ -217,17 +231,64 @@ DebuggerWindow::DebuggerWindow(MainWindow* owner) : QDialog(owner) {
     QPushButton* stopButton = button(934);
     executionGrid->addWidget(exec, 1, 0);
     executionGrid->addWidget(stopButton, 1, 1);
-    const std::array<std::pair<int, BreakpointMode>, 4> radios = {{{935, BreakpointMode::Inactive},
-                                                                   {936, BreakpointMode::Static},
-                                                                   {937, BreakpointMode::NextStep},
-                                                                   {938, BreakpointMode::StepOver}}};
+    const std::array<std::pair<int, BreakpointMode>, 5> radios = {
+        {{935, BreakpointMode::Inactive},
+         {936, BreakpointMode::Static},
+         {937, BreakpointMode::NextStep},
+         {938, BreakpointMode::StepOver},
+         {debuggerStepOutId, BreakpointMode::StepOut}}};
     for (std::size_t n = 0; n < radios.size(); ++n) {
         auto* radio = new QRadioButton(label(radios[n].first));
         radio->setObjectName(objectNameOf(radios[n].first));
         modes.addButton(radio, static_cast<int>(radios[n].second));
         executionGrid->addWidget(radio, 2 + static_cast<int>(n), 0, 1, 2);
     }
-    executionGrid->setRowStretch(6, 1);
+    // The breakpoint list: "C000", "4000-40FF:W IF A=$41", "LINE 120"; a double click
+    // switches one on or off.
+    auto* listGroup = group(debuggerBreakpointsId);
+    auto* listLayout = new QGridLayout(listGroup);
+    breakpointList = list(958, true);
+    breakpointList->setSelectionMode(QAbstractItemView::SingleSelection);
+    breakpointList->disconnect(this);
+    breakpointBox = edit(957);
+    QPushButton* addButton = button(debuggerAddId);
+    QPushButton* removeButton = button(debuggerRemoveId);
+    QPushButton* enableButton = button(debuggerEnableId);
+    listLayout->addWidget(breakpointList, 0, 0, 1, 3);
+    listLayout->addWidget(breakpointBox, 1, 0, 1, 3);
+    listLayout->addWidget(addButton, 2, 0);
+    listLayout->addWidget(removeButton, 2, 1);
+    listLayout->addWidget(enableButton, 2, 2);
+    connect(addButton, &QPushButton::clicked, this, [this] { addBreakpoint(); });
+    connect(breakpointBox, &QLineEdit::returnPressed, this, [this] { addBreakpoint(); });
+    connect(removeButton, &QPushButton::clicked, this, [this] { removeBreakpoint(); });
+    connect(enableButton, &QPushButton::clicked, this, [this] { toggleBreakpoint(); });
+    connect(breakpointList, &QListWidget::itemDoubleClicked, this, [this] { toggleBreakpoint(); });
+    executionGrid->addWidget(listGroup, 7, 0, 1, 2);
+    // What stopped the run, the cycle counter and the BASIC line.
+    stopReason = text(956);
+    stopReason->setText(QString());
+    stopReason->setWordWrap(true);
+    cycles = text(debuggerCyclesId);
+    cycles->setWordWrap(true);
+    basicLine = text(debuggerBasicLineId);
+    QPushButton* resetCycles = button(debuggerResetCyclesId);
+    QPushButton* loadSymbols = button(debuggerLoadSymbolsId);
+    executionGrid->addWidget(stopReason, 8, 0, 1, 2);
+    executionGrid->addWidget(cycles, 9, 0, 1, 2);
+    executionGrid->addWidget(resetCycles, 10, 0, 1, 2);
+    executionGrid->addWidget(basicLine, 11, 0, 1, 2);
+    executionGrid->addWidget(loadSymbols, 12, 0, 1, 2);
+    connect(resetCycles, &QPushButton::clicked, this, [this] {
+        setCycleResetPoint();
+        showCounters();
+    });
+    connect(loadSymbols, &QPushButton::clicked, this, [this] {
+        loadChosenSymbolFile();
+        refreshDisassemblyAtPc();
+        refreshPatchArea();
+    });
+    executionGrid->setRowStretch(13, 1);
     connect(breakpoint, &QLineEdit::returnPressed, this, [this] { execute(); });
     connect(exec, &QPushButton::clicked, this, [this] { execute(); });
     connect(stopButton, &QPushButton::clicked, this, [this] { stop(); });
@@ -255,7 +316,10 @@ DebuggerWindow::DebuggerWindow(MainWindow* owner) : QDialog(owner) {
     patchGrid->addWidget(modifyButton, 1, 5);
     patchGrid->addWidget(load, 1, 6, 1, 2);
     connect(refresh, &QPushButton::clicked, this, [this] {
-        setPatchAddress(patchAddressBox->text().toStdString());
+        if (!setPatchAddress(patchAddressBox->text().toStdString())) {
+            warnUnknown(patchAddressBox->text());
+            return;
+        }
         refreshPatchArea();
     });
     connect(modifyButton, &QPushButton::clicked, this, [this] { modify(); });
@@ -277,7 +341,7 @@ DebuggerWindow::DebuggerWindow(MainWindow* owner) : QDialog(owner) {
     layout->addWidget(patch, 2);
     layout->addWidget(hint);
 
-    resize(1000, 860); // room for a dump line of 16 bytes and 20 lines of code
+    resize(1100, 900); // room for a dump line of 16 bytes, 20 lines of code and the breakpoint list
     setTabStop(dynamicDumpList, 13);
     setTabStop(patchDumpLines, 10);
     patchDumpLines->setMinimumWidth(static_cast<int>(QFontMetricsF(listFont).averageCharWidth() * 40));
@@ -293,6 +357,8 @@ DebuggerWindow::DebuggerWindow(MainWindow* owner) : QDialog(owner) {
     refreshDisassemblyAtPc();
     showBreakpoint();
     refreshPatchArea();
+    refreshBreakpointList();
+    showCounters();
 }
 
 QLineEdit* DebuggerWindow::edit(int id) {
@@ -346,6 +412,7 @@ void DebuggerWindow::showRegisters() {
         registerBoxes[n]->setText(QString::fromStdString(*values[n]).toUpper());
     flags->setText(QString::fromStdString(ccFlagsText(readHex(texts.cc, 2))));
     refreshDynamicDump();
+    showCounters();
 }
 
 void DebuggerWindow::applyRegisterBoxes() {
@@ -391,6 +458,10 @@ void DebuggerWindow::execute() {
     const int checked = modes.checkedId();
     const auto mode = checked < 0 ? debugger.runMode : static_cast<BreakpointMode>(checked);
     const ExecOutcome outcome = ::exec(mode, breakpoint->text().toStdString());
+    if (outcome == ExecOutcome::unknownAddress) {
+        warnUnknown(breakpoint->text());
+        return;
+    }
     showBreakpoint();
     if (outcome == ExecOutcome::stepped) {
         runTimer.stop();
@@ -444,6 +515,57 @@ void DebuggerWindow::copyListSelection(QListWidget* source) {
     const std::string copied = clipboardText(lines, selected);
     QGuiApplication::clipboard()->setText(
         QString::fromLatin1(copied.data(), static_cast<qsizetype>(copied.size())));
+}
+
+void DebuggerWindow::refreshBreakpointList() {
+    const int row = breakpointList->currentRow();
+    breakpointList->clear();
+    for (const Breakpoint& item : breakpoints.items)
+        breakpointList->addItem(
+            QString::fromStdString((item.enabled ? "[x] " : "[ ] ") + breakpointText(item)));
+    if (breakpointList->count() > 0)
+        breakpointList->setCurrentRow(std::min(std::max(row, 0), breakpointList->count() - 1));
+}
+
+void DebuggerWindow::addBreakpoint() {
+    std::string problem;
+    const std::optional<Breakpoint> item = parseBreakpoint(breakpointBox->text().toStdString(), problem);
+    if (!item) {
+        QMessageBox::warning(this, QString::fromUtf8(uiText(textRow::warningCaption)),
+                             QString::fromUtf8(debuggerLabel(debuggerBadBreakpointId))
+                                 .replace(QStringLiteral("%s"), QString::fromStdString(problem)));
+        return;
+    }
+    breakpoints.items.push_back(*item);
+    breakpointBox->clear();
+    refreshBreakpointList();
+    breakpointList->setCurrentRow(breakpointList->count() - 1);
+}
+
+void DebuggerWindow::removeBreakpoint() {
+    const int row = breakpointList->currentRow();
+    if (row < 0 || row >= static_cast<int>(breakpoints.items.size())) return;
+    breakpoints.items.erase(breakpoints.items.begin() + row);
+    refreshBreakpointList();
+}
+
+void DebuggerWindow::toggleBreakpoint() {
+    const int row = breakpointList->currentRow();
+    if (row < 0 || row >= static_cast<int>(breakpoints.items.size())) return;
+    breakpoints.items[static_cast<std::size_t>(row)].enabled =
+        !breakpoints.items[static_cast<std::size_t>(row)].enabled;
+    refreshBreakpointList();
+}
+
+void DebuggerWindow::showCounters() {
+    stopReason->setText(QString::fromStdString(stopReasonText()));
+    cycles->setText(QString::fromStdString(cycleCounterText()));
+    basicLine->setText(QString::fromStdString(basicLineText()));
+}
+
+void DebuggerWindow::warnUnknown(const QString& text) {
+    QMessageBox::warning(this, QString::fromUtf8(uiText(textRow::warningCaption)),
+                         QString::fromStdString(unknownNameText(text.toStdString())));
 }
 
 void DebuggerWindow::finish() {

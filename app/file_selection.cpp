@@ -101,6 +101,9 @@ FileDialogSetup fileDialogSetup(FileKind kind) {
             {"Listings (*.txt)", allFilesFilter}, "txt", "", keyboardSimulation.simulationFilePath, false};
         break;
     case FileKind::binary: setup = {{"Binary files (*.bin)", allFilesFilter}, "bin", "", "", false}; break;
+    case FileKind::symbols:
+        setup = {{"Symbol tables (*.sym *.lst *.txt)", allFilesFilter}, "sym", "", "", false};
+        break;
     default: break;
     }
     return setup;

@@ -1,13 +1,18 @@
-// The debugger's window-free part. A run executes one instruction per slice (a budget of one
-// cycle), so the ROM traps, the timers and the video bands go on exactly as in the normal
-// emulation, and PC is compared with the stop address after each instruction.
+// The debugger's window-free part. Runs and steps are stepped runs (emulator/stepping.h): one
+// instruction per slice, so the ROM traps, the timers and the video bands go on exactly as
+// in the normal emulation, and PC is compared with the stop address after each instruction.
 #include "emulator/debugger.h"
 #include "cpu/bus.h"
 #include "cpu/cpu6803.h"
+#include "cpu/executor.h"
 #include "debug/disassembler.h"
+#include "emulator/breakpoints.h"
 #include "emulator/frontend.h"
+#include "emulator/instruction_accesses.h"
 #include "emulator/regular_file.h"
 #include "emulator/settings.h"
+#include "emulator/stepping.h"
+#include "emulator/symbols.h"
 #include "emulator/texts.h"
 #include "machine/run_control.h"
 #include "machine/slice.h"
@@ -15,10 +20,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <iterator>
 #include <optional>
 
-Debugger debugger{BreakpointMode::NextStep, 0, -1, 0, false, false};
+Debugger debugger{BreakpointMode::NextStep, 0, -1, 0, false, false, 0, StopReason::none, 0, 0, 0};
 
 namespace {
 
@@ -45,8 +51,78 @@ std::string hex(int value, int digits) {
     return text;
 }
 
+// What Step over steps over: a mnemonic with "SR" (JSR, BSR), read from the opcode table
+// rather than the line, whose operand may now be a name.
+bool isSubroutineCall(int address) {
+    return std::strstr(opcodeTable[inspectByte(static_cast<std::uint16_t>(address))].mnemonic, "SR") !=
+           nullptr;
+}
+
 bool atStopAddress() {
     return cpu.pc == (debugger.stopAddress & 0xFFFF);
+}
+
+bool isReturn(std::uint8_t opcode) {
+    return opcode == 0x39 || opcode == 0x3B; // RTS, RTI
+}
+
+void noteBeforeInstruction(void*) {
+    noteInstructionStart();
+}
+
+bool stopAfterInstruction(void*) {
+    if (debugger.runMode == BreakpointMode::StepOut) {
+        if (isReturn(breakpoints.opcode) && cpu.s > debugger.stepOutStack) {
+            debugger.stopReason = StopReason::stepOut;
+            return true;
+        }
+    } else if (debugger.runMode != BreakpointMode::Inactive && atStopAddress()) {
+        debugger.stopReason = StopReason::address;
+        return true;
+    }
+    if (breakpointHit()) {
+        debugger.stopReason = StopReason::breakpoint;
+        return true;
+    }
+    return false;
+}
+
+// The run's observer: the accesses of each instruction are worked out only when a
+// watchpoint or a step out needs them; execution breakpoints need PC alone.
+const InstructionObserver runObserver{nullptr, stopAfterInstruction, nullptr};
+const InstructionObserver watchingRunObserver{noteBeforeInstruction, stopAfterInstruction, nullptr};
+
+const InstructionObserver* observerForRun() {
+    return debugger.runMode == BreakpointMode::StepOut || accessesWatched() ? &watchingRunObserver
+                                                                            : &runObserver;
+}
+
+void startCycleCount() {
+    debugger.cyclesAtRunStart = sliceClock.cyclesExecuted;
+    debugger.stopReason = StopReason::none;
+}
+
+void endCycleCount() {
+    debugger.cyclesOfLastRun = sliceClock.cyclesExecuted - debugger.cyclesAtRunStart;
+}
+
+// `pattern` with its "%s" replaced by `values` in order.
+std::string withValues(const char* pattern, std::initializer_list<std::string> values) {
+    std::string text = pattern;
+    std::size_t from = 0;
+    for (const std::string& value : values) {
+        const std::size_t at = text.find("%s", from);
+        if (at == std::string::npos) break;
+        text.replace(at, 2, value);
+        from = at + value.size();
+    }
+    return text;
+}
+
+std::string upperHex(int value, int digits) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%0*X", digits, value);
+    return text;
 }
 
 } // namespace
@@ -129,11 +205,11 @@ std::vector<std::string> disassemblyAtPc() {
     std::vector<std::string> lines;
     int address = cpu.pc;
     for (int n = 0; n < linesFromPc; ++n) {
-        char line[disassemblyLineLength + 1];
-        const int next = disassembleLine(line, address);
-        if (n == 0) debugger.stepOverAddress = std::string(line).find("SR") != std::string::npos ? next : -1;
-        capitaliseLine(line);
-        lines.emplace_back(line);
+        if (const std::string* label = symbolAt(address & 0xFFFF)) lines.push_back(*label + ":");
+        std::string line;
+        const int next = symbolicLine(line, address);
+        if (n == 0) debugger.stepOverAddress = isSubroutineCall(address) ? next : -1;
+        lines.push_back(line);
         address = next;
     }
     return lines;
@@ -143,10 +219,10 @@ std::vector<std::string> patchDisassembly() {
     const int end = std::min(settings.patchAddress + patchAreaBytes, 0xFFFF);
     std::vector<std::string> lines;
     for (int address = settings.patchAddress; address < end;) {
-        char line[disassemblyLineLength + 1];
-        address = disassembleLine(line, address);
-        capitaliseLine(line);
-        lines.emplace_back(line);
+        if (const std::string* label = symbolAt(address)) lines.push_back(*label + ":");
+        std::string line;
+        address = symbolicLine(line, address);
+        lines.push_back(line);
     }
     return lines;
 }
@@ -160,9 +236,12 @@ std::vector<std::string> patchDump() {
 }
 
 ExecOutcome exec(BreakpointMode mode, const std::string& breakpointText) {
+    const std::optional<int> address = addressFromText(breakpointText);
+    if (!address && !breakpointText.empty()) return ExecOutcome::unknownAddress;
     debugger.runMode = mode;
-    settings.breakpointAddress = debugger.stopAddress = readHex(breakpointText, 4);
+    settings.breakpointAddress = debugger.stopAddress = address.value_or(0);
     disassemblyAtPc(); // the step-over address of the instruction at PC as it is now
+    startCycleCount();
     switch (mode) {
     case BreakpointMode::NextStep: singleStep(); return ExecOutcome::stepped;
     case BreakpointMode::StepOver:
@@ -172,6 +251,7 @@ ExecOutcome exec(BreakpointMode mode, const std::string& breakpointText) {
         }
         debugger.stopAddress = debugger.stepOverAddress;
         break;
+    case BreakpointMode::StepOut: debugger.stepOutStack = cpu.s; break;
     case BreakpointMode::Inactive:
     case BreakpointMode::Static: break;
     }
@@ -181,25 +261,95 @@ ExecOutcome exec(BreakpointMode mode, const std::string& breakpointText) {
 
 void singleStep() {
     debugger.running = false;
-    runSlice(1); // an undefined opcode is stepped over like any other instruction
+    startCycleCount();
+    stepInstructions(nullptr, 1); // an undefined opcode is stepped over like any other instruction
+    endCycleCount();
     renderFullFrame();
 }
 
 bool runTick() {
     if (!debugger.running) return false;
-    for (int n = 0; n < instructionsPerRunTick; ++n) {
-        runSlice(1);
-        if (debugger.runMode != BreakpointMode::Inactive && atStopAddress()) {
-            debugger.running = false;
-            renderFullFrame();
-            return true;
-        }
-    }
-    return false;
+    const bool stopped = stepInstructions(observerForRun(), instructionsPerRunTick);
+    endCycleCount();
+    if (!stopped) return false;
+    debugger.running = false;
+    renderFullFrame();
+    return true;
 }
 
 void stopRun() {
+    if (debugger.running) endCycleCount();
     debugger.running = false;
+}
+
+std::uint64_t cyclesSinceLastStop() {
+    return debugger.running ? sliceClock.cyclesExecuted - debugger.cyclesAtRunStart
+                            : debugger.cyclesOfLastRun;
+}
+
+std::uint64_t cyclesSinceResetPoint() {
+    return sliceClock.cyclesExecuted - debugger.cyclesAtResetPoint;
+}
+
+void setCycleResetPoint() {
+    debugger.cyclesAtResetPoint = sliceClock.cyclesExecuted;
+}
+
+std::string cycleCounterText() {
+    return withValues(debuggerLabel(debuggerCyclesId),
+                      {std::to_string(cyclesSinceLastStop()), std::to_string(cyclesSinceResetPoint())});
+}
+
+std::string basicLineText() {
+    if (memory.basicRom[0] == 0 && memory.basicRom[0x1FFF] == 0) return ""; // no ROM in the socket
+    const int line = inspectByte(basicLineAddress) << 8 | inspectByte(basicLineAddress + 1);
+    if (line == 0xFFFF) return debuggerLabel(debuggerBasicCommandId);
+    return withValues(debuggerLabel(debuggerBasicLineId), {std::to_string(line)});
+}
+
+std::string stopReasonText() {
+    switch (debugger.stopReason) {
+    case StopReason::none: return "";
+    case StopReason::address:
+    case StopReason::stepOut: return withValues(debuggerLabel(debuggerStoppedAtId), {upperHex(cpu.pc, 4)});
+    case StopReason::breakpoint: break;
+    }
+    const BreakHit& hit = breakpoints.hit;
+    if (hit.index < 0 || hit.index >= static_cast<int>(breakpoints.items.size())) return "";
+    const Breakpoint& breakpoint = breakpoints.items[static_cast<std::size_t>(hit.index)];
+    if (breakpoint.kind == BreakKind::execution || breakpoint.kind == BreakKind::basicLine)
+        return withValues(debuggerLabel(debuggerStoppedById),
+                          {breakpointText(breakpoint), upperHex(cpu.pc, 4)});
+    std::string instruction;
+    symbolicLine(instruction, hit.instructionAddress);
+    while (!instruction.empty() && instruction.back() == ' ')
+        instruction.pop_back();
+    return withValues(debuggerLabel(debuggerWatchHitId),
+                      {breakpointText(breakpoint), instruction, upperHex(hit.address, 4),
+                       upperHex(hit.oldValue, 2), upperHex(hit.newValue, 2)});
+}
+
+int symbolicLine(std::string& line, int address) {
+    char text[disassemblyLineLength + 1];
+    const int next = disassembleLine(text, address);
+    capitaliseLine(text);
+    line = text;
+    const OpcodeInfo& info = opcodeTable[inspectByte(static_cast<std::uint16_t>(address))];
+    int target = -1;
+    const char* prefix = "";
+    if (info.mode == OperandMode::extended)
+        target = inspectByte(static_cast<std::uint16_t>(address + 1)) << 8 |
+                 inspectByte(static_cast<std::uint16_t>(address + 2));
+    else if (info.mode == OperandMode::direct) {
+        target = inspectByte(static_cast<std::uint16_t>(address + 1));
+        prefix = "/";
+    } else if (info.mode == OperandMode::relative)
+        target =
+            (address + 2 + static_cast<std::int8_t>(inspectByte(static_cast<std::uint16_t>(address + 1)))) &
+            0xFFFF;
+    if (target >= 0)
+        if (const std::string* name = symbolAt(target)) line = line.substr(0, 21) + prefix + *name;
+    return next;
 }
 
 std::string patchAddressText() {
@@ -210,8 +360,11 @@ std::string patchValueText() {
     return hex(readByte(static_cast<std::uint16_t>(settings.patchAddress)), 2);
 }
 
-void setPatchAddress(const std::string& addressText) {
-    settings.patchAddress = readHex(addressText, 4);
+bool setPatchAddress(const std::string& addressText) {
+    const std::optional<int> address = addressText.empty() ? 0 : addressFromText(addressText);
+    if (!address) return false;
+    settings.patchAddress = *address;
+    return true;
 }
 
 void modifyByte(const std::string& addressText, const std::string& valueText) {
@@ -240,6 +393,36 @@ void loadChosenBinaryFile() {
     if (!path) return;
     if (loadBinaryFile(*path) == BinaryLoad::tooLarge)
         showNotice(uiText(textRow::warningCaption), uiTextWith(textRow::binaryFileTooLarge, *path));
+}
+
+std::string symbolLoadText(const SymbolLoad& load, const std::string& path) {
+    switch (load.result) {
+    case SymbolLoad::Result::loaded: break;
+    case SymbolLoad::Result::notRegularFile:
+        return withValues(debuggerLabel(debuggerSymbolsNotRegularId), {path});
+    case SymbolLoad::Result::tooLarge: return withValues(debuggerLabel(debuggerSymbolsTooLargeId), {path});
+    case SymbolLoad::Result::missing:
+    case SymbolLoad::Result::unreadable:
+        return withValues(debuggerLabel(debuggerSymbolsUnreadableId), {path});
+    }
+    std::string text =
+        withValues(debuggerLabel(debuggerSymbolsLoadedId), {std::to_string(load.symbolsRead), path});
+    if (load.firstBadLine > 0)
+        text +=
+            "\n" + withValues(debuggerLabel(debuggerSymbolsBadLineId), {std::to_string(load.firstBadLine)});
+    if (load.namesCut) text += "\n" + std::string(debuggerLabel(debuggerSymbolsCutId));
+    return text;
+}
+
+void loadChosenSymbolFile() {
+    const std::optional<std::string> path = chooseFile(FileKind::symbols);
+    if (!path) return;
+    const SymbolLoad load = loadSymbolFile(*path);
+    showNotice(uiText(textRow::warningCaption), symbolLoadText(load, *path));
+}
+
+std::string unknownNameText(const std::string& text) {
+    return withValues(debuggerLabel(debuggerUnknownNameId), {text});
 }
 
 std::string clipboardText(const std::vector<std::string>& lines, const std::vector<bool>& selected) {

@@ -5,7 +5,9 @@
 #include "emulator/disk_files.h"
 #include "emulator/keyboard_simulation.h"
 #include "emulator/settings.h"
+#include "emulator/stepping.h"
 #include "emulator/tape_files.h"
+#include "machine/run_control.h"
 #include "machine/sound_tick.h"
 
 void timerTick() {
@@ -19,7 +21,12 @@ int cyclesPerSample() {
 void emulationTick() {
     advanceCharacterTyping();
     if (keyboardSimulation.simulationState == SimulationState::waitingForTick) feedSimulation();
-    if (machineRunsNormally()) timerTick();
+    if (machineRunsNormally()) {
+        if (stepping.observer == nullptr)
+            timerTick();
+        else if (!runControl.paused)
+            runBufferByInstructions();
+    }
     writeBackFinishedRecording();
     paceDiskCopy();
 }

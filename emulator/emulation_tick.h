@@ -1,7 +1,8 @@
 // One tick of the emulation timer, as the main window and the command-line runner run it:
 // the keys typed by character that are due (emulator/character_typing.h), the keyboard
 // simulation's feeding step while a text waits, else (or while the feeder
-// waits for the program to read the keyboard again) one sound buffer; then a finished
+// waits for the program to read the keyboard again) one sound buffer, or in the stepping mode
+// (emulator/stepping.h) that buffer's cycles run by instructions without sound; then a finished
 // recording is written back to its tape file, and a whole-disk copy shows its next step when due.
 #pragma once
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 // The kinds of file the user chooses, each with its own dialog set-up.
-enum class FileKind { tape = 1, disk0, disk1, screenshot, snapshot, simulationText, binary };
+enum class FileKind { tape = 1, disk0, disk1, screenshot, snapshot, simulationText, binary, symbols = 16 };
 
 // A ROM image that could not be used at a hard reset: which file, what was wrong with it,
 // and where it was looked for. The machine runs on the free firmware instead.

@@ -1,4 +1,5 @@
-# Assembles one firmware image with crasm, as a build step:
+# Assembles one firmware image with crasm, as a build step (-x ends the listing with the
+# symbol table, which the debugger loads):
 #   cmake -DCRASM=crasm -DSOURCE=file.asm -DOUTPUT=file.s19 -DLISTING=file.lst -P assemble.cmake
 # crasm reports errors in its listing and still exits with 0, and writes no output file
 # when the assembly fails; so the old output is removed first and the listing is read
@@ -13,7 +14,7 @@ endforeach()
 file(REMOVE "${OUTPUT}")
 get_filename_component(sourceFolder "${SOURCE}" DIRECTORY)
 execute_process(
-  COMMAND "${CRASM}" -o "${OUTPUT}" "${SOURCE}"
+  COMMAND "${CRASM}" -x -o "${OUTPUT}" "${SOURCE}"
   WORKING_DIRECTORY "${sourceFolder}"
   OUTPUT_FILE "${LISTING}"
   ERROR_VARIABLE progress

@@ -146,7 +146,12 @@ TEST(CliDebug, BreakStopsInARoutineTypedIntoTheMonitor) {
     const CliRun run = runCli(std::string(loopRoutine) + " --break 5007");
     ASSERT_EQ(run.status, 0) << run.err;
     const std::vector<std::string> lines = linesOf(run.out);
-    ASSERT_EQ(lines.size(), 23u) << run.out;
+    ASSERT_EQ(lines.size(), 24u) << run.out;
+    // Last, the cycles from the start of the run to the stop: the boot and the typing, some
+    // 0.2 s and more at 890 kHz.
+    ASSERT_EQ(lines[23].rfind("Cycles: ", 0), 0u) << lines[23];
+    EXPECT_EQ(lines[23].substr(lines[23].find(' ', 8)), " since the start of the run");
+    EXPECT_GT(std::stoll(lines[23].substr(8)), 178000);
     // The monitor calls the routine with X = its address and the interrupts enabled.
     EXPECT_EQ(lines[0].substr(0, 26), "PC=5007 A=00 B=42 X=5000 S") << lines[0];
     ASSERT_EQ(lines[0].size(), 37u) << lines[0];
@@ -168,6 +173,51 @@ TEST(CliDebug, BreakStopsInARoutineTypedIntoTheMonitor) {
     EXPECT_EQ(missed.status, 1);
     EXPECT_NE(missed.err.find("the run ended before PC reached 5008"), std::string::npos) << missed.err;
     EXPECT_TRUE(missed.out.empty()) << missed.out;
+}
+
+// --watch with --symbols: the stop after the instruction that changed the watched byte, with
+// its old and new values and the names of the symbol file; a write of the same value is no
+// change.
+TEST(CliDebug, WatchStopsAfterTheInstructionThatChangedTheByte) {
+    TempFolder folder;
+    std::ofstream("names.sym") << "TARGET $6000\nSTART $5000\nnot a symbol line\n";
+    // LDAA #$41; STAA $6000; STAA $6000; INCA; STAA $6000; RTS
+    const std::string routine =
+        "--machine 3 --boot-seconds 0.2 --type 'M 5000 86 41 B7 60 00 B7 60 00 4C B7 60 00 39\\rG 5000\\r'";
+    struct Case {
+        const char* watch;
+        const char* header;
+        const char* values;
+        const char* pc;
+    };
+    for (const Case& c : {Case{"TARGET:c", "Watchpoint 6000:C: 5002 B76000    STAA  TARGET",
+                               "$6000: $00 -> $41", "PC=5005 A=41"},
+                          Case{"6000:w --watch 7000-70FF:r", "Watchpoint 6000:W: 5002 B76000    STAA  TARGET",
+                               "$6000: $00 -> $41", "PC=5005 A=41"},
+                          Case{"'6000:c if a=$42'", "Watchpoint 6000:C IF A=$42: 5009 B76000    STAA  TARGET",
+                               "$6000: $41 -> $42", "PC=500C A=42"}}) {
+        const CliRun run = runCli(routine + " --symbols names.sym --watch " + c.watch);
+        ASSERT_EQ(run.status, 0) << c.watch << run.err;
+        EXPECT_NE(run.err.find("names.sym: bad lines skipped, the first is line 3"), std::string::npos)
+            << run.err;
+        const std::vector<std::string> lines = linesOf(run.out);
+        ASSERT_EQ(lines.size(), 26u) << run.out;
+        EXPECT_EQ(lines[0], c.header);
+        EXPECT_EQ(lines[1], c.values);
+        EXPECT_EQ(lines[2].substr(0, 12), c.pc);
+        EXPECT_EQ(lines[25].rfind("Cycles: ", 0), 0u);
+    }
+    // Never hit: status 1; a bad watch and a symbol file that is a folder: status 2.
+    const CliRun missed = runCli(routine + " --watch 7000:w --seconds 1");
+    EXPECT_EQ(missed.status, 1);
+    EXPECT_NE(missed.err.find("the run ended before a watchpoint was hit"), std::string::npos) << missed.err;
+    fs::create_directory("folder.sym");
+    for (const char* bad :
+         {"--watch 6000", "--watch 6000:x", "--watch NOSUCH:w", "--symbols folder.sym --watch 6000:w"}) {
+        const CliRun run = runCli(std::string("--machine 3 --seconds 0 ") + bad);
+        EXPECT_EQ(run.status, 2) << bad;
+        EXPECT_TRUE(run.out.empty()) << bad;
+    }
 }
 
 TEST(CliDebug, TheTraceHasOneLinePerInstructionUpToItsLimit) {

@@ -1,17 +1,19 @@
 // The runner's debugging options. Stopping at an address and tracing need to see every
-// instruction: while either is active the tick's cycles run as one-instruction slices, with
-// the ROM traps, timers and video bands exactly as in a long slice, so the machine goes the
-// same way, only slower. The keyboard feeder runs its own instructions (up to the point
+// instruction: while either is active the emulation tick runs in its stepping mode
+// (emulator/stepping.h) with this file's observer, so the machine goes the same way, only
+// slower. The keyboard feeder runs its own instructions (up to the point
 // where the ROM reads the keyboard) and is neither traced nor stopped.
 #include "tools/cli_debug.h"
 #include "cpu/bus.h"
 #include "cpu/cpu6803.h"
 #include "debug/disassembler.h"
-#include "devices/sound.h"
-#include "devices/tape_deck.h"
+#include "emulator/breakpoints.h"
+#include "emulator/debugger.h"
 #include "emulator/emulation_tick.h"
-#include "emulator/keyboard_simulation.h"
+#include "emulator/regular_file.h"
 #include "emulator/settings.h"
+#include "emulator/stepping.h"
+#include "emulator/symbols.h"
 #include "emulator/tape_files.h"
 #include "machine/host.h"
 #include "machine/run_control.h"
@@ -46,6 +48,10 @@ struct CliDebug {
     long traceLines = 0;
     std::FILE* traceFile = nullptr;
     bool traceFailed = false;
+    std::string symbolsPath;             // --symbols
+    std::vector<std::string> watchTexts; // --watch, in the order given
+    bool watchHit = false;
+    std::uint64_t cyclesAtStart = 0; // the cycle counter's zero: the start of the run
 };
 CliDebug cliDebug;
 
@@ -78,14 +84,16 @@ bool tracing() {
     return cliDebug.traceFile != nullptr && cliDebug.traceLines < cliDebug.traceLimit;
 }
 
-bool steppingNeeded() {
-    return (cliDebug.breakAddress >= 0 && !cliDebug.breakReached) || tracing();
+bool stopped() {
+    return cliDebug.breakReached || cliDebug.watchHit;
 }
 
-// The instruction about to run, after the ROM traps at PC have had their say (a trap moves
-// PC to where the machine goes on; the slice then finds no trap there).
+bool steppingNeeded() {
+    return ((cliDebug.breakAddress >= 0 || !breakpoints.items.empty()) && !stopped()) || tracing();
+}
+
+// The instruction about to run (the stepped run has applied the ROM traps at PC).
 void traceInstruction() {
-    applyRomTraps();
     char line[disassemblyLineLength + 1];
     capitalLine(line, cpu.pc);
     if (std::fprintf(cliDebug.traceFile, "%sA=%02X B=%02X X=%04X S=%04X CC=%02X\n", line, cpu.a, cpu.b, cpu.x,
@@ -94,44 +102,28 @@ void traceInstruction() {
     ++cliDebug.traceLines;
 }
 
-// One sound buffer's cycles, split into samples exactly as runSamples splits them (each
-// sample's share, the fraction carried, the overshoot taken off the next sample), each
-// sample run as one-instruction slices. The machine thus ends the tick in the same state
-// as after the normal tick, and a run with a --break that is never reached goes the same
-// way as one without.
-void runBufferByInstructions() {
-    const int perSecond = settings.cpuSpeedKHz * 1000;
-    if (perSecond <= 0) return;
-    if (samplePacing.sampleFraction < 0 || samplePacing.sampleFraction >= sampleRate)
-        samplePacing.sampleFraction = 0;
-    for (int sample = 0; sample < samplesPerBuffer; ++sample) {
-        const int budget = nextSampleShare(samplePacing.sampleFraction, perSecond, sampleRate) -
-                           samplePacing.sampleOvershoot;
-        if (budget <= 0) {
-            samplePacing.sampleOvershoot = -budget; // the sample before ran past this one too
-            continue;
-        }
-        int spent = 0;
-        bool illegal = false;
-        while (spent < budget && !illegal) {
-            if (tracing()) traceInstruction();
-            const std::uint64_t before = sliceClock.cyclesExecuted;
-            illegal = runSlice(1) == SliceResult::illegalOpcode; // an undefined opcode ends the sample
-            spent += static_cast<int>(sliceClock.cyclesExecuted - before);
-            if (cliDebug.breakAddress >= 0 && cpu.pc == cliDebug.breakAddress) {
-                cliDebug.breakReached = true;
-                return;
-            }
-        }
-        samplePacing.sampleOvershoot = illegal ? 0 : spent - budget;
-        if (illegal && settings.stopOnInvalidOpcode) {
-            const std::uint16_t address = sliceClock.illegalOpcodeAddress;
-            setPaused(true);
-            reportIllegalOpcode(readByte(address), address);
-            return;
-        }
-    }
+// The observer of a stepped tick: the trace line before each instruction (while the trace
+// runs), the --break address compared with PC after it.
+void beforeInstruction(void*) {
+    if (tracing()) traceInstruction();
+    if (!breakpoints.items.empty()) noteInstructionStart();
 }
+
+bool stopAfterInstruction(void*) {
+    if (stopped()) return false; // the trace may go on after the stop
+    if (cliDebug.breakAddress >= 0 && cpu.pc == cliDebug.breakAddress) {
+        cliDebug.breakReached = true;
+        return true;
+    }
+    if (!breakpoints.items.empty() && breakpointHit()) {
+        cliDebug.watchHit = true;
+        return true;
+    }
+    return false;
+}
+
+const InstructionObserver watchingObserver{beforeInstruction, stopAfterInstruction, nullptr};
+const InstructionObserver breakObserver{nullptr, stopAfterInstruction, nullptr};
 
 // The registers as the debugger's boxes show them, the CC bits under their letters.
 void printRegisters() {
@@ -148,6 +140,88 @@ void printLines(int address, int count) {
         address = capitalLine(line, address);
         std::printf("%s\n", line);
     }
+}
+
+// The lines from PC with the symbols: labels and names in the operands.
+void printSymbolicLines(int address, int count) {
+    for (int n = 0; n < count; ++n) {
+        if (const std::string* label = symbolAt(address & 0xFFFF)) std::printf("%s:\n", label->c_str());
+        std::string line;
+        address = symbolicLine(line, address);
+        std::printf("%s\n", line.c_str());
+    }
+}
+
+void printCycles() {
+    std::printf("Cycles: %llu since the start of the run\n",
+                static_cast<unsigned long long>(sliceClock.cyclesExecuted - cliDebug.cyclesAtStart));
+}
+
+std::string upperHex(int value, int digits) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%0*X", digits, value);
+    return text;
+}
+
+// Loads --symbols; false, with the reason on standard error, when the file is refused.
+bool loadSymbols() {
+    if (cliDebug.symbolsPath.empty()) return true;
+    const SymbolLoad load = loadSymbolFile(cliDebug.symbolsPath);
+    const char* path = cliDebug.symbolsPath.c_str();
+    switch (load.result) {
+    case SymbolLoad::Result::loaded: break;
+    case SymbolLoad::Result::tooLarge:
+        std::fprintf(stderr, "quodlin-cli: cannot read %s: larger than 4 MiB\n", path);
+        return false;
+    case SymbolLoad::Result::missing:
+        std::fprintf(stderr, "quodlin-cli: cannot read %s: %s\n", path,
+                     fileReadProblemText(FileRead::missing));
+        return false;
+    case SymbolLoad::Result::notRegularFile:
+        std::fprintf(stderr, "quodlin-cli: cannot read %s: %s\n", path,
+                     fileReadProblemText(FileRead::notRegularFile));
+        return false;
+    case SymbolLoad::Result::unreadable:
+        std::fprintf(stderr, "quodlin-cli: cannot read %s: %s\n", path,
+                     fileReadProblemText(FileRead::unreadable));
+        return false;
+    }
+    if (load.firstBadLine > 0)
+        std::fprintf(stderr, "quodlin-cli: %s: bad lines skipped, the first is line %d\n", path,
+                     load.firstBadLine);
+    if (load.namesCut)
+        std::fprintf(stderr, "quodlin-cli: %s: names longer than %zu characters were cut\n", path,
+                     maxSymbolLength);
+    return true;
+}
+
+// The --watch texts as watchpoints (after the symbols, so that they may name addresses).
+bool addWatchpoints() {
+    for (const std::string& text : cliDebug.watchTexts) {
+        std::string problem;
+        const std::optional<Breakpoint> watch = parseBreakpoint(text, problem);
+        if (!watch || watch->kind == BreakKind::execution || watch->kind == BreakKind::basicLine) {
+            std::fprintf(stderr, "quodlin-cli: --watch needs ADDR[-END]:r|w|c (%s)\n",
+                         watch ? "a memory range and r, w or c" : problem.c_str());
+            return false;
+        }
+        breakpoints.items.push_back(*watch);
+    }
+    return true;
+}
+
+// A watchpoint's stop: which one, the instruction that touched it, the byte's old and new values.
+void printWatchHit() {
+    const BreakHit& hit = breakpoints.hit;
+    std::string instruction;
+    symbolicLine(instruction, hit.instructionAddress);
+    while (!instruction.empty() && instruction.back() == ' ')
+        instruction.pop_back();
+    std::printf("Watchpoint %s: %s\n",
+                breakpointText(breakpoints.items[static_cast<std::size_t>(hit.index)]).c_str(),
+                instruction.c_str());
+    std::printf("$%s: $%s -> $%s\n", upperHex(hit.address, 4).c_str(), upperHex(hit.oldValue, 2).c_str(),
+                upperHex(hit.newValue, 2).c_str());
 }
 
 } // namespace
@@ -170,6 +244,12 @@ bool parseDebugOption(const std::string& option, const std::function<std::string
             problem = "only one --break address may be given";
         else if (!parseHexAddress(value(), cliDebug.breakAddress))
             problem = "--break needs a hexadecimal address from 0 to FFFF";
+    } else if (option == "--symbols") {
+        if (!cliDebug.symbolsPath.empty()) problem = "only one --symbols file may be given";
+        cliDebug.symbolsPath = value();
+        if (cliDebug.symbolsPath.empty()) problem = "--symbols needs a file name";
+    } else if (option == "--watch") {
+        cliDebug.watchTexts.push_back(value());
     } else if (option == "--trace") {
         if (!cliDebug.tracePath.empty()) problem = "only one --trace file may be given";
         cliDebug.tracePath = value();
@@ -184,6 +264,8 @@ bool parseDebugOption(const std::string& option, const std::function<std::string
 }
 
 bool startDebugRun() {
+    cliDebug.cyclesAtStart = sliceClock.cyclesExecuted;
+    if (!loadSymbols() || !addWatchpoints()) return false;
     if (cliDebug.tracePath.empty()) {
         if (cliDebug.traceLimit >= 0) {
             std::fprintf(stderr, "quodlin-cli: --trace-limit needs --trace\n");
@@ -222,18 +304,13 @@ bool startDebugRun() {
 }
 
 void debugTick() {
-    if (!steppingNeeded()) {
-        emulationTick();
-        return;
-    }
-    // emulationTick, with the machine's own part run by instructions.
-    if (keyboardSimulation.simulationState == SimulationState::waitingForTick) feedSimulation();
-    if (machineRunsNormally() && !runControl.paused) runBufferByInstructions();
-    writeBackFinishedRecording();
+    const bool watching = tracing() || (!breakpoints.items.empty() && !stopped());
+    setSteppingObserver(!steppingNeeded() ? nullptr : watching ? &watchingObserver : &breakObserver);
+    emulationTick();
 }
 
 bool breakReached() {
-    return cliDebug.breakReached;
+    return stopped();
 }
 
 int finishDebugRun(int status) {
@@ -248,15 +325,27 @@ int finishDebugRun(int status) {
                          cliDebug.traceLimit);
         }
     }
-    if (cliDebug.breakAddress >= 0) {
+    if (cliDebug.watchHit) {
+        printWatchHit();
+        printRegisters();
+        printSymbolicLines(cpu.pc, breakLines);
+        printCycles();
+    } else if (cliDebug.breakAddress >= 0) {
         if (cliDebug.breakReached) {
             printRegisters();
-            printLines(cpu.pc, breakLines);
+            if (symbols.nameAt.empty())
+                printLines(cpu.pc, breakLines);
+            else
+                printSymbolicLines(cpu.pc, breakLines);
+            printCycles();
         } else {
             std::fprintf(stderr, "quodlin-cli: the run ended before PC reached %04X\n",
                          cliDebug.breakAddress);
             status = 1;
         }
+    } else if (!breakpoints.items.empty()) {
+        std::fprintf(stderr, "quodlin-cli: the run ended before a watchpoint was hit\n");
+        status = 1;
     }
     for (const Listing& listing : cliDebug.listings)
         printLines(listing.address, listing.count);

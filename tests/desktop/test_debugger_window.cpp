@@ -6,6 +6,7 @@
 #include "app/main_window.h"
 #include "cpu/bus.h"
 #include "cpu/cpu6803.h"
+#include "emulator/breakpoints.h"
 #include "emulator/debugger.h"
 #include "emulator/media_slots.h"
 #include "emulator/power_on.h"
@@ -252,6 +253,48 @@ TEST_F(DebuggerWindowTest, StepOverAJsrRunsTheSubroutineAndStopsAfterIt) {
     EXPECT_EQ(cpu.b, 0x42);
     EXPECT_EQ(boxText(915), "5003");
     EXPECT_TRUE(lines(928).front().startsWith("5003 01"));
+}
+
+// The breakpoint list from the window: a write watchpoint added through its box stops a run
+// in the Inactive mode after the store, and the window says which instruction wrote what;
+// disabled, it lets the run go on. Step out returns to the caller.
+TEST_F(DebuggerWindowTest, AWatchpointFromTheListStopsTheRunAndStepOutReturns) {
+    // $5000 LDAA #$41; STAA $6000; BRA *
+    poke(0x5000, {0x86, 0x41, 0xB7, 0x60, 0x00, 0x20, 0xFE});
+    poke(0x6000, {0x00});
+    cpu.pc = 0x5000;
+    settings.language = 1;
+    open();
+    breakpoints = BreakpointList{};
+    type(957, QStringLiteral("6000:w"));
+    click(debuggerAddId);
+    EXPECT_EQ(lines(958), QStringList{QStringLiteral("[x] 6000:W")});
+    choose(935);
+    click(933);
+    EXPECT_TRUE(waitFor([] { return !debugger.running; }));
+    EXPECT_EQ(cpu.pc, 0x5005);
+    const QString said = control<QLabel>(956)->text();
+    EXPECT_TRUE(said.contains(QStringLiteral("5002")) && said.contains(QStringLiteral("$00 to $41")))
+        << said.toStdString();
+    EXPECT_TRUE(
+        control<QLabel>(debuggerCyclesId)->text().startsWith(QStringLiteral("Cycles: 6 since the last stop")))
+        << control<QLabel>(debuggerCyclesId)->text().toStdString();
+    click(debuggerEnableId);
+    EXPECT_EQ(lines(958), QStringList{QStringLiteral("[ ] 6000:W")});
+    click(debuggerRemoveId);
+    EXPECT_TRUE(lines(958).isEmpty());
+
+    // $5010 JSR $5020; NOP. $5020 NOP; RTS: Step out from inside the subroutine.
+    poke(0x5010, {0xBD, 0x50, 0x20, 0x01});
+    poke(0x5020, {0x01, 0x39});
+    cpu.pc = 0x5020;
+    cpu.s = 0x7EFE;
+    poke(0x7EFF, {0x50, 0x13});
+    choose(debuggerStepOutId);
+    click(933);
+    EXPECT_TRUE(waitFor([] { return !debugger.running; }));
+    EXPECT_EQ(cpu.pc, 0x5013);
+    breakpoints = BreakpointList{};
 }
 
 TEST_F(DebuggerWindowTest, StepOverLsraAndNextStepRunOneInstruction) {
