@@ -93,13 +93,6 @@ void showWarning(int id) {
     showWarningText(uiText(id));
 }
 
-void fatalStartupError(int id) {
-    const int lastError = errno;
-    const QString body = utf8(uiText(id)) + QString("\nError #%1").arg(lastError);
-    runBox(QMessageBox::Critical, utf8(uiText(textRow::fatalCaption)), body, QMessageBox::Ok);
-    requestMainWindowClose();
-}
-
 std::string romReportText(const RomReport& report) {
     std::string folders;
     for (const std::string& folder : report.searchedFolders)

@@ -23,8 +23,6 @@ int showMessage(int kind, int text);
 void showWarning(int id);
 // A warning box with a text of its own, under the same one-at-a-time rule.
 void showWarningText(const std::string& text);
-// The start-up failure box; the main window is then asked to close.
-void fatalStartupError(int id);
 // The texts of the reports, in the current language.
 std::string romReportText(const RomReport& report);
 std::string illegalOpcodeText(int code, int address);

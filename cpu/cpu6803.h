@@ -38,9 +38,6 @@ inline std::uint16_t readWord(std::uint16_t address) {
     return static_cast<std::uint16_t>(readByte(address) << 8 |
                                       readByte(static_cast<std::uint16_t>(address + 1)));
 }
-inline std::int8_t readSignedByte(std::uint16_t address) {
-    return static_cast<std::int8_t>(readByte(address));
-}
 inline void pushByte(Cpu6803& cpu, std::uint8_t value) {
     writeByte(cpu.s, value);
     cpu.s = static_cast<std::uint16_t>(cpu.s - 1);

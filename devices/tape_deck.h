@@ -29,7 +29,6 @@ struct TapeDeck {
     int blockWatch;                   // where the bytes recorded stand in a block
     int blockBytesLeft;               // data and checksum bytes of an end block still to come
     std::uint8_t lastRecordedByte;
-    bool trapsOff; // both byte traps stand aside and the ROM's own bit routines run (off at start)
 };
 extern TapeDeck tapeDeck;
 

@@ -51,7 +51,9 @@ void applyExactInterrupts();
 // LC_MESSAGES and LANG that is set and not empty; French (0) when it starts with "fr",
 // English (1) otherwise, and when none is set.
 int systemLanguage();
-// Program folder from the current directory, then readSettings.
+// Program folder from the current directory, then readSettings: the settings read as the
+// power-on reads them, without the rest of the power-on, so that a test can read a settings
+// file again in the machine as it stands.
 void initSettings();
 // Defaults, empty slots, the file of the program folder, the language applied.
 void readSettings();

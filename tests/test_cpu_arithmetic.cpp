@@ -432,7 +432,6 @@ TEST(CpuArithmetic, WordPushIsLowByteFirstAndWordReadsAreBigEndian) {
     memory.basicRom[0x1FFF] = 0xAB; // $FFFF
     memory.memoryImage[0x0000] = 0xCD;
     EXPECT_EQ(readWord(0xFFFF), 0xABCD); // the second byte's address wraps
-    EXPECT_EQ(readSignedByte(0xFFFF), static_cast<std::int8_t>(0xAB));
 }
 
 } // namespace

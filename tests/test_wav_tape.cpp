@@ -11,6 +11,7 @@
 #include "emulator/tape_blocks.h"
 #include "emulator/tape_files.h"
 #include "emulator/wav_tape.h"
+#include "machine/board_reset.h"
 #include "machine/slice.h"
 #include "recorder/host_recorder.h"
 #include "tests/machine_fixture.h"
@@ -263,12 +264,12 @@ TEST(WavTape, TheRomsOwnBitRoutineDecodesToWhatTheTrapsRecord) {
     const std::vector<std::uint8_t> trapped(tapeDeck.tapeImage.begin(),
                                             tapeDeck.tapeImage.begin() + tapeDeck.tapeLength);
 
-    tapeDeck.trapsOff = true;
+    setFastTapeAndDisk(false, 2); // the ROM's own routines
     const std::int32_t lengthBefore = tapeDeck.tapeLength;
     std::vector<float> samples;
     type("CSAVE \"BITS\"\r");
     run(8.0, &samples);
-    tapeDeck.trapsOff = false;
+    setFastTapeAndDisk(true, 2);
     EXPECT_EQ(tapeDeck.tapeLength, lengthBefore); // nothing went through the trap
     bool ok = false;
     for (const std::string& line : screenLines())
