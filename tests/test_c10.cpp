@@ -34,7 +34,8 @@ void putBigEndian(Bytes& out, std::uint32_t value, int bytes) {
 
 Bytes closed(Bytes entries, std::uint32_t start) {
     Bytes out = {'[', 'C', 'U', 'E'};
-    out.insert(out.end(), entries.begin(), entries.end());
+    for (const std::uint8_t byte : entries) // (insert of a range that may be empty: a false GCC 12 warning)
+        out.push_back(byte);
     putBigEndian(out, start, 4);
     out.insert(out.end(), {'C', 'U', 'E', ']'});
     return out;

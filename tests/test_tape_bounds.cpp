@@ -47,7 +47,11 @@ constexpr long memoryLimitKiB = 768 * 1024;
 
 // The shell's limit on the runner's memory, where it can be set.
 std::string memoryLimit() {
-    return addressSanitizer ? std::string() : "ulimit -v " + std::to_string(memoryLimitKiB) + "; ";
+    if (addressSanitizer) return {};
+    std::string limit = "ulimit -v ";
+    limit += std::to_string(memoryLimitKiB);
+    limit += "; ";
+    return limit;
 }
 
 // `bytes` of name blocks, each the smallest there is (no name), so each is followed by the
