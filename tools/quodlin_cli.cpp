@@ -16,6 +16,7 @@
 #include "emulator/power_on.h"
 #include "emulator/rom_files.h"
 #include "emulator/run_file.h"
+#include "emulator/run_setup.h"
 #include "emulator/safe_file.h"
 #include "emulator/screenshot.h"
 #include "emulator/settings.h"
@@ -29,6 +30,7 @@
 #include "tools/cli_keys.h"
 #include "tools/cli_tape.h"
 #include "video/screen_text.h"
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -259,44 +261,34 @@ std::uint64_t cyclesFor(double seconds) {
     return static_cast<std::uint64_t>(seconds * settings.cpuSpeedKHz * 1000.0);
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    if (const std::optional<int> status = runTapeTool(argc, argv)) return *status; // no machine needed
-    const Options options = parseOptions(argc, argv);
-    if (!options.run.empty() && runFileKind(options.run) == RunFileKind::tape && !options.tape.empty())
-        usageError("--run with a tape and --tape: only one tape may be mounted");
-
+// A file named for a writable medium is created when missing, as the File menu's new name
+// makes a new tape or disk; the absolute path, for the media slot.
+std::filesystem::path mediumFile(const std::string& name, bool readOnly) {
     std::error_code error;
-    std::filesystem::path tape;
-    if (!options.tape.empty()) {
-        tape = std::filesystem::absolute(options.tape, error);
-        if (!options.tapeReadOnly && !std::filesystem::exists(tape, error))
-            std::ofstream(tape, std::ios::binary);
-        if (!std::filesystem::is_regular_file(tape, error))
-            usageError("cannot use " + options.tape + " as a tape");
-    }
+    const std::filesystem::path path = std::filesystem::absolute(name, error);
+    if (!readOnly && !std::filesystem::exists(path, error)) std::ofstream(path, std::ios::binary);
+    return path;
+}
 
-    // The current folder is the program folder; no settings file is read or written.
+// The machine as the options set it up: the default settings (no settings file is read or
+// written, the current folder is the program folder), then this run's choices.
+void setUpMachine(const Options& options) {
     startEmulator({.programFolder = {},
                    .extraRomFolders = options.romFolders,
                    .machineType = options.machine,
                    .readSettings = false,
                    .keepRomImages = false});
-    if (options.speed > 0) settings.cpuSpeedKHz = options.speed;
+    if (options.speed > 0) setRunSpeed(options.speed);
     setExactVideo(options.exactVideo);
     if (options.romTapeAndDisk) setFastTapeAndDisk(false, settings.machineType);
-    if (options.exactInterrupts) { // the default settings take the exact interrupts
-        settings.exactInterrupts = *options.exactInterrupts ? 1 : 0;
-        applyExactInterrupts();
-    }
-    keyboardSimulation.charsPerTick = options.charsPerTick;
-    if (!tape.empty()) {
-        splitChosenPath(FileKind::tape, tape.string());
-        tapeDeck.tapeWriteProtected = options.tapeReadOnly;
-        mountTape(TapeMount::slotFile); // as the hard reset mounts the slot's tape
-    }
-    if (!options.tape.empty() && !tapeDeck.tapeLoaded) {
+    if (options.exactInterrupts) setRunInterrupts(*options.exactInterrupts); // else the default
+    setTypingRate(options.charsPerTick);
+}
+
+// The tape and the disks of the options; 0, or the exit status of a medium refused.
+int mountMedia(const Options& options) {
+    if (!options.tape.empty() &&
+        !mountRunTape(mediumFile(options.tape, options.tapeReadOnly).string(), options.tapeReadOnly)) {
         // The deck refused the file (unreadable, or larger than it takes): running on without
         // the tape asked for would answer for a run that was not made.
         std::fprintf(stderr,
@@ -306,21 +298,20 @@ int main(int argc, char** argv) {
     }
     for (int drive = 0; drive < 2; ++drive) {
         if (options.disks[drive].empty()) continue;
-        const std::filesystem::path disk = std::filesystem::absolute(options.disks[drive], error);
-        if (!options.diskReadOnly[drive] && !std::filesystem::exists(disk, error))
-            std::ofstream(disk, std::ios::binary);
-        splitChosenPath(drive == 0 ? FileKind::disk0 : FileKind::disk1, disk.string());
-        diskDrives[drive].diskWriteProtected = options.diskReadOnly[drive];
-        mountDisk(drive, 0); // as the hard reset mounts the slot's disk
-        if (!diskDrives[drive].diskInserted) {
-            const bool inOther =
-                drive == 1 && diskDrives[0].diskInserted && sameFile(disk.string(), diskFilePath(0));
-            std::fprintf(stderr, "quodlin-cli: cannot mount %s in disk drive %d: %s\n",
-                         options.disks[drive].c_str(), drive,
-                         inOther ? "it is already in disk drive 0" : "it cannot be read");
-            return 1;
-        }
+        const std::filesystem::path disk = mediumFile(options.disks[drive], options.diskReadOnly[drive]);
+        const DiskMountProblem problem = mountRunDisk(drive, disk.string(), options.diskReadOnly[drive]);
+        if (problem == DiskMountProblem::none) continue;
+        std::fprintf(stderr, "quodlin-cli: cannot mount %s in disk drive %d: %s\n",
+                     options.disks[drive].c_str(), drive,
+                     problem == DiskMountProblem::inOtherDrive ? "it is already in disk drive 0"
+                                                               : "it cannot be read");
+        return 1;
     }
+    return 0;
+}
+
+// The snapshot to start from and the file to run; 0, or the exit status of a refusal.
+int restoreAndRun(const Options& options) {
     if (!options.restoreSnapshot.empty()) {
         const SnapshotResult result = restoreSnapshot(options.restoreSnapshot);
         if (result == SnapshotResult::cannotOpen) usageError("cannot read " + options.restoreSnapshot);
@@ -337,7 +328,6 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-
     if (!options.run.empty()) {
         const RunOutcome outcome = runFile(options.run);
         if (!outcome.ran) {
@@ -350,29 +340,27 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "quodlin-cli: %s\n",
                          uiTextWithIn(textRow::runSwitchedTo16K, options.run, 1).c_str());
     }
+    return 0;
+}
 
+// Runs the machine for --seconds (or to the break), typing the texts in their order as the
+// program reads the keyboard and pressing the keys when they are due; the exit status so far.
+int runMachine(const Options& options) {
     const double seconds = options.seconds.value_or(options.bench ? 60.0 : 2.0);
     const std::uint64_t endCycles = cyclesFor(seconds);
-    const std::uint64_t bootCycles = cyclesFor(options.bootSeconds);
     const std::uint64_t typingLimit = endCycles + cyclesFor(600.0);
     std::size_t textsStarted = 0;
-    std::uint64_t nextTextAt = bootCycles; // when the next text may start
-    std::uint64_t typedAt = 0;             // the cycle at which the last text had been typed
+    std::uint64_t nextTextAt = cyclesFor(options.bootSeconds); // when the next text may start
+    std::uint64_t typedAt = 0; // the cycle at which the last text had been typed
     const std::uint64_t settleCycles = cyclesFor(0.25);
-
-    if (!startDebugRun()) return 2;
-    if (!startKeyPresses(settings.machineType, settings.cpuSpeedKHz)) return 2;
-    const auto hostStart = std::chrono::steady_clock::now();
-    int status = 0;
     for (;; debugTick()) { // --seconds 0 runs nothing
-        if (breakReached()) break;
+        if (breakReached()) return 0;
         const std::uint64_t now = sliceClock.cyclesExecuted;
         if (diskCopy.showing) finishDiskCopy(); // the runner does not wait for the copy's steps
         pressKeysDue(now);
         if (runControl.paused) {
             std::fprintf(stderr, "quodlin-cli: the machine stopped\n");
-            status = 1;
-            break;
+            return 1;
         }
         const bool feeding = keyboardSimulation.simulationState != SimulationState::idle;
         if (!feeding && textsStarted > 0 && nextTextAt == 0)
@@ -385,15 +373,19 @@ int main(int argc, char** argv) {
                             keyboardSimulation.simulationState != SimulationState::idle;
         if (!typing && typedAt == 0) typedAt = now;
         const std::uint64_t stopAt = typedAt > endCycles ? typedAt + settleCycles : endCycles;
-        if (!typing && now >= stopAt) break;
+        if (!typing && now >= stopAt) return 0;
         if (now >= typingLimit) {
             std::fprintf(
                 stderr,
                 "quodlin-cli: the text was not typed to its end: the program does not read the keyboard\n");
-            status = 1;
-            break;
+            return 1;
         }
     }
+}
+
+// The changed disks and tape written back, the printer file closed; 1 when one was not.
+int writeBackMedia() {
+    int status = 0;
     for (int drive = 0; drive < 2; ++drive)
         if (!flushDisk(drive)) {
             std::fprintf(stderr, "quodlin-cli: disk drive %d was not written back to %s\n", drive,
@@ -406,35 +398,64 @@ int main(int argc, char** argv) {
         status = 1;
     }
     closePrinterFile();
-    const double hostSeconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - hostStart).count();
+    return status;
+}
 
+// The screen, the memory dump, the snapshot and the screenshot the options ask for; 1 when
+// a file could not be written.
+int writeOutputs(const Options& options) {
+    int status = 0;
     if (options.screen)
         for (const std::string& line : screenLines())
             std::printf("%s\n", line.c_str());
-    if (!options.dumpMemory.empty()) {
-        if (!replaceFileSafely(options.dumpMemory, memory.memoryImage.data(), memoryImageSize)) {
-            std::fprintf(stderr, "quodlin-cli: cannot write %s\n", options.dumpMemory.c_str());
-            status = 1;
-        }
-    }
-    if (!options.saveSnapshot.empty() && !saveSnapshot(options.saveSnapshot)) {
-        std::fprintf(stderr, "quodlin-cli: cannot write %s\n", options.saveSnapshot.c_str());
+    const auto failed = [&status](const std::string& path) {
+        std::fprintf(stderr, "quodlin-cli: cannot write %s\n", path.c_str());
         status = 1;
+    };
+    if (!options.dumpMemory.empty() &&
+        !replaceFileSafely(options.dumpMemory, memory.memoryImage.data(), memoryImageSize))
+        failed(options.dumpMemory);
+    if (!options.saveSnapshot.empty() && !saveSnapshot(options.saveSnapshot)) failed(options.saveSnapshot);
+    if (!options.screenshot.empty() && !saveScreenshot(options.screenshot)) failed(options.screenshot);
+    return status;
+}
+
+void printBench(double hostSeconds) {
+    const double emulatedSeconds =
+        static_cast<double>(sliceClock.cyclesExecuted) / (settings.cpuSpeedKHz * 1000.0);
+    std::printf("cycles %llu\n", static_cast<unsigned long long>(sliceClock.cyclesExecuted));
+    std::printf("frames %llu\n", static_cast<unsigned long long>(videoTiming.framesPresented));
+    std::printf("host seconds %.3f\n", hostSeconds);
+    std::printf("ratio %.0f\n", hostSeconds > 0 ? emulatedSeconds / hostSeconds : 0.0);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (const std::optional<int> status = runTapeTool(argc, argv)) return *status; // no machine needed
+    const Options options = parseOptions(argc, argv);
+    if (!options.run.empty() && runFileKind(options.run) == RunFileKind::tape && !options.tape.empty())
+        usageError("--run with a tape and --tape: only one tape may be mounted");
+    if (!options.tape.empty()) {
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(mediumFile(options.tape, options.tapeReadOnly), error))
+            usageError("cannot use " + options.tape + " as a tape");
     }
-    if (!options.screenshot.empty() && !saveScreenshot(options.screenshot)) {
-        std::fprintf(stderr, "quodlin-cli: cannot write %s\n", options.screenshot.c_str());
-        status = 1;
-    }
+
+    setUpMachine(options);
+    if (const int refused = mountMedia(options)) return refused;
+    if (const int refused = restoreAndRun(options)) return refused;
+    if (!startDebugRun()) return 2;
+    if (!startKeyPresses(settings.machineType, settings.cpuSpeedKHz)) return 2;
+
+    const auto hostStart = std::chrono::steady_clock::now();
+    int status = runMachine(options);
+    status = std::max(status, writeBackMedia());
+    const double hostSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - hostStart).count();
+    status = std::max(status, writeOutputs(options));
     status = finishDebugRun(status);
-    if (options.bench) {
-        const double emulatedSeconds =
-            static_cast<double>(sliceClock.cyclesExecuted) / (settings.cpuSpeedKHz * 1000.0);
-        std::printf("cycles %llu\n", static_cast<unsigned long long>(sliceClock.cyclesExecuted));
-        std::printf("frames %llu\n", static_cast<unsigned long long>(videoTiming.framesPresented));
-        std::printf("host seconds %.3f\n", hostSeconds);
-        std::printf("ratio %.0f\n", hostSeconds > 0 ? emulatedSeconds / hostSeconds : 0.0);
-    }
+    if (options.bench) printBench(hostSeconds);
     std::fflush(stdout);
     return status;
 }
