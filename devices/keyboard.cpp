@@ -67,13 +67,17 @@ int pcKeyIndexOf(int keyWord) {
     return keyWord & 0x7F;
 }
 
+void setMachineKey(int code, KeyAction action) {
+    const auto mask = static_cast<std::uint8_t>(1 << (code & 7));
+    std::uint8_t& row = keyboard.keyMatrix[(code >> 3) & 15];
+    if (action == KeyAction::release)
+        row |= mask;
+    else
+        row &= static_cast<std::uint8_t>(~mask);
+}
+
 int keyEvent(int keyWord, KeyAction action) {
     const int code = keyboard.keyMap[pcKeyIndexOf(keyWord)];
-    const auto mask = static_cast<std::uint8_t>(1 << (code & 7));
-    const int row = (code >> 3) & 15;
-    if (action == KeyAction::release)
-        keyboard.keyMatrix[row] |= mask;
-    else
-        keyboard.keyMatrix[row] &= static_cast<std::uint8_t>(~mask);
-    return row;
+    setMachineKey(code, action);
+    return (code >> 3) & 15;
 }

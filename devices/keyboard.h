@@ -24,5 +24,8 @@ extern const std::array<std::uint8_t, 256> defaultKeyMap;
 int pcKeyIndexOf(int keyWord);
 // A key going down or coming up.
 enum class KeyAction { press, release };
+// Presses or releases the machine key of matrix code `code` (row in bits 3-6, column in
+// bits 0-2), whatever key of the PC drives it.
+void setMachineKey(int code, KeyAction action);
 // One key message: keyWord bits 0-7 scan code, bit 8 extended. Returns the matrix row changed.
 int keyEvent(int keyWord, KeyAction action);

@@ -24,9 +24,7 @@ bool isPlaceKeyCode(int code) {
 }
 
 void setKeyBit(int code, bool down) {
-    const auto mask = static_cast<std::uint8_t>(1 << (code & 7));
-    std::uint8_t& row = keyboard.keyMatrix[(code >> 3) & 15];
-    row = down ? static_cast<std::uint8_t>(row & ~mask) : static_cast<std::uint8_t>(row | mask);
+    setMachineKey(code, down ? KeyAction::press : KeyAction::release);
 }
 
 // The key with exactly the Shift and Ctrl it needs.

@@ -150,8 +150,6 @@ bool startKeyPresses(int machineType, int cpuSpeedKHz) {
 void pressKeysDue(std::uint64_t cycle) {
     for (; nextEvent < events.size() && events[nextEvent].at <= cycle; ++nextEvent) {
         const Timed& event = events[nextEvent];
-        std::uint8_t& row = keyboard.keyMatrix[static_cast<std::size_t>(event.code >> 3)];
-        const auto mask = static_cast<std::uint8_t>(1 << (event.code & 7));
-        row = event.down ? static_cast<std::uint8_t>(row & ~mask) : static_cast<std::uint8_t>(row | mask);
+        setMachineKey(event.code, event.down ? KeyAction::press : KeyAction::release);
     }
 }
