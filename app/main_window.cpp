@@ -19,6 +19,7 @@
 #include "devices/tape_deck.h"
 #include "emulator/character_keys.h"
 #include "emulator/character_typing.h"
+#include "emulator/debugger.h"
 #include "emulator/disk_files.h"
 #include "emulator/display_output.h"
 #include "emulator/emulation_tick.h"
@@ -82,6 +83,7 @@ const std::array<std::vector<int>, MainWindow::popupCount> menuLayout = {{
      restoreCommand,
      keyboardSimulationCommand,
      saveListingCommand,
+     loadSymbolsCommand,
      0,
      runFileCommand,
      recentFilesMenu,
@@ -237,6 +239,7 @@ void MainWindow::applyLanguage() {
     action(importWavCommand)->setText(utf8(uiText(textRow::importWavItem)));
     action(exportWavCommand)->setText(utf8(uiText(textRow::exportWavItem)));
     action(saveListingCommand)->setText(utf8(uiText(textRow::saveListingItem)));
+    action(loadSymbolsCommand)->setText(utf8(uiText(textRow::loadSymbolsItem)));
     action(runFileCommand)->setText(utf8(uiText(textRow::runItem)));
     recent->setTitle(utf8(uiText(textRow::recentFilesItem)));
     action(copyScreenTextCommand)->setText(utf8(uiText(textRow::copyScreenTextItem)));
@@ -437,6 +440,7 @@ void MainWindow::command(int id) {
     case snapshotCommand: saveSnapshotAs(); break;
     case restoreCommand: restoreSnapshotFrom(); break;
     case keyboardSimulationCommand: openKeyboardSimulationDialog(this); break;
+    case loadSymbolsCommand: loadChosenSymbolFile(); break;
     case saveListingCommand:
         if (const std::optional<std::string> path = chooseListingFile()) saveListingText(*path);
         break;

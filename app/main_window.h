@@ -30,6 +30,7 @@ enum MenuCommand {
     keyboardSimulationCommand,
     saveListingCommand, // the BASIC program in memory as text
     runFileCommand,     // a tape, listing, snapshot or disk run in one action
+    loadSymbolsCommand, // names for addresses, for the debugger
     pauseCommand = 9020,
     resetProgramCommand,
     hardResetCommand,

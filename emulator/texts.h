@@ -4,7 +4,7 @@
 #pragma once
 #include <string>
 
-constexpr int textTableRows = 250;
+constexpr int textTableRows = 251;
 
 // Row `id` of the text table in the current language (settings.language); "?" for a row
 // without text or out of range.
@@ -97,6 +97,8 @@ constexpr int confirmRestoredDiskWriteBack = 239, imageUnwritten = 240, fileChan
               cancelButton = 246, overwriteButton = 247;
 // The settings dialog's box that switches the fast tape and disk (the ROM traps) on or off.
 constexpr int fastTapeAndDiskOption = 248;
+// The File menu's Load symbols... item (names for the debugger's addresses).
+constexpr int loadSymbolsItem = 249;
 // BASIC listings: the File menu's Save listing as text... item, no program to save, a
 // listing not written ("%s" the path).
 constexpr int saveListingItem = 202, noBasicProgram = 203, listingWriteFailed = 204;

@@ -187,6 +187,7 @@ TEST_F(HelpAndKeymapTest, EveryMenuItemDoesSomething) {
         {keyboardSimulationCommand, {[] {}, opensAWindow}},
         {saveListingCommand, {[] {}, opensAModal}},
         {runFileCommand, {[] {}, opensAModal}},
+        {loadSymbolsCommand, {[] {}, opensAModal}},
         {pauseCommand, {[] { runControl.paused = false; }, [] { return runControl.paused != 0; }}},
         {resetProgramCommand, {[] { cpu.pc = 0x1234; }, [] { return cpu.pc == 0xE000; }}},
         {hardResetCommand, {[] { keyboard.keyMap[0x1E] = 0; }, [] { return keyboard.keyMap[0x1E] == 1; }}},
