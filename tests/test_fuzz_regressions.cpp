@@ -47,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(Targets, FuzzRegression, testing::ValuesIn(fuzzCheckNam
 TEST(FuzzChecks, EveryReaderOfOutsideBytesHasOne) {
     for (const char* name :
          {"settings", "key_map", "rom_image", "tape_k7", "snapshot", "simulation_text", "disk_image",
-          "tape_c10", "tape_listing", "wav", "debugger_binary", "basic_listing"})
+          "tape_c10", "tape_listing", "wav", "debugger_binary", "basic_listing", "symbols"})
         EXPECT_NE(findFuzzCheck(name), nullptr) << name;
 }
 
