@@ -80,15 +80,15 @@ void takeHeader(const std::uint8_t* header) {
     romTraps.fastTapeAndDisk = (flags & romTapeAndDiskBit) == 0;
     applyExactInterrupts();
     const int speed = readWord(header + 4);
-    if (speed >= 100 && speed <= 9999) settings.cpuSpeedKHz = speed;
+    if (speed >= minCpuSpeedKHz && speed <= maxCpuSpeedKHz) settings.cpuSpeedKHz = speed;
     if (header[6] <= 1) joysticks.pcJoystick1Stick = header[6];
     const int zoomWidth = readWord(header + 7);
-    if (zoomWidth >= 1 && zoomWidth <= 999) settings.zoomWidthPercent = zoomWidth;
+    if (zoomWidth >= minZoomPercent && zoomWidth <= maxZoomPercent) settings.zoomWidthPercent = zoomWidth;
     const int zoomHeight = readWord(header + 9);
-    if (zoomHeight >= 1 && zoomHeight <= 999) settings.zoomHeightPercent = zoomHeight;
+    if (zoomHeight >= minZoomPercent && zoomHeight <= maxZoomPercent) settings.zoomHeightPercent = zoomHeight;
     settings.breakpointAddress = readWord(header + 11);
     settings.patchAddress = readWord(header + 13);
-    if (header[15] <= 9) settings.volume = header[15];
+    if (header[15] <= maxVolume) settings.volume = header[15];
 }
 
 // Reads one path up to its zero byte or the end of the file; empty when it has no zero byte
@@ -177,7 +177,7 @@ void setDefaultSettings() {
         .machineType = 3, // Alice +16K
         .stopOnInvalidOpcode = 0,
         .exactInterrupts = 1, // the machines' own: programs that hook the interrupt vectors need it
-        .cpuSpeedKHz = 890,
+        .cpuSpeedKHz = normalCpuSpeedKHz,
         .zoomWidthPercent = 200,
         .zoomHeightPercent = 200,
         .breakpointAddress = 0x0000,

@@ -39,6 +39,11 @@ struct Settings {
 };
 extern Settings settings;
 
+// The settings' ranges, as the settings file keeps them and every control and option takes them.
+constexpr int minCpuSpeedKHz = 100, maxCpuSpeedKHz = 9999, normalCpuSpeedKHz = 890;
+constexpr int maxVolume = 9;
+constexpr int minZoomPercent = 1, maxZoomPercent = 999;
+
 constexpr int maxPathLength = 259;
 constexpr const char* settingsFileName = "quodlin.ini";
 

@@ -66,7 +66,7 @@ std::string volumeBar(int volume) {
 
 ZoomPercent zoomFromPictureSize(int width, int height) {
     auto percent = [](int pixels, int full) {
-        return std::clamp((pixels * 100 + full / 2) / full, 1, maxZoomPercent);
+        return std::clamp((pixels * 100 + full / 2) / full, minZoomPercent, maxZoomPercent);
     };
     return {percent(width, frameWidth), percent(height, frameHeight)};
 }

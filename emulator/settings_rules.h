@@ -4,6 +4,7 @@
 // controls' values written to the settings and the device records, the machine type last,
 // after the user has agreed to the restart it needs.
 #pragma once
+#include "emulator/settings.h"
 #include <array>
 #include <functional>
 #include <string>
@@ -24,10 +25,6 @@ struct SettingsChoice {
     int typingByCharacter; // 0 by the keys' places, 1 by the characters they give
     int fastTapeAndDisk;   // 0 the ROM's own tape and disk routines, 1 the traps (romTraps)
 };
-
-constexpr int minCpuSpeedKHz = 100, maxCpuSpeedKHz = 9999, normalCpuSpeedKHz = 890;
-constexpr int maxVolume = 9;
-constexpr int maxZoomPercent = 999; // the settings file's limit
 
 // A number box read as an unsigned number: its leading digits, 0 when it starts with none
 // (an empty box); a number beyond 999999999 counts as 999999999.

@@ -187,7 +187,7 @@ Options parseOptions(int argc, char** argv) {
         else if (option == "--rom-dir")
             options.romFolders.emplace_back(value());
         else if (option == "--speed")
-            options.speed = static_cast<int>(parseInteger(option, value(), 100, 9999));
+            options.speed = static_cast<int>(parseInteger(option, value(), minCpuSpeedKHz, maxCpuSpeedKHz));
         else if (option == "--exact-interrupts" || option == "--periodic-interrupt") {
             const bool exact = option == "--exact-interrupts";
             if (options.exactInterrupts && *options.exactInterrupts != exact)
