@@ -2,6 +2,7 @@
 // while the window is active, Tab, Enter and Escape included, comes to the window as a key
 // for the map; the rules of the change are emulator/key_map_editing's.
 #include "app/keyboard_window.h"
+#include "app/utf8.h"
 
 #include "app/main_window.h"
 #include "emulator/key_map_editing.h"
@@ -24,10 +25,6 @@
 #include <map>
 
 namespace {
-
-QString utf8(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 QString withValue(const char* text, const char* value) {
     return utf8(text).replace(QStringLiteral("%s"), utf8(value));

@@ -13,6 +13,7 @@
 #include "app/platform/joystick_input.h"
 #include "app/settings_dialog.h"
 #include "app/tape_unit_dialog.h"
+#include "app/utf8.h"
 #include "cpu/interrupts.h"
 #include "devices/keyboard.h"
 #include "devices/printer.h"
@@ -101,10 +102,6 @@ const std::array<std::vector<int>, MainWindow::popupCount> menuLayout = {{
 
 // Right edges of the first four status bar parts; the fifth takes the rest.
 constexpr std::array<int, 4> statusPartEdges = {85, 155, 290, 425};
-
-QString utf8(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 // The menu bar's style, without keyboard navigation of the bar itself. With it, a menu closed
 // with Escape (or a lone Alt) leaves the key focus on the bar, where the next letter opens a

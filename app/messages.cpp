@@ -2,6 +2,7 @@
 // a modal box runs its own event loop, so the emulation timer keeps running under it.
 #include "app/messages.h"
 #include "app/main_window.h"
+#include "app/utf8.h"
 #include "cpu/bus.h"
 #include "cpu/interrupts.h"
 #include "emulator/frontend.h"
@@ -18,10 +19,6 @@
 namespace {
 
 bool warningShown = false;
-
-QString utf8(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 // Replaces the %s markers of `format` in order by `values`.
 std::string fillIn(const char* format, std::initializer_list<std::string> values) {

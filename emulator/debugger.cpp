@@ -30,8 +30,7 @@ namespace {
 
 struct DebuggerText {
     int id;
-    const char* french;
-    const char* english;
+    BilingualText text;
 };
 
 const DebuggerText debuggerTexts[] = {
@@ -438,8 +437,8 @@ std::string clipboardText(const std::vector<std::string>& lines, const std::vect
 }
 
 const char* debuggerLabelIn(int controlId, int language) {
-    for (const DebuggerText& text : debuggerTexts)
-        if (text.id == controlId) return language == 0 ? text.french : language == 1 ? text.english : "?";
+    for (const DebuggerText& row : debuggerTexts)
+        if (row.id == controlId) return row.text.in(language, "?");
     return "?";
 }
 

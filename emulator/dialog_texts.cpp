@@ -1,12 +1,12 @@
 // The dialogs' texts from resources/dialog_texts.inc.
 #include "emulator/dialog_texts.h"
+#include "emulator/texts.h"
 
 namespace {
 struct DialogText {
     DialogTextsOf dialog;
     int control;
-    const char* french;
-    const char* english;
+    BilingualText text;
 };
 
 const DialogText dialogTexts[] = {
@@ -15,9 +15,7 @@ const DialogText dialogTexts[] = {
 } // namespace
 
 const char* dialogText(DialogTextsOf dialog, int control, int language) {
-    if (language != 0 && language != 1) return "";
-    for (const DialogText& text : dialogTexts)
-        if (text.dialog == dialog && text.control == control)
-            return language == 0 ? text.french : text.english;
+    for (const DialogText& row : dialogTexts)
+        if (row.dialog == dialog && row.control == control) return row.text.in(language, "");
     return "";
 }

@@ -1,6 +1,7 @@
 // The key map changed by hand: the rules of the customisation window that need no window,
 // the key map file's writer, the keys' legends and the window's control labels.
 #include "emulator/key_map_editing.h"
+#include "emulator/texts.h"
 
 #include "devices/keyboard.h"
 #include "emulator/key_map_file.h"
@@ -49,8 +50,7 @@ constexpr ShiftSign shiftSigns[] = {{"1", "!"}, {"2", "\""}, {"3", "#"}, {"4", "
 
 struct ControlLabel {
     int controlId;
-    const char* french;
-    const char* english;
+    BilingualText text;
 };
 const ControlLabel controlLabels[] = {
 #include "resources/keyboard_window_texts.inc"
@@ -149,6 +149,6 @@ const char* machineShortName(int machineType) {
 
 const char* keyboardControlLabel(int controlId, int language) {
     for (const ControlLabel& label : controlLabels)
-        if (label.controlId == controlId) return language == 0 ? label.french : label.english;
+        if (label.controlId == controlId) return label.text.in(language, "");
     return "";
 }

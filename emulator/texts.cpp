@@ -18,20 +18,14 @@ std::string versionString;
 
 namespace {
 
-struct TextPair {
-    const char* french;
-    const char* english;
-};
-
-const TextPair textTable[] = {
+const BilingualText textTable[] = {
 #include "resources/text_table.inc"
 };
 static_assert(std::size(textTable) == textTableRows, "one text table row per TextId");
 
 struct MessageRow {
     int id; // even: the French text; the English one is string id + 1
-    const char* french;
-    const char* english;
+    BilingualText text;
 };
 
 const MessageRow stringTable[] = {
@@ -43,26 +37,16 @@ enum MenuEntryKind { popup, item };
 struct MenuText {
     MenuEntryKind kind;
     int id; // popup: position 0..3; item: command id
-    const char* french;
-    const char* english;
+    BilingualText text;
 };
 
 const MenuText menuTexts[] = {
 #include "resources/menu_texts.inc"
 };
 
-// A language other than French (0) or English (1) gets `absent`, as an unknown row does, so
-// that a bad language value shows up instead of passing for one of the two.
-const char* inLanguage(const char* french, const char* english, int language, const char* absent) {
-    if (language == 0) return french;
-    if (language == 1) return english;
-    return absent;
-}
-
 const char* menuText(MenuEntryKind kind, int id, int language) {
     for (const MenuText& entry : menuTexts)
-        if (entry.kind == kind && entry.id == id)
-            return inLanguage(entry.french, entry.english, language, "");
+        if (entry.kind == kind && entry.id == id) return entry.text.in(language, "");
     return "";
 }
 
@@ -80,7 +64,7 @@ const char* uiText(int id) {
 
 const char* uiTextIn(int id, int language) {
     if (id < 0 || id >= textTableRows) return "?";
-    return inLanguage(textTable[id].french, textTable[id].english, language, "?");
+    return textTable[id].in(language, "?");
 }
 
 const char* messageText(int messageId, int language) {
@@ -88,8 +72,8 @@ const char* messageText(int messageId, int language) {
     // number after it that row's English text.
     const long number = static_cast<long>(messageId) + language;
     for (const MessageRow& row : stringTable) {
-        if (row.id == number) return row.french;
-        if (row.id + 1 == number) return row.english;
+        if (row.id == number) return row.text.french;
+        if (row.id + 1 == number) return row.text.english;
     }
     return "";
 }

@@ -6,6 +6,17 @@
 
 constexpr int textTableRows = 251;
 
+// A text in both languages, as each of the program's text tables holds it.
+struct BilingualText {
+    const char* french;
+    const char* english;
+    // The text in `language`: 0 French, 1 English; `absent` for any other value, so that a
+    // bad language shows up instead of passing for one of the two.
+    const char* in(int language, const char* absent) const {
+        return language == 0 ? french : language == 1 ? english : absent;
+    }
+};
+
 // Row `id` of the text table in the current language (settings.language); "?" for a row
 // without text or out of range.
 const char* uiText(int id);
