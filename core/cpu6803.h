@@ -19,6 +19,7 @@ struct Cpu6803 {
     std::uint16_t s;  // stack pointer, points at the next free byte
     std::uint16_t pc; // program counter
     std::uint8_t cc;  // condition codes
+    bool operator==(const Cpu6803&) const = default;
 };
 extern Cpu6803 cpu;
 

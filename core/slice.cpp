@@ -5,6 +5,7 @@
 #include "core/host.h"
 #include "core/interrupts.h"
 #include "core/memory.h"
+#include "core/state_stream.h"
 #include "devices/disk_drive.h"
 #include "devices/printer.h"
 #include "devices/tape_deck.h"
@@ -217,6 +218,37 @@ void setExactVideo(bool on) {
     slice.bandCycles = 0;
     slice.fieldsSinceStatusRefresh = 0;
     if (slice.running) rescheduleSliceEvents();
+}
+
+namespace {
+// More than any instruction runs past a band's end or a sample's: a restored overshoot
+// beyond it is nonsense.
+constexpr int overshootLimit = 64;
+} // namespace
+
+void streamSliceState(StateStream& stream) {
+    bool exactVideo = slice.exactVideo;
+    streamValue(stream, exactVideo);
+    streamValue(stream, slice.bandCycles);
+    streamValue(stream, slice.bandCounter);
+    streamValue(stream, slice.fieldsSinceStatusRefresh);
+    streamValue(stream, slice.sampleFraction);
+    streamValue(stream, slice.sampleOvershoot);
+    streamValue(stream, slice.illegalOpcodeAddress);
+    if (!restoring(stream)) return;
+    // The video timing stays the user's: the band counters of the other one mean nothing here.
+    const bool bandsFit = exactVideo == slice.exactVideo && slice.bandCounter >= 0 &&
+                          slice.bandCounter < (slice.exactVideo ? pictureBands + 1 : bandsPerFrame) &&
+                          slice.bandCycles >= 0 && slice.bandCycles <= bandLength() + overshootLimit;
+    if (!bandsFit) slice.bandCounter = slice.bandCycles = 0;
+    if (slice.fieldsSinceStatusRefresh < 0 || slice.fieldsSinceStatusRefresh >= fieldsPerStatusRefresh)
+        slice.fieldsSinceStatusRefresh = 0;
+    if (slice.sampleFraction < 0) slice.sampleFraction = 0; // runSamples checks the upper bound
+    slice.sampleOvershoot = std::clamp(slice.sampleOvershoot, 0, overshootLimit);
+    // Nothing runs while a state is restored; the fetch pages are mapped again at the next slice.
+    slice.running = false;
+    slice.fetchPagesMapped = false;
+    forgetFetchRun(slice.fetchRun);
 }
 
 void applyRomTraps() {

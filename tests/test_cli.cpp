@@ -1,6 +1,7 @@
 // The command-line runner as a user runs it: its options and their errors, the ROM
 // reports, the tapes it cannot mount, the files it writes and the ones it must leave alone.
 #include "core/executor.h"
+#include "emulator/snapshot.h"
 #include "tests/cli_runner.h"
 #include "tests/machine_fixture.h"
 #include "tests/temp_folder.h"
@@ -170,7 +171,7 @@ TEST(Cli, OutputsThroughALinkReachItsTargetAndKeepItsPermissions) {
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(fs::is_symlink("a.mrx"));
     EXPECT_TRUE(fs::is_symlink("mem.bin"));
-    EXPECT_EQ(fs::file_size("store/a.mrx"), 1525820u);
+    EXPECT_EQ(fs::file_size("store/a.mrx"), snapshotFixedSize + snapshotSectionsSize());
     EXPECT_EQ(fs::file_size("store/mem.bin"), 49152u);
     EXPECT_EQ(fs::status("store/a.mrx").permissions(), fs::perms::owner_read | fs::perms::owner_write);
 }
@@ -243,7 +244,7 @@ TEST(Cli, SnapshotsCarryTheMachineFromOneRunToTheNext) {
     TempFolder folder;
     CliRun run = runCli("--machine 0 --seconds 0.2 --save-snapshot a.mrx --dump-memory before.bin");
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(fs::file_size("a.mrx"), 1525820u);
+    EXPECT_EQ(fs::file_size("a.mrx"), snapshotFixedSize + snapshotSectionsSize());
     run = runCli("--machine 7 --seconds 0 --restore-snapshot a.mrx --dump-memory after.bin");
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(readBytes("after.bin"), readBytes("before.bin"));

@@ -1,0 +1,25 @@
+// The list of records whose state a snapshot carries beyond the .mrx fields: the 6803's
+// timer and interrupt mode and the slice's counters, streamed in one fixed order. Each
+// record's part is saved and restored by the record's own function, next to its reset.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+struct StateStream;
+
+// The layout of what streamOnChipState writes; a change of it is a new version.
+constexpr std::int32_t onChipStateVersion = 1;
+
+// Saves or restores, in order: the timer (core/interrupts.h: counter, compare, control
+// with its flags, the periodic accumulator), the interrupt mode with its waiting WAI and
+// pending check, and the slice (core/slice.h: bands, fields, the samples' carried cycles).
+// The ports, their direction registers, the RAM control and the input capture bytes are
+// in memoryImage, which the .mrx holds already.
+void streamOnChipState(StateStream& stream);
+// The bytes of the current on-chip state, and their number (the same for every state).
+std::vector<std::uint8_t> saveOnChipState();
+std::size_t onChipStateSize();
+// Restores a state of onChipStateSize() bytes (false, nothing changed, for another size),
+// then lets the settings follow the restored interrupt mode.
+bool restoreOnChipState(const std::uint8_t* bytes, std::size_t size);
