@@ -23,6 +23,10 @@ struct Cpu6803 {
 };
 extern Cpu6803 cpu;
 
+struct StateStream;
+// Saves or restores the six registers (core/state_stream.h).
+void streamCpuState(StateStream& stream);
+
 namespace ccBit {
 constexpr std::uint8_t h = 0x20, i = 0x10, n = 0x08, z = 0x04, v = 0x02, c = 0x01;
 }

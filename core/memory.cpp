@@ -5,6 +5,7 @@
 #include "core/interrupts.h"
 #include "core/machine_type.h"
 #include "core/slice.h"
+#include "core/state_stream.h"
 #include "devices/keyboard.h"
 
 Memory memory;
@@ -121,6 +122,12 @@ std::uint8_t readLowPage(std::uint16_t address) {
     }
     if (address < 0x2000 && memory.diskType) return;
     if (address <= memory.ramTop) memory.memoryImage[address] = value;
+}
+
+void streamMemoryState(StateStream& stream) {
+    streamBytes(stream, memory.memoryImage.data(), memory.memoryImage.size());
+    streamValue(stream, memory.soundLevel);
+    if (restoring(stream)) memory.soundLevel = memory.soundLevel ? 1 : 0;
 }
 
 void initMemory(int machineType) {

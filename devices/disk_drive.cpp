@@ -4,6 +4,7 @@
 #include "core/host.h"
 #include "core/memory.h"
 #include "core/run_control.h"
+#include "core/state_stream.h"
 #include <algorithm>
 
 std::array<DiskDrive, 2> diskDrives;
@@ -86,6 +87,11 @@ void initDiskDrives() {
         diskDrives[drive].diskWriteProtected = true;
     }
     diskCopy = DiskCopy{};
+}
+
+void streamDiskPositionState(StateStream& stream) {
+    for (DiskDrive& disk : diskDrives)
+        streamValue(stream, disk.trackIndicator);
 }
 
 void clearDiskImage(int drive) {

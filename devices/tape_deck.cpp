@@ -6,6 +6,7 @@
 #include "core/cpu6803.h"
 #include "core/host.h"
 #include "core/slice.h"
+#include "core/state_stream.h"
 #include <algorithm>
 #include <new>
 
@@ -77,6 +78,12 @@ void initTapeDeck() {
     clearTapeImage();
     tapeDeck.tapeDeviceSelected = true;
     tapeDeck.trapsOff = false;
+}
+
+void streamTapePositionState(StateStream& stream) {
+    streamValue(stream, tapeDeck.tapePosition);
+    if (restoring(stream))
+        tapeDeck.tapePosition = std::clamp(tapeDeck.tapePosition, std::int32_t{0}, tapeDeck.tapeLength + 1);
 }
 
 void seekTape(std::int32_t position) {

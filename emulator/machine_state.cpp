@@ -1,14 +1,51 @@
 // The on-chip state's record list.
 #include "emulator/machine_state.h"
+#include "core/cpu6803.h"
 #include "core/interrupts.h"
+#include "core/memory.h"
 #include "core/slice.h"
 #include "core/state_stream.h"
+#include "devices/disk_drive.h"
+#include "devices/keyboard.h"
+#include "devices/tape_deck.h"
 #include "emulator/settings.h"
 
 void streamOnChipState(StateStream& stream) {
     streamTimerState(stream);
     streamInterruptState(stream);
     streamSliceState(stream);
+}
+
+void streamMachineState(StateStream& stream) {
+    streamCpuState(stream);
+    streamMemoryState(stream);
+    streamOnChipState(stream);
+    streamKeyMatrixState(stream);
+    streamTapePositionState(stream);
+    streamDiskPositionState(stream);
+}
+
+void saveMachineState(std::vector<std::uint8_t>& bytes) {
+    bytes.clear();
+    StateStream stream = savingStateTo(bytes);
+    streamMachineState(stream);
+}
+
+std::size_t machineStateSize() {
+    static const std::size_t size = [] {
+        std::vector<std::uint8_t> bytes;
+        saveMachineState(bytes);
+        return bytes.size();
+    }();
+    return size;
+}
+
+bool restoreMachineState(const std::uint8_t* bytes, std::size_t size) {
+    if (size != machineStateSize()) return false;
+    StateStream stream = restoringStateFrom(bytes, size);
+    streamMachineState(stream);
+    settings.exactInterrupts = interruptControl.exactInterrupts ? 1 : 0;
+    return true;
 }
 
 std::vector<std::uint8_t> saveOnChipState() {

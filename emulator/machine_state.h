@@ -20,6 +20,18 @@ void streamOnChipState(StateStream& stream);
 // The bytes of the current on-chip state, and their number (the same for every state).
 std::vector<std::uint8_t> saveOnChipState();
 std::size_t onChipStateSize();
+// The whole machine's state for the rewind ring and the input recordings: the registers
+// (core/cpu6803.h), memoryImage and the sound level (core/memory.h), the on-chip state above,
+// the keys held (devices/keyboard.h), the tape's position and the disks' track marks; not the
+// media images, the ROMs or the machine type (a state is restored only into the same type).
+void streamMachineState(StateStream& stream);
+// The machine's state into `bytes` (emptied first; its room is kept, so a reused buffer
+// allocates nothing), and the number of bytes every such state has.
+void saveMachineState(std::vector<std::uint8_t>& bytes);
+std::size_t machineStateSize();
+// Restores a state of machineStateSize() bytes (false, nothing changed, for another size),
+// then lets the settings follow the restored interrupt mode.
+bool restoreMachineState(const std::uint8_t* bytes, std::size_t size);
 // Restores a state of onChipStateSize() bytes (false, nothing changed, for another size),
 // then lets the settings follow the restored interrupt mode.
 bool restoreOnChipState(const std::uint8_t* bytes, std::size_t size);

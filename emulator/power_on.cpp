@@ -20,6 +20,7 @@
 #include "emulator/keyboard_simulation.h"
 #include "emulator/media_slots.h"
 #include "emulator/quick_saves.h"
+#include "emulator/rewind.h"
 #include "emulator/rom_files.h"
 #include "emulator/settings.h"
 #include "emulator/tape_files.h"
@@ -81,6 +82,7 @@ void hardReset() {
             mountDisk(drive, 0); // a changed image written back, the slot's file read again
     mountTape(0);                // the tape of the media slot, read again and rewound
     programReset();
+    clearRewind(); // the states of the machine before mean nothing to this one
     updateStatusBar();
     setPaused(wasPaused);
 }

@@ -1,0 +1,71 @@
+// The rewind ring.
+#include "emulator/rewind.h"
+#include "core/host.h"
+#include "core/slice.h"
+#include "devices/disk_drive.h"
+#include "devices/tape_deck.h"
+#include "emulator/machine_state.h"
+#include "emulator/settings.h"
+#include "video/renderer.h"
+
+RewindRing rewindRing;
+
+namespace {
+
+std::uint64_t cyclesPerSecond() {
+    return static_cast<std::uint64_t>(settings.cpuSpeedKHz) * 1000;
+}
+
+void takeState(RewindState& state) {
+    saveMachineState(state.bytes); // keeps its room: no allocation after the first turn of the ring
+    state.machineType = settings.machineType;
+    state.takenAt = slice.cyclesExecuted;
+}
+
+} // namespace
+
+void clearRewind() {
+    rewindRing.count = 0;
+    rewindRing.newest = rewindSeconds - 1;
+    rewindRing.nextCaptureAt = slice.cyclesExecuted;
+    rewindRing.secondsBack = 0;
+}
+
+void noteRewindPoint() {
+    if (slice.cyclesExecuted < rewindRing.nextCaptureAt) return;
+    rewindRing.newest = (rewindRing.newest + 1) % rewindSeconds;
+    if (rewindRing.count < rewindSeconds) ++rewindRing.count;
+    takeState(rewindRing.states[rewindRing.newest]);
+    rewindRing.nextCaptureAt = slice.cyclesExecuted + cyclesPerSecond();
+    if (rewindRing.count > 1) rewindRing.secondsBack = 0; // a second ran on since the last press
+}
+
+RewindResult rewindOneSecond() {
+    if (tapeDeck.recordingUnwritten) return RewindResult::tapeRecording;
+    if (diskCopy.showing) return RewindResult::diskCopying;
+    if (rewindRing.count == 0) return RewindResult::nothingKept;
+    const RewindState* newest = &rewindRing.states[rewindRing.newest];
+    if (slice.cyclesExecuted - newest->takenAt < cyclesPerSecond() / 2 && rewindRing.count > 1) {
+        rewindRing.newest = (rewindRing.newest + rewindSeconds - 1) % rewindSeconds;
+        --rewindRing.count;
+        newest = &rewindRing.states[rewindRing.newest];
+    }
+    if (newest->machineType != settings.machineType) {
+        clearRewind();
+        return RewindResult::nothingKept;
+    }
+    if (!restoreMachineState(newest->bytes.data(), newest->bytes.size())) return RewindResult::nothingKept;
+    rewindRing.states[rewindRing.newest].takenAt = slice.cyclesExecuted;
+    rewindRing.nextCaptureAt = slice.cyclesExecuted + cyclesPerSecond();
+    ++rewindRing.secondsBack;
+    forgetRenderedBands();
+    updateStatusBar();
+    return RewindResult::rewound;
+}
+
+std::size_t rewindMemoryUsed() {
+    std::size_t bytes = 0;
+    for (const RewindState& state : rewindRing.states)
+        bytes += state.bytes.capacity();
+    return bytes;
+}
