@@ -31,6 +31,7 @@
 #include "emulator/media_slots.h"
 #include "emulator/power_on.h"
 #include "emulator/quick_saves.h"
+#include "emulator/rewind.h"
 #include "emulator/screen_text.h"
 #include "emulator/screenshot.h"
 #include "emulator/settings.h"
@@ -61,7 +62,7 @@ const std::array<std::vector<int>, 4> menuLayout = {{
      unloadDisk0Command, loadDisk1Command, unloadDisk1Command, 0, screenshotCommand, snapshotCommand,
      restoreCommand, keyboardSimulationCommand, 0, pauseCommand, resetProgramCommand, hardResetCommand, 0,
      exitCommand},
-    {settingsCommand, keyboardCommand, 0, typingWayCommand},
+    {settingsCommand, keyboardCommand, 0, typingWayCommand, rewindCommand},
     {debuggerCommand, tapeUnitCommand},
     {helpCommand, aboutCommand, 0, aliceKeyboardCommand, mc10KeyboardCommand},
 }};
@@ -98,6 +99,7 @@ WindowKey windowKeyOfEvent(const QKeyEvent* event, ScanCode scan) {
         return event->modifiers() & Qt::KeypadModifier ? WindowKey::none : WindowKey::fullScreenOn;
     case Qt::Key_PageDown:
         return event->modifiers() & Qt::KeypadModifier ? WindowKey::none : WindowKey::fullScreenOff;
+    case Qt::Key_F6: return WindowKey::rewind;
     case Qt::Key_F7: return WindowKey::typingWay;
     case Qt::Key_F8: return WindowKey::quickRestore;
     case Qt::Key_F9: return WindowKey::debugger;
@@ -212,6 +214,7 @@ void MainWindow::applyLanguage() {
     action(pasteCommand)->setText(utf8(uiText(textRow::pasteItem)));
     action(copyScreenTextCommand)->setText(utf8(uiText(textRow::copyScreenTextItem)));
     action(typingWayCommand)->setText(utf8(uiText(textRow::typingByCharacterItem)));
+    action(rewindCommand)->setText(utf8(uiText(textRow::rewindItem)));
     updateTypingWay();
 }
 
@@ -338,6 +341,23 @@ void MainWindow::startEmulationTimer() {
 void MainWindow::timerStep() {
     pollJoysticks();
     emulationTick();
+    if (!runControl.paused && machineRunsNormally()) noteRewindPoint(); // between ticks, once a second
+}
+
+void MainWindow::rewind() {
+    const RewindResult result = rewindOneSecond();
+    if (result == RewindResult::rewound) {
+        statusBar()->showMessage(
+            QString::fromStdString(uiTextWith(textRow::rewindShown, std::to_string(rewindRing.secondsBack))),
+            3000);
+        return;
+    }
+    if (result == RewindResult::nothingKept) return;
+    const int row =
+        result == RewindResult::tapeRecording ? textRow::rewindRefusedTape : textRow::rewindRefusedDiskCopy;
+    QMessageBox box(QMessageBox::Warning, utf8(uiText(textRow::warningCaption)), utf8(uiText(row)),
+                    QMessageBox::Ok, this);
+    box.exec();
 }
 
 void MainWindow::command(int id) {
@@ -366,6 +386,7 @@ void MainWindow::command(int id) {
         settings.typingByCharacter = settings.typingByCharacter ? 0 : 1;
         updateTypingWay();
         break;
+    case rewindCommand: rewind(); break;
     case pauseCommand:
         setPaused(runControl.paused ? 0 : 1);
         // Choosing the item ticked it already; it shows the state that came of it.
@@ -416,6 +437,7 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
     case WindowKey::quickSnapshot: quickSnapshot(); return;
     case WindowKey::quickScreenshot: quickScreenshot(); return;
     case WindowKey::typingWay: command(typingWayCommand); return;
+    case WindowKey::rewind: command(rewindCommand); return;
     case WindowKey::none: break;
     }
     setPaused(0);

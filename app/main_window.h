@@ -34,6 +34,7 @@ enum MenuCommand {
     settingsCommand = 9101,
     keyboardCommand,
     typingWayCommand, // typing by character or by position
+    rewindCommand,    // one second back
     debuggerCommand = 9201,
     tapeUnitCommand,
     helpCommand = 9301,
@@ -83,6 +84,8 @@ class MainWindow : public QMainWindow {
     void buildEditMenu();
     // Edit > Paste: the clipboard's text typed through the keyboard simulation.
     void pasteClipboard();
+    // Options > Rewind and F6: one second back, said in the status bar; a refusal in a box.
+    void rewind();
     // A key typed by character, with the status bar's report of what was dropped.
     void typeByCharacter(const QKeyEvent* event, int keyWord);
     void buildStatusBar();

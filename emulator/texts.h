@@ -88,6 +88,9 @@ constexpr int wavTooLarge = 238;
 constexpr int characterDropped = 225, editMenuTitle = 226, pasteItem = 227, copyScreenTextItem = 228,
               typingByCharacterItem = 229, typingByCharacterOption = 230, pasteTooLarge = 231,
               pasteBusy = 232;
+// Rewind: the Options item, its two refusals (a tape recording not yet written back, a disk
+// copy under way) and the status bar's "-5 s" ("%s" the seconds).
+constexpr int rewindItem = 221, rewindRefusedTape = 222, rewindRefusedDiskCopy = 223, rewindShown = 224;
 } // namespace textRow
 
 // The version, the build date written YYYY.MM.DD; set by buildVersionString.

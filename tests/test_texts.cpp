@@ -370,6 +370,7 @@ TEST(AllTexts, HoldOnlyThePlaceholdersTheirUsersFillIn) {
             if (row == textRow::keyboardTitle) expected = {"%s"};
             if (row == textRow::keyInUse) expected = {"%02x"};
             if (row == textRow::characterDropped) expected = {"%s", "%s"};
+            if (row == textRow::rewindShown) expected = {"%s"};
             EXPECT_EQ(conversionsOf(uiTextIn(row, language)), expected)
                 << "row " << row << " language " << language;
         }

@@ -13,6 +13,7 @@
 #include "emulator/keyboard_simulation.h"
 #include "emulator/media_slots.h"
 #include "emulator/power_on.h"
+#include "emulator/rewind.h"
 #include "emulator/rom_files.h"
 #include "emulator/settings.h"
 #include "emulator/texts.h"
@@ -25,6 +26,7 @@
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMenu>
+#include <QStatusBar>
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
@@ -195,6 +197,14 @@ TEST_F(HelpAndKeymapTest, EveryMenuItemDoesSomething) {
         {mc10KeyboardCommand, {[] {}, [] { return keymapWindow(false) != nullptr; }}},
         {typingWayCommand,
          {[] { settings.typingByCharacter = 0; }, [] { return settings.typingByCharacter == 1; }}},
+        {rewindCommand,
+         {[] {
+              cpu.pc = 0x4321;
+              clearRewind();
+              noteRewindPoint(); // the state to go back to
+              cpu.pc = 0x1234;
+          },
+          [&] { return cpu.pc == 0x4321 && window->statusBar()->currentMessage() == "-1 s"; }}},
         {pasteCommand,
          {[] {
               stopSimulation(true);
