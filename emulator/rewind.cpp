@@ -17,7 +17,9 @@ std::uint64_t cyclesPerSecond() {
 }
 
 void takeState(RewindState& state) {
-    saveMachineState(state.bytes); // keeps its room: no allocation after the first turn of the ring
+    // Room for one state exactly, once; saving keeps it, so a full ring allocates nothing.
+    if (state.bytes.capacity() < machineStateSize()) state.bytes.reserve(machineStateSize());
+    saveMachineState(state.bytes);
     state.machineType = settings.machineType;
     state.takenAt = slice.cyclesExecuted;
 }

@@ -188,6 +188,19 @@ TEST(Cli, WritesWhatItIsAskedForAndNoSettings) {
     EXPECT_EQ(run.out.back(), '\n');
 }
 
+TEST(Cli, KeepsTheRewindRingAsTheDesktopDoesAndSaysWhatItCost) {
+    TempFolder folder;
+    const CliRun run = runCli("--seconds 70 --rewind --bench");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("rewind-states 60\n"), std::string::npos) << run.out;
+    const std::size_t memory = run.out.find("rewind-memory ");
+    ASSERT_NE(memory, std::string::npos) << run.out;
+    EXPECT_LE(std::stoull(run.out.substr(memory + 14)), 8ull << 20);
+    EXPECT_NE(run.out.find("rewind-host-seconds "), std::string::npos);
+    // Without the option, no ring.
+    EXPECT_EQ(runCli("--seconds 1 --bench").out.find("rewind"), std::string::npos);
+}
+
 TEST(Cli, TypesOnTheRealRom) {
     TempFolder folder;
     if (!fs::exists(testRomFolder() / "mc10.rom"))

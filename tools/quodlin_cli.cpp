@@ -16,6 +16,7 @@
 #include "emulator/keyboard_simulation.h"
 #include "emulator/media_slots.h"
 #include "emulator/power_on.h"
+#include "emulator/rewind.h"
 #include "emulator/rom_files.h"
 #include "emulator/safe_file.h"
 #include "emulator/screenshot.h"
@@ -58,6 +59,9 @@ const char* usageText =
     "  --screenshot FILE   write the frame as a BMP file after the run\n"
     "  --bench             print cycles, frames presented, host seconds and the ratio to\n"
     "                      real time\n"
+    "  --rewind            keep the rewind ring as the desktop program does (a state once an\n"
+    "                      emulated second); with --bench, print its states, memory and the\n"
+    "                      host seconds spent taking them\n"
     "  --exact-video       the video generator's own timing: 60 frames a second (262 lines\n"
     "                      of 57 cycles) instead of one every 83,200 cycles\n"
     "  --tape FILE         mount FILE as a writable tape (created when missing); it is\n"
@@ -96,7 +100,7 @@ struct Options {
     std::vector<std::vector<std::uint8_t>> texts; // typed one after the other
     double typeGapSeconds = 1.0;
     int charsPerTick = 256;
-    bool screen = false, bench = false, exactVideo = false;
+    bool screen = false, bench = false, exactVideo = false, rewind = false;
     std::string dumpMemory, screenshot;
     std::string tape;
     bool tapeReadOnly = false;
@@ -188,6 +192,8 @@ Options parseOptions(int argc, char** argv) {
             options.screenshot = value();
         else if (option == "--bench")
             options.bench = true;
+        else if (option == "--rewind")
+            options.rewind = true;
         else if (option == "--exact-video")
             options.exactVideo = true;
         else if (option == "--restore-snapshot")
@@ -307,8 +313,14 @@ int main(int argc, char** argv) {
     if (!startKeyPresses(settings.machineType, settings.cpuSpeedKHz)) return 2;
     const auto hostStart = std::chrono::steady_clock::now();
     int status = 0;
+    std::chrono::steady_clock::duration rewindTime{};
     for (;; debugTick()) { // --seconds 0 runs nothing
         if (breakReached()) break;
+        if (options.rewind && !runControl.paused && machineRunsNormally()) { // as the desktop, between ticks
+            const auto before = std::chrono::steady_clock::now();
+            noteRewindPoint();
+            rewindTime += std::chrono::steady_clock::now() - before;
+        }
         const std::uint64_t now = slice.cyclesExecuted;
         if (diskCopy.showing) finishDiskCopy(); // the runner does not wait for the copy's steps
         pressKeysDue(now);
@@ -376,6 +388,11 @@ int main(int argc, char** argv) {
         std::printf("frames %llu\n", static_cast<unsigned long long>(slice.framesPresented));
         std::printf("host seconds %.3f\n", hostSeconds);
         std::printf("ratio %.0f\n", hostSeconds > 0 ? emulatedSeconds / hostSeconds : 0.0);
+        if (options.rewind) {
+            std::printf("rewind-states %d\n", rewindRing.count);
+            std::printf("rewind-memory %zu\n", rewindMemoryUsed());
+            std::printf("rewind-host-seconds %.6f\n", std::chrono::duration<double>(rewindTime).count());
+        }
     }
     std::fflush(stdout);
     return status;
