@@ -353,8 +353,9 @@ void MainWindow::rewind() {
         return;
     }
     if (result == RewindResult::nothingKept) return;
-    const int row =
-        result == RewindResult::tapeRecording ? textRow::rewindRefusedTape : textRow::rewindRefusedDiskCopy;
+    const int row = result == RewindResult::tapeRecording ? textRow::rewindRefusedTape
+                    : result == RewindResult::diskCopying ? textRow::rewindRefusedDiskCopy
+                                                          : textRow::rewindRefusedInputRecording;
     QMessageBox box(QMessageBox::Warning, utf8(uiText(textRow::warningCaption)), utf8(uiText(row)),
                     QMessageBox::Ok, this);
     box.exec();

@@ -3,6 +3,7 @@
 #include "devices/sound.h"
 #include "emulator/character_typing.h"
 #include "emulator/disk_files.h"
+#include "emulator/input_recording.h"
 #include "emulator/keyboard_simulation.h"
 #include "emulator/settings.h"
 #include "emulator/tape_files.h"
@@ -18,7 +19,10 @@ int cyclesPerSample() {
 void emulationTick() {
     advanceCharacterTyping();
     if (keyboardSimulation.simulationState == 1) feedSimulation();
-    if (machineRunsNormally()) timerTick();
+    if (machineRunsNormally()) {
+        inputRecordingTick(); // every input of this tick is in the key matrix now
+        timerTick();
+    }
     writeBackFinishedRecording();
     paceDiskCopy();
 }

@@ -4,6 +4,7 @@
 #include "core/slice.h"
 #include "devices/disk_drive.h"
 #include "devices/tape_deck.h"
+#include "emulator/input_recording.h"
 #include "emulator/machine_state.h"
 #include "emulator/settings.h"
 #include "video/renderer.h"
@@ -45,6 +46,7 @@ void noteRewindPoint() {
 RewindResult rewindOneSecond() {
     if (tapeDeck.recordingUnwritten) return RewindResult::tapeRecording;
     if (diskCopy.showing) return RewindResult::diskCopying;
+    if (inputRecording.mode != InputRecordingMode::off) return RewindResult::inputRecording;
     if (rewindRing.count == 0) return RewindResult::nothingKept;
     const RewindState* newest = &rewindRing.states[rewindRing.newest];
     if (slice.cyclesExecuted - newest->takenAt < cyclesPerSecond() / 2 && rewindRing.count > 1) {

@@ -27,7 +27,7 @@ struct RewindRing {
 };
 extern RewindRing rewindRing;
 
-enum class RewindResult { rewound, nothingKept, tapeRecording, diskCopying };
+enum class RewindResult { rewound, nothingKept, tapeRecording, diskCopying, inputRecording };
 
 // Forgets every state (a hard reset, a snapshot restore, another machine type); the next
 // state is taken at the next tick.
@@ -37,7 +37,8 @@ void clearRewind();
 void noteRewindPoint();
 // Goes back to the newest state, or, when that was taken less than half a second ago, to the
 // one before (which drops the newer one: the machine runs on from there). Refused, changing
-// nothing, while a tape recording waits to be written back or a disk copy runs.
+// nothing, while a tape recording waits to be written back, a disk copy runs, or an input
+// recording is made or played (its cycles would no longer follow the machine's).
 RewindResult rewindOneSecond();
 // Bytes the ring holds now (its buffers' reserved room).
 std::size_t rewindMemoryUsed();

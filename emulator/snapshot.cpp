@@ -327,6 +327,11 @@ std::size_t snapshotSectionsSize() {
 
 bool saveSnapshot(const std::string& path) {
     std::vector<std::uint8_t> file;
+    return buildSnapshot(file) && replaceFileSafely(path, file.data(), file.size());
+}
+
+bool buildSnapshot(std::vector<std::uint8_t>& file) {
+    file.clear();
     const std::size_t tapeBytes =
         std::min(static_cast<std::size_t>(std::max(tapeDeck.tapeLength, 0)), tapeDeck.tapeImage.size());
     try {
@@ -374,13 +379,18 @@ bool saveSnapshot(const std::string& path) {
     out.int32(static_cast<std::int32_t>(4 + onChip.size()));
     out.int32(onChipStateVersion);
     out.bytes(onChip.data(), onChip.size(), onChip.size());
-    return replaceFileSafely(path, file.data(), file.size());
+    return true;
 }
 
 SnapshotResult restoreSnapshot(const std::string& path) {
     std::vector<std::uint8_t> bytes;
     const SnapshotResult read = readWholeFile(path, bytes);
     if (read != SnapshotResult::restored) return read;
+    return restoreSnapshotBytes(bytes);
+}
+
+SnapshotResult restoreSnapshotBytes(const std::vector<std::uint8_t>& bytes) {
+    if (bytes.size() > snapshotMaxSize) return SnapshotResult::refused;
     SnapshotContents contents;
     if (!parseSnapshot(bytes, contents)) return SnapshotResult::refused;
     if (!tapeMayGiveWay()) return SnapshotResult::cancelled;

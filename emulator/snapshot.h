@@ -63,6 +63,10 @@ bool saveSnapshot(const std::string& path);
 // user decides whether they are dropped (or the restore cancelled). Otherwise hard-resets to
 // the stored configuration and lays the stored state over it.
 SnapshotResult restoreSnapshot(const std::string& path);
+// The same two for a snapshot held in memory (the input recordings' start): the file's bytes
+// built (false when there is no room for them), and restored from bytes with the same checks.
+bool buildSnapshot(std::vector<std::uint8_t>& file);
+SnapshotResult restoreSnapshotBytes(const std::vector<std::uint8_t>& bytes);
 
 // F11: pauses, saves to the next free quick name and says so (silent in full screen, where a
 // failure waits until it ends); remembered for F8 in quickSaves.lastSnapshotPath.

@@ -90,7 +90,8 @@ constexpr int characterDropped = 225, editMenuTitle = 226, pasteItem = 227, copy
               pasteBusy = 232;
 // Rewind: the Options item, its two refusals (a tape recording not yet written back, a disk
 // copy under way) and the status bar's "-5 s" ("%s" the seconds).
-constexpr int rewindItem = 221, rewindRefusedTape = 222, rewindRefusedDiskCopy = 223, rewindShown = 224;
+constexpr int rewindItem = 221, rewindRefusedTape = 222, rewindRefusedDiskCopy = 223, rewindShown = 224,
+              rewindRefusedInputRecording = 233;
 } // namespace textRow
 
 // The version, the build date written YYYY.MM.DD; set by buildVersionString.

@@ -6,6 +6,7 @@
 #include "core/slice.h"
 #include "devices/disk_drive.h"
 #include "devices/tape_deck.h"
+#include "emulator/input_recording.h"
 #include "emulator/machine_state.h"
 #include "emulator/power_on.h"
 #include "emulator/rewind.h"
@@ -110,6 +111,11 @@ TEST(RewindRing, RefusedWhileARecordingOrACopyWouldBeLostAndForgottenByAHardRese
     diskCopy.showing = true;
     EXPECT_EQ(rewindOneSecond(), RewindResult::diskCopying);
     diskCopy.showing = false;
+    inputRecording.mode = InputRecordingMode::recording;
+    EXPECT_EQ(rewindOneSecond(), RewindResult::inputRecording);
+    inputRecording.mode = InputRecordingMode::playing;
+    EXPECT_EQ(rewindOneSecond(), RewindResult::inputRecording);
+    inputRecording = InputRecording{};
     EXPECT_EQ(machineNow(), before);
     EXPECT_EQ(rewindRing.secondsBack, 0);
     hardReset();

@@ -13,6 +13,7 @@
 #include "devices/sound.h"
 #include "devices/tape_deck.h"
 #include "emulator/emulation_tick.h"
+#include "emulator/input_recording.h"
 #include "emulator/keyboard_simulation.h"
 #include "emulator/settings.h"
 #include "emulator/tape_files.h"
@@ -227,7 +228,10 @@ void debugTick() {
     }
     // emulationTick, with the machine's own part run by instructions.
     if (keyboardSimulation.simulationState == 1) feedSimulation();
-    if (machineRunsNormally() && !runControl.paused) runBufferByInstructions();
+    if (machineRunsNormally() && !runControl.paused) {
+        inputRecordingTick(); // as emulationTick, before the buffer
+        runBufferByInstructions();
+    }
     writeBackFinishedRecording();
 }
 

@@ -13,6 +13,7 @@
 #include "emulator/disk_files.h"
 #include "emulator/emulation_tick.h"
 #include "emulator/frontend.h"
+#include "emulator/input_recording.h"
 #include "emulator/keyboard_simulation.h"
 #include "emulator/media_slots.h"
 #include "emulator/power_on.h"
@@ -73,6 +74,10 @@ const char* usageText =
     "                      (the drives answer on the disk types, --machine 6 and 7)\n"
     "  --restore-snapshot FILE  start from the machine saved in FILE (.mrx)\n"
     "  --save-snapshot FILE     save the whole machine to FILE after the run\n"
+    "  --record-input FILE  record the keys (--press) of the run into FILE, after a snapshot\n"
+    "                      of the state it starts from (--type is not recorded)\n"
+    "  --play-input FILE   start from a recording's state and play its keys back at the\n"
+    "                      cycles they were recorded at, to its end (instead of --seconds)\n"
     "  --disassemble ADDR[:COUNT]  after the run, list COUNT instructions (default 1) from\n"
     "                      the hexadecimal address ADDR (may be repeated)\n"
     "  --break ADDR        run until PC reaches the hexadecimal address ADDR (at most\n"
@@ -107,6 +112,8 @@ struct Options {
     std::array<std::string, 2> disks; // --disk0, --disk1 and their read-only forms
     std::array<bool, 2> diskReadOnly{};
     std::string restoreSnapshot, saveSnapshot;
+    std::string recordInput, playInput;
+    bool pressesKeys = false;
 };
 
 [[noreturn]] void usageError(const std::string& message) {
@@ -200,6 +207,10 @@ Options parseOptions(int argc, char** argv) {
             options.restoreSnapshot = value();
         else if (option == "--save-snapshot")
             options.saveSnapshot = value();
+        else if (option == "--record-input")
+            options.recordInput = value();
+        else if (option == "--play-input")
+            options.playInput = value();
         else if (option == "--tape" || option == "--tape-readonly") {
             if (!options.tape.empty()) usageError("only one tape may be mounted");
             options.tape = value();
@@ -215,6 +226,7 @@ Options parseOptions(int argc, char** argv) {
             if (!problem.empty()) usageError(problem);
         } else if (std::string problem; parseKeyOption(option, value, problem)) {
             if (!problem.empty()) usageError(problem);
+            options.pressesKeys = true;
         } else if (option == "--help" || option == "-h") {
             std::fputs(usageText, stdout);
             std::exit(0);
@@ -300,6 +312,27 @@ int main(int argc, char** argv) {
         }
     }
 
+    if (!options.playInput.empty()) {
+        if (!options.texts.empty() || options.pressesKeys || !options.recordInput.empty())
+            usageError("--play-input plays the recorded keys: no --type, --press or --record-input with it");
+        const RecordingResult result = startInputPlayback(options.playInput);
+        if (result == RecordingResult::cannotOpen)
+            usageError("cannot play " + options.playInput + ": " + inputRecordingProblem());
+        if (result != RecordingResult::done) {
+            std::fprintf(stderr, "quodlin-cli: %s is not a valid input recording: %s\n",
+                         options.playInput.c_str(), inputRecordingProblem());
+            return 1;
+        }
+    }
+    if (!options.recordInput.empty()) {
+        if (!options.texts.empty())
+            usageError("--type feeds the ROM's routine and is not recorded: press the keys with --press");
+        if (!startInputRecording(options.recordInput)) {
+            std::fprintf(stderr, "quodlin-cli: no room to record into %s\n", options.recordInput.c_str());
+            return 1;
+        }
+    }
+
     const double seconds = options.seconds.value_or(options.bench ? 60.0 : 2.0);
     const std::uint64_t endCycles = cyclesFor(seconds);
     const std::uint64_t bootCycles = cyclesFor(options.bootSeconds);
@@ -316,6 +349,7 @@ int main(int argc, char** argv) {
     std::chrono::steady_clock::duration rewindTime{};
     for (;; debugTick()) { // --seconds 0 runs nothing
         if (breakReached()) break;
+        if (inputPlaybackEnded()) break;                                     // where the recording ended
         if (options.rewind && !runControl.paused && machineRunsNormally()) { // as the desktop, between ticks
             const auto before = std::chrono::steady_clock::now();
             noteRewindPoint();
@@ -339,14 +373,19 @@ int main(int argc, char** argv) {
         const bool typing = textsStarted < options.texts.size() || keyboardSimulation.simulationState != 0;
         if (!typing && typedAt == 0) typedAt = now;
         const std::uint64_t stopAt = typedAt > endCycles ? typedAt + settleCycles : endCycles;
-        if (!typing && now >= stopAt) break;
-        if (now >= typingLimit) {
+        if (!typing && now >= stopAt && !playingInput()) break;
+        if (now >= typingLimit && !playingInput()) {
             std::fprintf(
                 stderr,
                 "quodlin-cli: the text was not typed to its end: the program does not read the keyboard\n");
             status = 1;
             break;
         }
+    }
+    stopInputPlayback();
+    if (!options.recordInput.empty() && stopInputRecording() != RecordingResult::done) {
+        std::fprintf(stderr, "quodlin-cli: cannot write %s\n", options.recordInput.c_str());
+        status = 1;
     }
     for (int drive = 0; drive < 2; ++drive)
         if (!flushDisk(drive)) {
