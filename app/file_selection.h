@@ -20,3 +20,6 @@ FileDialogSetup fileDialogSetup(FileKind kind);
 // The file dialog for a WAV file of the mounted tape: to read one (import) or to write one
 // (export, `saving`). Empty when cancelled.
 std::optional<std::string> chooseWavFile(bool saving);
+// The file dialog for input recordings (*.qin): a new name when saving, an existing file
+// to play otherwise.
+std::optional<std::string> chooseInputRecordingFile(bool saving);

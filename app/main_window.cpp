@@ -26,6 +26,7 @@
 #include "emulator/display_output.h"
 #include "emulator/emulation_tick.h"
 #include "emulator/frontend.h"
+#include "emulator/input_recording.h"
 #include "emulator/key_translation.h"
 #include "emulator/keyboard_simulation.h"
 #include "emulator/media_slots.h"
@@ -58,9 +59,26 @@ namespace {
 
 // The menu: popups in order, each with its command ids; 0 is a separator.
 const std::array<std::vector<int>, 4> menuLayout = {{
-    {loadTapeCommand, unloadTapeCommand, importWavCommand, exportWavCommand, loadDisk0Command,
-     unloadDisk0Command, loadDisk1Command, unloadDisk1Command, 0, screenshotCommand, snapshotCommand,
-     restoreCommand, keyboardSimulationCommand, 0, pauseCommand, resetProgramCommand, hardResetCommand, 0,
+    {loadTapeCommand,
+     unloadTapeCommand,
+     importWavCommand,
+     exportWavCommand,
+     loadDisk0Command,
+     unloadDisk0Command,
+     loadDisk1Command,
+     unloadDisk1Command,
+     0,
+     screenshotCommand,
+     snapshotCommand,
+     restoreCommand,
+     keyboardSimulationCommand,
+     recordInputCommand,
+     playInputCommand,
+     0,
+     pauseCommand,
+     resetProgramCommand,
+     hardResetCommand,
+     0,
      exitCommand},
     {settingsCommand, keyboardCommand, 0, typingWayCommand, rewindCommand},
     {debuggerCommand, tapeUnitCommand},
@@ -215,6 +233,7 @@ void MainWindow::applyLanguage() {
     action(copyScreenTextCommand)->setText(utf8(uiText(textRow::copyScreenTextItem)));
     action(typingWayCommand)->setText(utf8(uiText(textRow::typingByCharacterItem)));
     action(rewindCommand)->setText(utf8(uiText(textRow::rewindItem)));
+    updateRecordingItems();
     updateTypingWay();
 }
 
@@ -339,9 +358,56 @@ void MainWindow::startEmulationTimer() {
 }
 
 void MainWindow::timerStep() {
-    pollJoysticks();
+    if (inputPlaybackEnded()) {
+        // Paused where the recording ended, to be seen; a key or Pause goes on from there.
+        stopInputPlayback();
+        setPaused(1);
+        statusBar()->showMessage(utf8(uiText(textRow::playbackEnded)), 5000);
+    }
+    if (!playingInput()) pollJoysticks(); // a playback's sticks are the recording's
     emulationTick();
     if (!runControl.paused && machineRunsNormally()) noteRewindPoint(); // between ticks, once a second
+}
+
+void MainWindow::updateRecordingItems() {
+    const bool recording = inputRecording.mode == InputRecordingMode::recording;
+    action(recordInputCommand)
+        ->setText(utf8(uiText(recording ? textRow::stopRecordingItem : textRow::recordInputItem)));
+    action(playInputCommand)->setText(utf8(uiText(textRow::playInputItem)));
+}
+
+void MainWindow::recordInput() {
+    if (inputRecording.mode == InputRecordingMode::recording) {
+        const std::string path = inputRecording.path;
+        if (stopInputRecording() != RecordingResult::done)
+            showRecordingProblem(textRow::recordingWriteFailed, path);
+        updateRecordingItems();
+        return;
+    }
+    const std::optional<std::string> path = chooseInputRecordingFile(true);
+    if (!path) return;
+    stopInputPlayback(); // the user's keys from here on
+    if (!startInputRecording(*path)) showRecordingProblem(textRow::recordingWriteFailed, *path);
+    updateRecordingItems();
+}
+
+void MainWindow::playInput() {
+    const std::optional<std::string> path = chooseInputRecordingFile(false);
+    if (!path) return;
+    if (inputRecording.mode == InputRecordingMode::recording) recordInput(); // ends and writes it
+    if (startInputPlayback(*path) != RecordingResult::done) {
+        showRecordingProblem(textRow::playbackRefused, *path);
+        return;
+    }
+    clearCharacterTyping(); // the PC's keys typed before do not reach it
+    updateMediaMenu();
+    statusBar()->showMessage(utf8(uiText(textRow::playbackRunning)));
+}
+
+void MainWindow::showRecordingProblem(int row, const std::string& path) {
+    QMessageBox box(QMessageBox::Warning, utf8(uiText(textRow::warningCaption)),
+                    QString::fromStdString(uiTextWith(row, path)), QMessageBox::Ok, this);
+    box.exec();
 }
 
 void MainWindow::rewind() {
@@ -378,6 +444,8 @@ void MainWindow::command(int id) {
     case snapshotCommand: saveSnapshotAs(); break;
     case restoreCommand: restoreSnapshotFrom(); break;
     case keyboardSimulationCommand: openKeyboardSimulationDialog(this); break;
+    case recordInputCommand: recordInput(); break;
+    case playInputCommand: playInput(); break;
     case pasteCommand: pasteClipboard(); break;
     case copyScreenTextCommand:
         if (QClipboard* clipboard = QGuiApplication::clipboard())
@@ -441,6 +509,7 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
     case WindowKey::rewind: command(rewindCommand); return;
     case WindowKey::none: break;
     }
+    if (playingInput()) return; // the recording's keys only, to its end
     setPaused(0);
     if (settings.typingByCharacter)
         typeByCharacter(event, scan.code ? keyWordOf(scan) : 0);
@@ -456,7 +525,7 @@ void MainWindow::openMenuBar() {
 void MainWindow::keyReleaseEvent(QKeyEvent* event) {
     if (event->isAutoRepeat()) return;
     const ScanCode scan = scanCodeOfEvent(event);
-    if (!scan.code) return;
+    if (!scan.code || playingInput()) return;
     if (settings.typingByCharacter)
         releaseKeyByCharacter(keyWordOf(scan));
     else

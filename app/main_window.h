@@ -27,6 +27,8 @@ enum MenuCommand {
     snapshotCommand,
     restoreCommand,
     keyboardSimulationCommand,
+    recordInputCommand, // start or stop an input recording
+    playInputCommand,
     pauseCommand = 9020,
     resetProgramCommand,
     hardResetCommand,
@@ -86,6 +88,11 @@ class MainWindow : public QMainWindow {
     void pasteClipboard();
     // Options > Rewind and F6: one second back, said in the status bar; a refusal in a box.
     void rewind();
+    // File > Record input... (and, while recording, its stop) and File > Play input...
+    void recordInput();
+    void playInput();
+    void updateRecordingItems();
+    void showRecordingProblem(int row, const std::string& path);
     // A key typed by character, with the status bar's report of what was dropped.
     void typeByCharacter(const QKeyEvent* event, int keyWord);
     void buildStatusBar();

@@ -92,6 +92,11 @@ constexpr int characterDropped = 225, editMenuTitle = 226, pasteItem = 227, copy
 // copy under way) and the status bar's "-5 s" ("%s" the seconds).
 constexpr int rewindItem = 221, rewindRefusedTape = 222, rewindRefusedDiskCopy = 223, rewindShown = 224,
               rewindRefusedInputRecording = 233;
+// Input recordings: the File menu's items (Record input..., the same while recording, Play
+// input...), a recording not written and a file refused ("%s" the path), and the status
+// bar's texts at a playback's end and while it plays.
+constexpr int recordInputItem = 234, stopRecordingItem = 235, playInputItem = 214, recordingWriteFailed = 217,
+              playbackRefused = 218, playbackEnded = 213, playbackRunning = 220;
 } // namespace textRow
 
 // The version, the build date written YYYY.MM.DD; set by buildVersionString.

@@ -187,6 +187,8 @@ TEST_F(HelpAndKeymapTest, EveryMenuItemDoesSomething) {
         {snapshotCommand, {[] {}, opensAModal}},
         {restoreCommand, {[] {}, opensAModal}},
         {keyboardSimulationCommand, {[] {}, opensAWindow}},
+        {recordInputCommand, {[] {}, opensAModal}},
+        {playInputCommand, {[] {}, opensAModal}},
         {pauseCommand, {[] { runControl.paused = 0; }, [] { return runControl.paused != 0; }}},
         {resetProgramCommand, {[] { cpu.pc = 0x1234; }, [] { return cpu.pc == 0xE000; }}},
         {hardResetCommand, {[] { keyboard.keyMap[0x1E] = 0; }, [] { return keyboard.keyMap[0x1E] == 1; }}},
