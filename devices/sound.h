@@ -32,5 +32,9 @@ struct SoundPacing {
 void openSoundRing();
 // One tick: fills and queues the next buffer when one is free.
 void fillSoundBuffer(const SoundPacing& pacing);
+// Runs the machine for one buffer's samples into `samples` (samplesPerBuffer of them), as
+// fillSoundBuffer does; an undefined opcode with "stop" set pauses and reports the machine,
+// and the rest of the buffer is silence.
+void runSoundBuffer(const SoundPacing& pacing, std::uint8_t* samples);
 // Called by the audio device (any thread) when a queued buffer has been played.
 void soundBufferPlayed();

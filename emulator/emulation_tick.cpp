@@ -1,5 +1,6 @@
 // The emulation timer's tick.
 #include "emulator/emulation_tick.h"
+#include "core/run_control.h"
 #include "devices/sound.h"
 #include "emulator/character_typing.h"
 #include "emulator/disk_files.h"
@@ -7,6 +8,7 @@
 #include "emulator/keyboard_simulation.h"
 #include "emulator/settings.h"
 #include "emulator/tape_files.h"
+#include <array>
 
 void timerTick() {
     fillSoundBuffer({settings.cpuSpeedKHz, settings.volume, settings.stopOnInvalidOpcode != 0});
@@ -16,13 +18,29 @@ int cyclesPerSample() {
     return settings.cpuSpeedKHz * 1000 / sampleRate;
 }
 
-void emulationTick() {
+namespace {
+// The steps of a tick around the machine's buffer, which `runBuffer` runs.
+template <typename RunBuffer> void tickSteps(RunBuffer runBuffer) {
     advanceCharacterTyping();
     if (keyboardSimulation.simulationState == 1) feedSimulation();
     if (machineRunsNormally()) {
         inputRecordingTick(); // every input of this tick is in the key matrix now
-        timerTick();
+        runBuffer();
     }
     writeBackFinishedRecording();
     paceDiskCopy();
+}
+} // namespace
+
+void fastForwardTick() {
+    tickSteps([] {
+        if (runControl.paused) return;
+        std::array<std::uint8_t, samplesPerBuffer> dropped;
+        runSoundBuffer({settings.cpuSpeedKHz, settings.volume, settings.stopOnInvalidOpcode != 0},
+                       dropped.data());
+    });
+}
+
+void emulationTick() {
+    tickSteps(timerTick);
 }
