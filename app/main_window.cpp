@@ -80,7 +80,7 @@ const std::array<std::vector<int>, 4> menuLayout = {{
      hardResetCommand,
      0,
      exitCommand},
-    {settingsCommand, keyboardCommand, 0, typingWayCommand, rewindCommand},
+    {settingsCommand, keyboardCommand, 0, typingWayCommand, rewindCommand, fastForwardCommand},
     {debuggerCommand, tapeUnitCommand},
     {helpCommand, aboutCommand, 0, aliceKeyboardCommand, mc10KeyboardCommand},
 }};
@@ -171,6 +171,7 @@ void MainWindow::buildMenu() {
     // The check mark follows the pause state (pauseChanged), and the title with it.
     connect(action(pauseCommand), &QAction::toggled, this, [this] { updateTitle(); });
     action(typingWayCommand)->setCheckable(true);
+    action(fastForwardCommand)->setCheckable(true);
     for (int id :
          {unloadTapeCommand, importWavCommand, exportWavCommand, unloadDisk0Command, unloadDisk1Command})
         action(id)->setEnabled(false);
@@ -211,7 +212,14 @@ QAction* MainWindow::action(int command) const {
 void MainWindow::updateTitle() {
     // "Paused - Quodlin 2012.11.08 - ...": the usual title starts with a space.
     const QString title = QString::fromStdString(uiTextWith(textRow::mainTitle, versionString));
-    setWindowTitle(runControl.paused ? utf8(uiText(textRow::pausedTitle)) + " -" + title : title);
+    if (runControl.paused)
+        setWindowTitle(utf8(uiText(textRow::pausedTitle)) + " -" + title);
+    else if (fastForwarding())
+        setWindowTitle(
+            QString::fromStdString(uiTextWith(textRow::fastForwardTitle, std::to_string(fastForwardSpeed))) +
+            " -" + title);
+    else
+        setWindowTitle(title);
 }
 
 void MainWindow::applyLanguage() {
@@ -233,6 +241,7 @@ void MainWindow::applyLanguage() {
     action(copyScreenTextCommand)->setText(utf8(uiText(textRow::copyScreenTextItem)));
     action(typingWayCommand)->setText(utf8(uiText(textRow::typingByCharacterItem)));
     action(rewindCommand)->setText(utf8(uiText(textRow::rewindItem)));
+    action(fastForwardCommand)->setText(utf8(uiText(textRow::fastForwardItem)));
     updateRecordingItems();
     updateTypingWay();
 }
@@ -365,8 +374,64 @@ void MainWindow::timerStep() {
         statusBar()->showMessage(utf8(uiText(textRow::playbackEnded)), 5000);
     }
     if (!playingInput()) pollJoysticks(); // a playback's sticks are the recording's
+    if (fastForwarding() && !runControl.paused) {
+        runFastForward();
+        return;
+    }
     emulationTick();
     if (!runControl.paused && machineRunsNormally()) noteRewindPoint(); // between ticks, once a second
+}
+
+bool MainWindow::fastForwarding() const {
+    return fastForwardOn;
+}
+
+void MainWindow::setFastForwardHeld(bool held) {
+    fastForwardHeld = held;
+    const bool on = fastForwardHeld || action(fastForwardCommand)->isChecked();
+    if (on == fastForwardOn) return;
+    fastForwardOn = on;
+    if (on) {
+        fastForwardClock.start();
+        fastForwardCycles = slice.cyclesExecuted;
+        fastForwardSpeed = 0;
+        framePresented.start();
+    } else {
+        presentFrame(); // the last picture of the fast run
+    }
+    updateTitle();
+}
+
+void MainWindow::runFastForward() {
+    // Ticks for about 12 ms, then back to the event loop (keys, the timer's next call).
+    constexpr int sliceMilliseconds = 12, titleMilliseconds = 500;
+    const QElapsedTimer running = [] {
+        QElapsedTimer started;
+        started.start();
+        return started;
+    }();
+    while (!runControl.paused && running.elapsed() < sliceMilliseconds) {
+        fastForwardTick();
+        if (machineRunsNormally()) noteRewindPoint();
+    }
+    if (fastForwardClock.elapsed() >= titleMilliseconds) {
+        const double emulated = static_cast<double>(slice.cyclesExecuted - fastForwardCycles) /
+                                (static_cast<double>(settings.cpuSpeedKHz) * 1000.0);
+        fastForwardSpeed =
+            static_cast<int>(emulated * 1000.0 / static_cast<double>(fastForwardClock.elapsed()));
+        fastForwardClock.restart();
+        fastForwardCycles = slice.cyclesExecuted;
+        updateTitle();
+    }
+}
+
+bool MainWindow::framePresentDue() {
+    constexpr int frameMilliseconds = 16;
+    if (!fastForwarding() || framePresented.elapsed() >= frameMilliseconds) {
+        framePresented.restart();
+        return true;
+    }
+    return false;
 }
 
 void MainWindow::updateRecordingItems() {
@@ -456,6 +521,7 @@ void MainWindow::command(int id) {
         updateTypingWay();
         break;
     case rewindCommand: rewind(); break;
+    case fastForwardCommand: setFastForwardHeld(fastForwardHeld); break; // the item's check is the switch
     case pauseCommand:
         setPaused(runControl.paused ? 0 : 1);
         // Choosing the item ticked it already; it shows the state that came of it.
@@ -507,6 +573,8 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
     case WindowKey::quickScreenshot: quickScreenshot(); return;
     case WindowKey::typingWay: command(typingWayCommand); return;
     case WindowKey::rewind: command(rewindCommand); return;
+    case WindowKey::fastForward: setFastForwardHeld(true); return;
+    case WindowKey::fastForwardSwitch: action(fastForwardCommand)->trigger(); return;
     case WindowKey::none: break;
     }
     if (playingInput()) return; // the recording's keys only, to its end
@@ -525,6 +593,10 @@ void MainWindow::openMenuBar() {
 void MainWindow::keyReleaseEvent(QKeyEvent* event) {
     if (event->isAutoRepeat()) return;
     const ScanCode scan = scanCodeOfEvent(event);
+    if (windowKeyOfEvent(event, scan) == WindowKey::fastForward) {
+        setFastForwardHeld(false); // back to the paced speed at once
+        return;
+    }
     if (!scan.code || playingInput()) return;
     if (settings.typingByCharacter)
         releaseKeyByCharacter(keyWordOf(scan));

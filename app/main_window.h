@@ -3,10 +3,12 @@
 // give: emulator/character_typing.h), menu commands and shortcut keys.
 #pragma once
 #include "emulator/frontend.h"
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMainWindow>
 #include <QTimer>
 #include <array>
+#include <cstdint>
 #include <map>
 
 class DisplayWidget;
@@ -35,8 +37,9 @@ enum MenuCommand {
     exitCommand = 9099,
     settingsCommand = 9101,
     keyboardCommand,
-    typingWayCommand, // typing by character or by position
-    rewindCommand,    // one second back
+    typingWayCommand,   // typing by character or by position
+    rewindCommand,      // one second back
+    fastForwardCommand, // fast-forward on or off
     debuggerCommand = 9201,
     tapeUnitCommand,
     helpCommand = 9301,
@@ -61,6 +64,13 @@ class MainWindow : public QMainWindow {
     void applyLanguage();
     // The title in the current language, saying so while the machine is paused.
     void updateTitle();
+    // Fast-forward, held (F5) or switched on (F4, Options): the machine as fast as the host
+    // allows, the sound muted, the picture presented about 60 times a second.
+    bool fastForwarding() const;
+    void setFastForwardHeld(bool held);
+    void runFastForward();
+    // While fast-forwarding, whether a frame may be presented now (about 60 a second).
+    bool framePresentDue();
     void updateMediaMenu();
     // The Options menu's check mark for the way of typing, from the settings; a change of way
     // releases every key.
@@ -104,7 +114,13 @@ class MainWindow : public QMainWindow {
     QTimer emulationTimer;
     std::array<QMenu*, 4> popups{};
     QMenu* editMenu = nullptr;
-    int typingWayShown = -1; // the way of typing the keys were last pressed in
+    int typingWayShown = -1;             // the way of typing the keys were last pressed in
+    bool fastForwardHeld = false;        // F5 is down
+    bool fastForwardOn = false;          // held or switched on (Options), as last applied
+    QElapsedTimer fastForwardClock;      // since the speed in the title was last measured
+    std::uint64_t fastForwardCycles = 0; // slice.cyclesExecuted then
+    int fastForwardSpeed = 0;            // the speed shown, emulated seconds a second
+    QElapsedTimer framePresented;        // since the last frame presented while fast-forwarding
     std::map<int, QAction*> actions;
     std::array<QLabel*, 5> statusParts{};
     bool shutDownDone = false;

@@ -97,6 +97,8 @@ constexpr int rewindItem = 221, rewindRefusedTape = 222, rewindRefusedDiskCopy =
 // bar's texts at a playback's end and while it plays.
 constexpr int recordInputItem = 234, stopRecordingItem = 235, playInputItem = 214, recordingWriteFailed = 217,
               playbackRefused = 218, playbackEnded = 213, playbackRunning = 220;
+// Fast-forward: said in the title with the speed ("%s"), and the Options menu's switch.
+constexpr int fastForwardTitle = 211, fastForwardItem = 212;
 } // namespace textRow
 
 // The version, the build date written YYYY.MM.DD; set by buildVersionString.

@@ -207,6 +207,12 @@ TEST_F(HelpAndKeymapTest, EveryMenuItemDoesSomething) {
               cpu.pc = 0x1234;
           },
           [&] { return cpu.pc == 0x4321 && window->statusBar()->currentMessage() == "-1 s"; }}},
+        {fastForwardCommand,
+         {[] { runControl.paused = 0; },
+          [&] {
+              return window->fastForwarding() && window->windowTitle().startsWith(QString::fromStdString(
+                                                     uiTextWith(textRow::fastForwardTitle, "0")));
+          }}},
         {pasteCommand,
          {[] {
               stopSimulation(true);

@@ -1,7 +1,8 @@
 // File > Record input... and File > Play input... in the running program on the free firmware:
 // keys pressed while recording, the recording stopped with the machine paused, then played
 // back by the window's own timer and audio pacing at the machine's speed, which pauses the
-// machine at the recording's end in the state it had there, byte for byte.
+// machine at the recording's end in the state it had there, byte for byte; and F5 held
+// runs the machine as fast as the host allows until it is released.
 #include "app/desktop_startup.h"
 #include "app/main_window.h"
 #include "core/run_control.h"
@@ -112,6 +113,42 @@ TEST(InputRecordingWindow, APlaybackEndsPausedInTheRecordedState) {
     EXPECT_EQ(runControl.paused, 1);
     EXPECT_EQ(machineNow(), recorded);
     EXPECT_EQ(window->statusBar()->currentMessage().toStdString(), uiText(textRow::playbackEnded));
+    window->close();
+    delete window;
+}
+
+TEST(FastForwardWindow, F5HeldRunsTheMachineFastAndItsReleaseReturnsToThePacedSpeed) {
+    ScopedLocale english("en_US.UTF-8");
+    TempFolder folder;
+    QTimer dialogs;
+    QObject::connect(&dialogs, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+            box->close();
+        else if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            dialog->accept();
+    });
+    dialogs.start(5);
+    MainWindow* window = startQuodlin();
+    runCycles(100000);
+    const auto sendF5 = [&](QEvent::Type type) {
+        QKeyEvent event(type, Qt::Key_F5, Qt::NoModifier, 0x3F + 8, 0, 0);
+        QApplication::sendEvent(window, &event);
+    };
+    sendF5(QEvent::KeyPress);
+    ASSERT_TRUE(window->fastForwarding());
+    const std::uint64_t start = slice.cyclesExecuted;
+    QDeadlineTimer wall(1000);
+    runUntil([&] { return wall.hasExpired(); }, 2000);
+    const double emulatedSeconds = static_cast<double>(slice.cyclesExecuted - start) / 890000.0;
+    EXPECT_GT(emulatedSeconds, 5.0); // the paced machine would have run one second
+    EXPECT_TRUE(window->windowTitle().startsWith("Fast forward x ")) << window->windowTitle().toStdString();
+    sendF5(QEvent::KeyRelease);
+    EXPECT_FALSE(window->fastForwarding());
+    EXPECT_FALSE(window->windowTitle().startsWith("Fast forward"));
+    const std::uint64_t paced = slice.cyclesExecuted;
+    QDeadlineTimer second(500);
+    runUntil([&] { return second.hasExpired(); }, 1000);
+    EXPECT_LT(static_cast<double>(slice.cyclesExecuted - paced) / 890000.0, 1.0); // half a second, paced
     window->close();
     delete window;
 }
