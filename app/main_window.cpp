@@ -530,6 +530,7 @@ void MainWindow::command(int id) {
         break;
     case resetProgramCommand:
         clearCharacterTyping();
+        cutInputRecording(); // a reset that the recording does not hold
         programReset();
         break;
     case hardResetCommand:
@@ -562,6 +563,7 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
     case WindowKey::pause: setPaused(runControl.paused ? 0 : 1); return;
     case WindowKey::programReset:
         clearCharacterTyping();
+        cutInputRecording(); // a reset that the recording does not hold
         programReset();
         return;
     case WindowKey::fullScreenOn: setFullScreen(1); return;

@@ -8,6 +8,7 @@
 #include "core/slice.h"
 #include "debug/disassembler.h"
 #include "emulator/frontend.h"
+#include "emulator/input_recording.h"
 #include "emulator/regular_file.h"
 #include "emulator/settings.h"
 #include "emulator/texts.h"
@@ -52,6 +53,7 @@ bool atStopAddress() {
 } // namespace
 
 void openDebugger() {
+    cutInputRecording(); // the debugger runs the machine by steps, not by recorded ticks
     debugger.savedPause = runControl.paused;
     setPaused(1);
     runControl.debuggerOpen = 1; // only now, so that the pause above takes effect

@@ -72,7 +72,7 @@ RecordingResult stopInputRecording() {
     putValue(file, r.startState.size(), 4);
     file.insert(file.end(), r.startState.begin(), r.startState.end());
     file.insert(file.end(), r.startKeys.begin(), r.startKeys.end());
-    putValue(file, cyclesSinceStart(), 8);
+    putValue(file, r.cut ? r.cutAt : cyclesSinceStart(), 8);
     for (const InputEvent& event : r.events) {
         putValue(file, event.cycle, 8);
         file.push_back(event.row);
@@ -150,9 +150,18 @@ bool playingInput() {
     return inputRecording.mode == InputRecordingMode::playing;
 }
 
+void cutInputRecording() {
+    InputRecording& r = inputRecording;
+    if (r.mode == InputRecordingMode::playing) stopInputPlayback();
+    if (r.mode != InputRecordingMode::recording || r.cut) return;
+    r.cut = true;
+    r.cutAt = cyclesSinceStart();
+}
+
 void inputRecordingTick() {
     InputRecording& r = inputRecording;
     if (r.mode == InputRecordingMode::recording) {
+        if (r.cut) return;
         if (keyboard.keyMatrix == r.lastKeys || r.events.size() + 16 > maxInputEvents) return;
         for (std::uint8_t row = 0; row < 16; ++row)
             if (keyboard.keyMatrix[row] != r.lastKeys[row])

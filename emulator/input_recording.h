@@ -43,6 +43,8 @@ struct InputRecording {
     int speedKHz;                           // the recording's speed
     std::vector<InputEvent> events;
     std::size_t nextEvent; // playing: the first event not yet applied
+    bool cut;              // recording: the machine was reset, set or debugged: nothing more is taken
+    std::uint64_t cutAt;   // cycles from the start at that moment: the recording's length
 };
 extern InputRecording inputRecording;
 
@@ -63,6 +65,10 @@ RecordingResult startInputPlayback(const std::string& path);
 const char* inputRecordingProblem();
 // Ends a playback (at its end, or when the user takes over).
 void stopInputPlayback();
+// Something a recording cannot hold happened (a hard or program reset, a snapshot restore,
+// new settings, the debugger): a recording ends there (its file is still written at
+// stopInputRecording, and plays back to that moment), a playback stops.
+void cutInputRecording();
 // Called by the tick before the machine runs its buffer: records the matrix's changes, or
 // applies the events that fall due.
 void inputRecordingTick();

@@ -16,6 +16,7 @@
 #include "emulator/disk_files.h"
 #include "emulator/display_output.h"
 #include "emulator/frontend.h"
+#include "emulator/input_recording.h"
 #include "emulator/key_map_file.h"
 #include "emulator/keyboard_simulation.h"
 #include "emulator/media_slots.h"
@@ -64,6 +65,7 @@ void startEmulator(const EmulatorOptions& options) {
 }
 
 void hardReset() {
+    cutInputRecording(); // what follows is no longer the recorded machine's
     const int wasPaused = runControl.paused;
     setPaused(1);
     buildPalette();

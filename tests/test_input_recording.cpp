@@ -186,3 +186,18 @@ TEST_F(InputRecordingTest, DamagedReorderedAndForeignFilesAreRefusedBeforeAnythi
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("not a valid input recording"), std::string::npos) << run.err;
 }
+
+TEST_F(InputRecordingTest, AResetEndsTheRecordingWhereItHappened) {
+    ASSERT_TRUE(startInputRecording("cut.qin"));
+    typeText(U"D 4");
+    tick(20);
+    const std::vector<std::uint8_t> atTheReset = machineNow();
+    hardReset(); // not something a recording holds
+    hostRecorder.playSoundAtOnce = true;
+    typeText(U"XYZ\n");
+    tick(20);
+    ASSERT_EQ(stopInputRecording(), RecordingResult::done);
+    ASSERT_EQ(startInputPlayback("cut.qin"), RecordingResult::done);
+    playToTheEnd();
+    EXPECT_EQ(machineNow(), atTheReset);
+}
