@@ -26,7 +26,8 @@ void post(std::function<void()> work) {
 } // namespace
 
 void presentFrame() {
-    if (mainWindow) mainWindow->display()->present();
+    // While fast-forwarding, about 60 pictures a second: the frames between are not shown.
+    if (mainWindow && mainWindow->framePresentDue()) mainWindow->display()->present();
 }
 
 // The machine asks for a status refresh after every frame (with the exact video timing, at

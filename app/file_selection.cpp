@@ -157,6 +157,19 @@ std::optional<std::string> chooseRunFile() {
     return files.front().toStdString();
 }
 
+std::optional<std::string> chooseInputRecordingFile(bool saving) {
+    const FileDialogSetup setup = {{"Quodlin input recordings (*.qin)", allFilesFilter},
+                                   "qin",
+                                   emulator.programFolder,
+                                   saving ? "quodlin.qin" : "",
+                                   saving};
+    FileDialog dialog(setup);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    const QStringList files = dialog.selectedFiles();
+    if (files.isEmpty()) return std::nullopt;
+    return files.front().toStdString();
+}
+
 std::optional<std::string> chooseWavFile(bool saving) {
     const FileDialogSetup setup = {
         {"WAV Files (*.wav)", allFilesFilter}, "wav", mediaSlots.tapeFolder, "", saving};

@@ -24,3 +24,6 @@ std::optional<std::string> chooseWavFile(bool saving);
 std::optional<std::string> chooseListingFile();
 // The open dialog of File > Run...: tapes, listings, snapshots and disks. Empty when cancelled.
 std::optional<std::string> chooseRunFile();
+// The file dialog for input recordings (*.qin): a new name when saving, an existing file
+// to play otherwise.
+std::optional<std::string> chooseInputRecordingFile(bool saving);

@@ -25,6 +25,7 @@
 #include "emulator/display_output.h"
 #include "emulator/emulation_tick.h"
 #include "emulator/frontend.h"
+#include "emulator/input_recording.h"
 #include "emulator/key_translation.h"
 #include "emulator/keyboard_simulation.h"
 #include "emulator/listing_file.h"
@@ -32,6 +33,7 @@
 #include "emulator/power_on.h"
 #include "emulator/quick_saves.h"
 #include "emulator/recent_files.h"
+#include "emulator/rewind.h"
 #include "emulator/run_file.h"
 #include "emulator/screen_text.h"
 #include "emulator/screenshot.h"
@@ -85,6 +87,8 @@ const std::array<std::vector<int>, MainWindow::popupCount> menuLayout = {{
      keyboardSimulationCommand,
      saveListingCommand,
      loadSymbolsCommand,
+     recordInputCommand,
+     playInputCommand,
      0,
      runFileCommand,
      recentFilesMenu,
@@ -95,7 +99,7 @@ const std::array<std::vector<int>, MainWindow::popupCount> menuLayout = {{
      0,
      exitCommand},
     {pasteCommand, copyScreenTextCommand},
-    {settingsCommand, keyboardCommand, 0, typingWayCommand},
+    {settingsCommand, keyboardCommand, 0, typingWayCommand, rewindCommand, fastForwardCommand},
     {debuggerCommand, tapeUnitCommand},
     {helpCommand, aboutCommand, 0, aliceKeyboardCommand, mc10KeyboardCommand},
 }};
@@ -128,6 +132,7 @@ WindowKey windowKeyOfEvent(const QKeyEvent* event, ScanCode scan) {
         return event->modifiers() & Qt::KeypadModifier ? WindowKey::none : WindowKey::fullScreenOn;
     case Qt::Key_PageDown:
         return event->modifiers() & Qt::KeypadModifier ? WindowKey::none : WindowKey::fullScreenOff;
+    case Qt::Key_F6: return WindowKey::rewind;
     case Qt::Key_F7: return WindowKey::typingWay;
     case Qt::Key_F8: return WindowKey::quickRestore;
     case Qt::Key_F9: return WindowKey::debugger;
@@ -185,6 +190,7 @@ void MainWindow::buildMenu() {
     // The check mark follows the pause state (pauseChanged), and the title with it.
     connect(action(pauseCommand), &QAction::toggled, this, [this] { updateTitle(); });
     action(typingWayCommand)->setCheckable(true);
+    action(fastForwardCommand)->setCheckable(true);
     for (int id :
          {unloadTapeCommand, importWavCommand, exportWavCommand, unloadDisk0Command, unloadDisk1Command})
         action(id)->setEnabled(false);
@@ -215,7 +221,14 @@ QAction* MainWindow::action(int command) const {
 void MainWindow::updateTitle() {
     // "Paused - Quodlin 2012.11.08 - ...": the usual title starts with a space.
     const QString title = QString::fromStdString(uiTextWith(textRow::mainTitle, versionString));
-    setWindowTitle(runControl.paused ? utf8(uiText(textRow::pausedTitle)) + " -" + title : title);
+    if (runControl.paused)
+        setWindowTitle(utf8(uiText(textRow::pausedTitle)) + " -" + title);
+    else if (fastForwarding())
+        setWindowTitle(
+            QString::fromStdString(uiTextWith(textRow::fastForwardTitle, std::to_string(fastForwardSpeed))) +
+            " -" + title);
+    else
+        setWindowTitle(title);
 }
 
 void MainWindow::applyLanguage() {
@@ -242,6 +255,9 @@ void MainWindow::applyLanguage() {
     action(copyScreenTextCommand)->setText(utf8(uiText(textRow::copyScreenTextItem)));
     action(pasteCommand)->setText(utf8(uiText(textRow::pasteItem)));
     action(typingWayCommand)->setText(utf8(uiText(textRow::typingByCharacterItem)));
+    action(rewindCommand)->setText(utf8(uiText(textRow::rewindItem)));
+    action(fastForwardCommand)->setText(utf8(uiText(textRow::fastForwardItem)));
+    updateRecordingItems();
     updateTypingWay();
 }
 
@@ -416,8 +432,129 @@ void MainWindow::startEmulationTimer() {
 }
 
 void MainWindow::timerStep() {
-    pollJoysticks();
+    if (inputPlaybackEnded()) {
+        // Paused where the recording ended, to be seen; a key or Pause goes on from there.
+        stopInputPlayback();
+        setPaused(true);
+        statusBar()->showMessage(utf8(uiText(textRow::playbackEnded)), 5000);
+    }
+    if (!playingInput()) pollJoysticks(); // a playback's sticks are the recording's
+    if (fastForwarding() && !runControl.paused) {
+        runFastForward();
+        return;
+    }
     emulationTick();
+    if (!runControl.paused && machineRunsNormally()) noteRewindPoint(); // between ticks, once a second
+}
+
+bool MainWindow::fastForwarding() const {
+    return fastForwardOn;
+}
+
+void MainWindow::setFastForwardHeld(bool held) {
+    fastForwardHeld = held;
+    const bool on = fastForwardHeld || action(fastForwardCommand)->isChecked();
+    if (on == fastForwardOn) return;
+    fastForwardOn = on;
+    if (on) {
+        fastForwardClock.start();
+        fastForwardCycles = sliceClock.cyclesExecuted;
+        fastForwardSpeed = 0;
+        framePresented.start();
+    } else {
+        presentFrame(); // the last picture of the fast run
+    }
+    updateTitle();
+}
+
+void MainWindow::runFastForward() {
+    // Ticks for about 12 ms, then back to the event loop (keys, the timer's next call).
+    constexpr int sliceMilliseconds = 12, titleMilliseconds = 500;
+    const QElapsedTimer running = [] {
+        QElapsedTimer started;
+        started.start();
+        return started;
+    }();
+    while (!runControl.paused && running.elapsed() < sliceMilliseconds) {
+        fastForwardTick();
+        if (machineRunsNormally()) noteRewindPoint();
+    }
+    if (fastForwardClock.elapsed() >= titleMilliseconds) {
+        const double emulated = static_cast<double>(sliceClock.cyclesExecuted - fastForwardCycles) /
+                                (static_cast<double>(settings.cpuSpeedKHz) * 1000.0);
+        fastForwardSpeed =
+            static_cast<int>(emulated * 1000.0 / static_cast<double>(fastForwardClock.elapsed()));
+        fastForwardClock.restart();
+        fastForwardCycles = sliceClock.cyclesExecuted;
+        updateTitle();
+    }
+}
+
+bool MainWindow::framePresentDue() {
+    constexpr int frameMilliseconds = 16;
+    if (!fastForwarding() || framePresented.elapsed() >= frameMilliseconds) {
+        framePresented.restart();
+        return true;
+    }
+    return false;
+}
+
+void MainWindow::updateRecordingItems() {
+    const bool recording = inputRecording.mode == InputRecordingMode::recording;
+    action(recordInputCommand)
+        ->setText(utf8(uiText(recording ? textRow::stopRecordingItem : textRow::recordInputItem)));
+    action(playInputCommand)->setText(utf8(uiText(textRow::playInputItem)));
+}
+
+void MainWindow::recordInput() {
+    if (inputRecording.mode == InputRecordingMode::recording) {
+        const std::string path = inputRecording.path;
+        if (stopInputRecording() != RecordingResult::done)
+            showRecordingProblem(textRow::recordingWriteFailed, path);
+        updateRecordingItems();
+        return;
+    }
+    const std::optional<std::string> path = chooseInputRecordingFile(true);
+    if (!path) return;
+    stopInputPlayback(); // the user's keys from here on
+    if (!startInputRecording(*path)) showRecordingProblem(textRow::recordingWriteFailed, *path);
+    updateRecordingItems();
+}
+
+void MainWindow::playInput() {
+    const std::optional<std::string> path = chooseInputRecordingFile(false);
+    if (!path) return;
+    if (inputRecording.mode == InputRecordingMode::recording) recordInput(); // ends and writes it
+    if (startInputPlayback(*path) != RecordingResult::done) {
+        showRecordingProblem(textRow::playbackRefused, *path);
+        return;
+    }
+    clearCharacterTyping(); // the PC's keys typed before do not reach it
+    updateMediaMenu();
+    statusBar()->showMessage(utf8(uiText(textRow::playbackRunning)));
+}
+
+void MainWindow::showRecordingProblem(int row, const std::string& path) {
+    QMessageBox box(QMessageBox::Warning, utf8(uiText(textRow::warningCaption)),
+                    QString::fromStdString(uiTextWith(row, path)), QMessageBox::Ok, this);
+    box.exec();
+}
+
+void MainWindow::rewind() {
+    const RewindResult result = rewindOneSecond();
+    if (result == RewindResult::rewound) {
+        statusBar()->showMessage(
+            QString::fromStdString(uiTextWith(textRow::rewindShown, std::to_string(rewindRing.secondsBack))),
+            3000);
+        return;
+    }
+    if (result == RewindResult::nothingKept) return;
+    const int row = result == RewindResult::tapeRecording ? textRow::rewindRefusedTape
+                    : result == RewindResult::diskCopying ? textRow::rewindRefusedDiskCopy
+                                                          : textRow::rewindRefusedInputRecording;
+    QMessageBox box(QMessageBox::Warning, utf8(uiText(textRow::warningCaption)), utf8(uiText(row)),
+                    QMessageBox::Ok, this);
+    box.exec();
 }
 
 void MainWindow::command(int id) {
@@ -444,6 +581,8 @@ void MainWindow::command(int id) {
     case runFileCommand:
         if (const std::optional<std::string> path = chooseRunFile()) runUserFile(*path);
         break;
+    case recordInputCommand: recordInput(); break;
+    case playInputCommand: playInput(); break;
     case pasteCommand: pasteClipboard(); break;
     case copyScreenTextCommand:
         if (QClipboard* clipboard = QGuiApplication::clipboard())
@@ -453,6 +592,8 @@ void MainWindow::command(int id) {
         settings.typingByCharacter = settings.typingByCharacter ? 0 : 1;
         updateTypingWay();
         break;
+    case rewindCommand: rewind(); break;
+    case fastForwardCommand: setFastForwardHeld(fastForwardHeld); break; // the item's check is the switch
     case pauseCommand:
         setPaused(!runControl.paused);
         // Choosing the item ticked it already; it shows the state that came of it.
@@ -461,6 +602,7 @@ void MainWindow::command(int id) {
         break;
     case resetProgramCommand:
         clearCharacterTyping();
+        cutInputRecording(); // a reset that the recording does not hold
         programReset();
         break;
     case hardResetCommand:
@@ -493,6 +635,7 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
     case WindowKey::pause: setPaused(!runControl.paused); return;
     case WindowKey::programReset:
         clearCharacterTyping();
+        cutInputRecording(); // a reset that the recording does not hold
         programReset();
         return;
     case WindowKey::fullScreenOn: setFullScreen(1); return;
@@ -503,8 +646,12 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
     case WindowKey::quickSnapshot: quickSnapshot(); return;
     case WindowKey::quickScreenshot: quickScreenshot(); return;
     case WindowKey::typingWay: command(typingWayCommand); return;
+    case WindowKey::rewind: command(rewindCommand); return;
+    case WindowKey::fastForward: setFastForwardHeld(true); return;
+    case WindowKey::fastForwardSwitch: action(fastForwardCommand)->trigger(); return;
     case WindowKey::none: break;
     }
+    if (playingInput()) return; // the recording's keys only, to its end
     setPaused(false);
     if (settings.typingByCharacter)
         typeByCharacter(event, scan.code ? keyWordOf(scan) : 0);
@@ -520,7 +667,11 @@ void MainWindow::openMenuBar() {
 void MainWindow::keyReleaseEvent(QKeyEvent* event) {
     if (event->isAutoRepeat()) return;
     const ScanCode scan = scanCodeOfEvent(event);
-    if (!scan.code) return;
+    if (windowKeyOfEvent(event, scan) == WindowKey::fastForward) {
+        setFastForwardHeld(false); // back to the paced speed at once
+        return;
+    }
+    if (!scan.code || playingInput()) return;
     if (settings.typingByCharacter)
         releaseKeyByCharacter(keyWordOf(scan));
     else

@@ -3,10 +3,12 @@
 // give: emulator/character_typing.h), menu commands and shortcut keys.
 #pragma once
 #include "emulator/frontend.h"
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMainWindow>
 #include <QTimer>
 #include <array>
+#include <cstdint>
 #include <map>
 #include <string>
 
@@ -31,13 +33,17 @@ enum MenuCommand {
     saveListingCommand, // the BASIC program in memory as text
     runFileCommand,     // a tape, listing, snapshot or disk run in one action
     loadSymbolsCommand, // names for addresses, for the debugger
+    recordInputCommand, // start or stop an input recording
+    playInputCommand,
     pauseCommand = 9020,
     resetProgramCommand,
     hardResetCommand,
     exitCommand = 9099,
     settingsCommand = 9101,
     keyboardCommand,
-    typingWayCommand, // typing by character or by position
+    typingWayCommand,   // typing by character or by position
+    rewindCommand,      // one second back
+    fastForwardCommand, // fast-forward on or off
     debuggerCommand = 9201,
     tapeUnitCommand,
     helpCommand = 9301,
@@ -63,6 +69,13 @@ class MainWindow : public QMainWindow {
     void applyLanguage();
     // The title in the current language, saying so while the machine is paused.
     void updateTitle();
+    // Fast-forward, held (F5) or switched on (F4, Options): the machine as fast as the host
+    // allows, the sound muted, the picture presented about 60 times a second.
+    bool fastForwarding() const;
+    void setFastForwardHeld(bool held);
+    void runFastForward();
+    // While fast-forwarding, whether a frame may be presented now (about 60 a second).
+    bool framePresentDue();
     void updateMediaMenu();
     // The Options menu's check mark for the way of typing, from the settings; a change of way
     // releases every key.
@@ -96,6 +109,13 @@ class MainWindow : public QMainWindow {
     void buildMenu();
     // Edit > Paste: the clipboard's text typed through the keyboard simulation.
     void pasteClipboard();
+    // Options > Rewind and F6: one second back, said in the status bar; a refusal in a box.
+    void rewind();
+    // File > Record input... (and, while recording, its stop) and File > Play input...
+    void recordInput();
+    void playInput();
+    void updateRecordingItems();
+    void showRecordingProblem(int row, const std::string& path);
     // A key typed by character, with the status bar's report of what was dropped.
     void typeByCharacter(const QKeyEvent* event, int keyWord);
     void buildStatusBar();
@@ -109,6 +129,12 @@ class MainWindow : public QMainWindow {
     std::array<QMenu*, popupCount> popups{}; // File, Edit, Options, Tools, Help
     QMenu* recent = nullptr;                 // File > Recent files
     int typingWayShown = -1;                 // the way of typing the keys were last pressed in
+    bool fastForwardHeld = false;            // F5 is down
+    bool fastForwardOn = false;              // held or switched on (Options), as last applied
+    QElapsedTimer fastForwardClock;          // since the speed in the title was last measured
+    std::uint64_t fastForwardCycles = 0;     // sliceClock.cyclesExecuted then
+    int fastForwardSpeed = 0;                // the speed shown, emulated seconds a second
+    QElapsedTimer framePresented;            // since the last frame presented while fast-forwarding
     std::map<int, QAction*> actions;
     std::array<QLabel*, 5> statusParts{};
     bool shutDownDone = false;

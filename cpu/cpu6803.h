@@ -19,8 +19,13 @@ struct Cpu6803 {
     std::uint16_t s;  // stack pointer, points at the next free byte
     std::uint16_t pc; // program counter
     std::uint8_t cc;  // condition codes
+    bool operator==(const Cpu6803&) const = default;
 };
 extern Cpu6803 cpu;
+
+struct StateStream;
+// Saves or restores the six registers (cpu/state_stream.h).
+void streamCpuState(StateStream& stream);
 
 namespace ccBit {
 constexpr std::uint8_t h = 0x20, i = 0x10, n = 0x08, z = 0x04, v = 0x02, c = 0x01;

@@ -2,10 +2,45 @@
 #include "cpu/interrupts.h"
 #include "cpu/cpu6803.h"
 #include "cpu/slice_clock.h"
+#include "cpu/state_stream.h"
 #include <algorithm>
 
 Timer6803 timer;
 InterruptControl interruptControl;
+
+namespace {
+constexpr int periodicIrqPeriod = 20000;
+}
+
+void resetTimer() {
+    timer.periodicIrqCycles = 0;
+    timer.timerControl = 0xE0;
+    timer.freeRunningCounter = 0xFFF8;
+    timer.outputCompare = 0xFFFF;
+    timer.periodicIrqPeriod = periodicIrqPeriod;
+}
+
+void streamTimerState(StateStream& stream) {
+    streamValue(stream, timer.freeRunningCounter);
+    streamValue(stream, timer.outputCompare);
+    streamValue(stream, timer.timerControl);
+    streamValue(stream, timer.periodicIrqCycles);
+    streamValue(stream, timer.periodicIrqPeriod);
+    if (!restoring(stream)) return;
+    timer.timerControl |= timerBit::icf; // no input capture edge is emulated: the flag stays set
+    timer.periodicIrqPeriod = periodicIrqPeriod;
+    // A value past the period requests at the next instruction; only nonsense is cut.
+    timer.periodicIrqCycles = std::clamp(timer.periodicIrqCycles, 0, 2 * periodicIrqPeriod);
+}
+
+void streamInterruptState(StateStream& stream) {
+    streamValue(stream, interruptControl.exactInterrupts);
+    streamValue(stream, interruptControl.waitingForInterrupt);
+    streamValue(stream, interruptControl.checkDue);
+    if (!restoring(stream) || interruptControl.exactInterrupts) return;
+    interruptControl.waitingForInterrupt = false;
+    interruptControl.checkDue = false;
+}
 
 void requestInterrupt(int n) {
     if (cpu.cc & ccBit::i) return; // dropped, never remembered

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 struct Cpu6803;
+struct StateStream;
 
 struct Timer6803 {
     std::uint16_t freeRunningCounter; // counts one per cycle
@@ -15,8 +16,16 @@ struct Timer6803 {
     std::uint8_t timerControl;        // flags and enables, see above
     int periodicIrqCycles;            // cycles since the last periodic request
     int periodicIrqPeriod;            // always 20000
+    bool operator==(const Timer6803&) const = default;
 };
 extern Timer6803 timer;
+
+// The timer as the program reset leaves it: counter $FFF8, compare $FFFF, control $E0, the
+// periodic accumulator at 0 of 20000.
+void resetTimer();
+// Saves or restores the timer's fields (cpu/state_stream.h); restored, ICF stays set, the
+// period is 20000 and an accumulator far outside it is brought back.
+void streamTimerState(StateStream& stream);
 
 namespace timerBit {
 constexpr std::uint8_t icf = 0x80, ocf = 0x40, tof = 0x20, eoci = 0x08, etoi = 0x04;
@@ -37,8 +46,13 @@ struct InterruptControl {
     bool exactInterrupts;     // the exact mode is on
     bool waitingForInterrupt; // exact mode: a WAI has stacked the state and waits
     bool checkDue;            // exact mode: look for a pending interrupt after this instruction
+    bool operator==(const InterruptControl&) const = default;
 };
 extern InterruptControl interruptControl;
+
+// Saves or restores the interrupt mode and the exact mode's waiting WAI and pending check.
+// Restored, a waiting WAI or a check outside the exact mode is dropped.
+void streamInterruptState(StateStream& stream);
 
 // Maskable interrupt through the vector at $FFF0 + n (n = 2, 4 or 8); dropped while I is set.
 void requestInterrupt(int n);

@@ -2,6 +2,7 @@
 #include "devices/disk_drive.h"
 #include "cpu/bus.h"
 #include "cpu/cpu6803.h"
+#include "cpu/state_stream.h"
 #include "devices/device_host.h"
 #include <algorithm>
 
@@ -85,6 +86,11 @@ void initDiskDrives() {
         diskDrives[drive].diskWriteProtected = true;
     }
     diskCopy = DiskCopy{};
+}
+
+void streamDiskPositionState(StateStream& stream) {
+    for (DiskDrive& disk : diskDrives)
+        streamValue(stream, disk.trackIndicator);
 }
 
 void clearDiskImage(int drive) {

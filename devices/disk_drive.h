@@ -50,6 +50,9 @@ constexpr std::uint8_t diskErrorNoDisk = 34, diskErrorWriteProtected = 42;
 
 // Both drives empty, protected, images zero; no copy in progress.
 void initDiskDrives();
+struct StateStream;
+// Saves or restores both drives' track marks; the images are the media's, not a state's.
+void streamDiskPositionState(StateStream& stream);
 // The drive's image all zeros, unchanged, with no disk and the indicator 0.
 void clearDiskImage(int drive);
 // The image offset of the sector that $BDC2/$BDC3 name (below 0 for sector 0); moves the

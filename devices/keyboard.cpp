@@ -1,5 +1,6 @@
 // The keyboard matrix, the built-in PC key map and the key messages.
 #include "devices/keyboard.h"
+#include "cpu/state_stream.h"
 
 #include <utility>
 
@@ -60,6 +61,10 @@ constexpr std::array<std::uint8_t, 16> releasedMatrix() {
 constexpr std::array<std::uint8_t, 256> defaultKeyMap = buildDefaultKeyMap();
 
 Keyboard keyboard = {releasedMatrix(), defaultKeyMap};
+
+void streamKeyMatrixState(StateStream& stream) {
+    streamBytes(stream, keyboard.keyMatrix.data(), keyboard.keyMatrix.size());
+}
 
 int pcKeyIndexOf(int keyWord) {
     if ((keyWord & 0xFF) == rightShiftScanCode) return leftShiftIndex;

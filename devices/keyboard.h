@@ -18,6 +18,10 @@ struct Keyboard {
 };
 extern Keyboard keyboard;
 
+struct StateStream;
+// Saves or restores the key matrix (the keys held); the key map is the user's, not a state.
+void streamKeyMatrixState(StateStream& stream);
+
 extern const std::array<std::uint8_t, 256> defaultKeyMap;
 
 // The key map index of a key word (bits 0-7 scan code, bit 8 extended), right Shift as left.

@@ -5,6 +5,7 @@
 #include "devices/tape_deck.h"
 #include "cpu/cpu6803.h"
 #include "cpu/slice_clock.h"
+#include "cpu/state_stream.h"
 #include "devices/device_host.h"
 #include <algorithm>
 #include <new>
@@ -75,6 +76,12 @@ void clearTapeImage() {
 void initTapeDeck() {
     clearTapeImage();
     tapeDeck.tapeDeviceSelected = true;
+}
+
+void streamTapePositionState(StateStream& stream) {
+    streamValue(stream, tapeDeck.tapePosition);
+    if (restoring(stream))
+        tapeDeck.tapePosition = std::clamp(tapeDeck.tapePosition, std::int32_t{0}, tapeDeck.tapeLength + 1);
 }
 
 void seekTape(std::int32_t position) {

@@ -37,6 +37,10 @@ constexpr std::int32_t maxTapeSize = 16 * 1024 * 1024;
 
 // The deck emptied and the device present, as at start-up.
 void initTapeDeck();
+struct StateStream;
+// Saves or restores the tape's position (the image is the medium's, not a state's);
+// restored, within the image mounted now.
+void streamTapePositionState(StateStream& stream);
 // Drops the image: nothing loaded, nothing changed, the positions 0.
 void clearTapeImage();
 // Forgets what was recorded since the last write-back, as a new image starts.

@@ -8,6 +8,7 @@
 #include "debug/disassembler.h"
 #include "emulator/breakpoints.h"
 #include "emulator/frontend.h"
+#include "emulator/input_recording.h"
 #include "emulator/instruction_accesses.h"
 #include "emulator/regular_file.h"
 #include "emulator/settings.h"
@@ -127,6 +128,7 @@ std::string upperHex(int value, int digits) {
 } // namespace
 
 void openDebugger() {
+    cutInputRecording(); // the debugger runs the machine by steps, not by recorded ticks
     debugger.savedPause = runControl.paused;
     setPaused(true);
     runControl.debuggerOpen = true; // only now, so that the pause above takes effect

@@ -7,6 +7,10 @@
 #pragma once
 
 void emulationTick();
+// Fast-forward's tick: the same steps, the machine's buffer run without waiting for the
+// audio device and its samples dropped (the sound is muted); nothing while paused. So any
+// number of these run the machine exactly as as many paced ticks would.
+void fastForwardTick();
 // The sound tick at the current settings: one buffer of samples when one is free.
 void timerTick();
 // Whole processor cycles per sample at the current speed setting (890 kHz gives 40; the

@@ -169,6 +169,9 @@ WindowKey windowKeyOf(ScanCode scan) {
     switch (scan.code) {
     case 0x45: return WindowKey::pause; // Num Lock has the same code, extended
     case 0x01: return WindowKey::programReset;
+    case 0x3E: return WindowKey::fastForwardSwitch;
+    case 0x3F: return WindowKey::fastForward;
+    case 0x40: return WindowKey::rewind;
     case 0x41: return WindowKey::typingWay;
     case 0x42: return WindowKey::quickRestore;
     case 0x43: return WindowKey::debugger;

@@ -18,17 +18,20 @@ inline int keyWordOf(ScanCode scan) {
 
 // The keys the main window acts on itself instead of passing them to the keyboard matrix.
 enum class WindowKey {
-    none,            // an ordinary key: it resumes the machine and reaches the matrix
-    pause,           // Pause: pause or resume
-    programReset,    // Escape
-    fullScreenOn,    // the grey Page Up
-    fullScreenOff,   // the grey Page Down
-    quickRestore,    // F8
-    debugger,        // F9
-    menu,            // F10: opens the menu bar's first menu
-    quickSnapshot,   // F11
-    quickScreenshot, // F12
-    typingWay,       // F7: typing by character or by position
+    none,              // an ordinary key: it resumes the machine and reaches the matrix
+    pause,             // Pause: pause or resume
+    programReset,      // Escape
+    fullScreenOn,      // the grey Page Up
+    fullScreenOff,     // the grey Page Down
+    quickRestore,      // F8
+    debugger,          // F9
+    menu,              // F10: opens the menu bar's first menu
+    quickSnapshot,     // F11
+    quickScreenshot,   // F12
+    typingWay,         // F7: typing by character or by position
+    rewind,            // F6: one second back (emulator/rewind.h)
+    fastForward,       // F5, while held: as fast as the host allows
+    fastForwardSwitch, // F4: fast-forward on or off
 };
 // What the main window does with a key, decided by its scan code: the keypad's 9 and 3 share
 // Page Up and Page Down's set-1 codes but not their extended flag, so they stay ordinary keys

@@ -10,11 +10,13 @@
 #include "emulator/disk_files.h"
 #include "emulator/display_output.h"
 #include "emulator/frontend.h"
+#include "emulator/input_recording.h"
 #include "emulator/key_map_file.h"
 #include "emulator/keyboard_simulation.h"
 #include "emulator/media_slots.h"
 #include "emulator/program_folder.h"
 #include "emulator/quick_saves.h"
+#include "emulator/rewind.h"
 #include "emulator/rom_files.h"
 #include "emulator/settings.h"
 #include "emulator/tape_files.h"
@@ -62,6 +64,7 @@ bool disksMayLeaveFor(int machineType) {
 }
 
 void hardReset() {
+    cutInputRecording(); // what follows is no longer the recorded machine's
     const bool wasPaused = runControl.paused;
     setPaused(true);
     buildPalette();
@@ -82,6 +85,7 @@ void hardReset() {
             unloadDisk(drive);      // no drives: a changed image written back (or let go at the user's word)
     mountTape(TapeMount::slotFile); // the tape of the media slot, read again and rewound
     programReset();
+    clearRewind(); // the states of the machine before mean nothing to this one
     updateStatusBar();
     setPaused(wasPaused);
 }

@@ -5,6 +5,7 @@
 #include "devices/joystick.h"
 #include "devices/tape_deck.h"
 #include "emulator/frontend.h"
+#include "emulator/input_recording.h"
 #include "emulator/media_slots.h"
 #include "emulator/power_on.h"
 #include "emulator/settings.h"
@@ -111,6 +112,7 @@ SettingsChoice defaultSettingsChoice() {
 }
 
 void applySettingsChoice(const SettingsChoice& choice) {
+    cutInputRecording(); // a speed or an interrupt mode that the recording does not hold
     settings.cpuSpeedKHz = clampCpuSpeed(boxNumber(choice.speedText));
     settings.language = choice.language == 1 ? 1 : 0;
     applyLanguage();

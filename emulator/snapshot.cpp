@@ -13,6 +13,10 @@
 //   the change stays in memory until the user lets it reach the file.
 // - Recordings of the mounted tape that cannot be written back are dropped only when the
 //   user says so; otherwise the restore is cancelled.
+// - After the tape image the file holds the "CHIP" section (snapshot.h): the timer, the
+//   interrupt mode and the slice's counters, restored over the hard reset's values, so that
+//   a program that runs from the timer's interrupts goes on. The interrupt mode is the
+//   settings' too, so the restored mode becomes the setting.
 // - Changed disk images are written back before the restore on every machine type, not only
 //   on the disk types whose hard reset does it, so that none is lost to the restored one; one
 //   that is not written is saved elsewhere or dropped at the user's word, or the restore is
@@ -34,6 +38,7 @@
 #include "emulator/display_output.h"
 #include "emulator/frontend.h"
 #include "emulator/keyboard_simulation.h"
+#include "emulator/machine_state.h"
 #include "emulator/media_slots.h"
 #include "emulator/power_on.h"
 #include "emulator/quick_saves.h"
@@ -126,7 +131,36 @@ struct SnapshotContents {
     // Tape folder and file, disk 0 folder and file, disk 1 folder and file, simulation file.
     std::array<std::string, textFieldCount> texts;
     const std::uint8_t* tapeImage;
+    // The "CHIP" section's contents after its version, or null for a file without it.
+    const std::uint8_t* onChipState = nullptr;
 };
+
+constexpr std::array<std::uint8_t, 4> onChipStateTag = {'C', 'H', 'I', 'P'};
+
+std::int32_t int32From(const std::uint8_t* bytes) {
+    return static_cast<std::int32_t>(
+        static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
+        static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24);
+}
+
+// The sections from `at` to the end of `bytes`: false when one is broken, or when the
+// on-chip section of our version has another length.
+bool parseSections(const std::vector<std::uint8_t>& bytes, std::size_t at, SnapshotContents& c) {
+    while (at < bytes.size()) {
+        if (bytes.size() - at < snapshotSectionHeaderSize) return false;
+        const std::uint8_t* header = bytes.data() + at;
+        const std::int32_t length = int32From(header + 4);
+        if (length < 4 || static_cast<std::size_t>(length) > bytes.size() - at - 8) return false;
+        const std::int32_t version = int32From(header + 8);
+        const bool onChip = std::equal(onChipStateTag.begin(), onChipStateTag.end(), header);
+        if (onChip && version == onChipStateVersion) {
+            if (static_cast<std::size_t>(length) - 4 != onChipStateSize()) return false;
+            c.onChipState = header + snapshotSectionHeaderSize;
+        }
+        at += 8 + static_cast<std::size_t>(length);
+    }
+    return true;
+}
 
 // The border colour that the latch gives: 1 for $20 in bits 6-5, 5 for $60, else 0.
 std::int32_t borderColourOf(std::uint8_t latch) {
@@ -185,9 +219,10 @@ bool parseSnapshot(const std::vector<std::uint8_t>& bytes, SnapshotContents& c) 
 
     if (c.language != 0 && c.language != 1) return false;
     if (c.machineType < 0 || c.machineType > 7) return false;
-    // The tape image is all that follows the fixed fields: no more, no less.
+    // The tape image follows the fixed fields, then the sections up to the end.
     if (c.tapeLength < 0 || c.tapeLength > maxTapeSize) return false;
-    return static_cast<std::size_t>(c.tapeLength) == bytes.size() - snapshotFixedSize;
+    if (static_cast<std::size_t>(c.tapeLength) > bytes.size() - snapshotFixedSize) return false;
+    return parseSections(bytes, snapshotFixedSize + static_cast<std::size_t>(c.tapeLength), c);
 }
 
 bool folderExists(const std::string& folder) {
@@ -318,12 +353,21 @@ bool tapeMayGiveWay() {
 
 } // namespace
 
+std::size_t snapshotSectionsSize() {
+    return snapshotSectionHeaderSize + onChipStateSize();
+}
+
 bool saveSnapshot(const std::string& path) {
     std::vector<std::uint8_t> file;
+    return buildSnapshot(file) && replaceFileSafely(path, file.data(), file.size());
+}
+
+bool buildSnapshot(std::vector<std::uint8_t>& file) {
+    file.clear();
     const std::size_t tapeBytes =
         std::min(static_cast<std::size_t>(std::max(tapeDeck.tapeLength, 0)), tapeDeck.tapeImage.size());
     try {
-        file.reserve(snapshotFixedSize + tapeBytes);
+        file.reserve(snapshotFixedSize + tapeBytes + snapshotSectionsMaxSize);
     } catch (const std::bad_alloc&) {
         return false;
     }
@@ -362,13 +406,23 @@ bool saveSnapshot(const std::string& path) {
     }
     out.text(keyboardSimulation.simulationFilePath);
     out.bytes(tapeDeck.tapeImage.data(), tapeBytes, tapeBytes);
-    return replaceFileSafely(path, file.data(), file.size());
+    const std::vector<std::uint8_t> onChip = saveOnChipState();
+    out.bytes(onChipStateTag.data(), onChipStateTag.size(), onChipStateTag.size());
+    out.int32(static_cast<std::int32_t>(4 + onChip.size()));
+    out.int32(onChipStateVersion);
+    out.bytes(onChip.data(), onChip.size(), onChip.size());
+    return true;
 }
 
 SnapshotResult restoreSnapshot(const std::string& path) {
     std::vector<std::uint8_t> bytes;
     const SnapshotResult read = readWholeFile(path, bytes);
     if (read != SnapshotResult::restored) return read;
+    return restoreSnapshotBytes(bytes);
+}
+
+SnapshotResult restoreSnapshotBytes(const std::vector<std::uint8_t>& bytes) {
+    if (bytes.size() > snapshotMaxSize) return SnapshotResult::refused;
     SnapshotContents contents;
     if (!parseSnapshot(bytes, contents)) return SnapshotResult::refused;
     if (!tapeMayGiveWay()) return SnapshotResult::cancelled;
@@ -377,6 +431,8 @@ SnapshotResult restoreSnapshot(const std::string& path) {
     for (int drive = 0; drive < 2; ++drive)
         if (!releaseDisk(drive)) return SnapshotResult::cancelled;
     applySnapshot(contents);
+    // Over the reset values that the hard reset gave the timer, the interrupts and the slice.
+    if (contents.onChipState) restoreOnChipState(contents.onChipState, onChipStateSize());
     return SnapshotResult::restored;
 }
 

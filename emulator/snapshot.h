@@ -19,6 +19,15 @@
 //   1524000  7 x 260 zero-terminated texts: tape folder, tape file, disk 0 folder, disk 0 file,
 //                    disk 1 folder, disk 1 file, keyboard simulation file
 //   1525820  tapeLength  the tape image
+//
+// Then tagged sections, each: 4 bytes tag, 4 bytes length n (of what follows it), then n
+// bytes: 4 bytes version, the section's contents. A reader skips a tag or version it does not
+// know, so the fixed fields stay readable as they always were; a section that runs past the
+// end of the file, or a few bytes that cannot be one, refuse the file.
+//
+//   "CHIP"  version 1: the 6803's timer and interrupt mode and the slice's counters, in the
+//           order and sizes of emulator/machine_state.h (little-endian, bool one byte).
+//           Without it (an older file) the restore starts them from the reset values.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -30,24 +39,35 @@
 
 constexpr std::int32_t snapshotVersionStamp = 20121108;
 constexpr std::size_t snapshotFixedSize = 1525820; // everything before the tape image
-constexpr std::size_t snapshotMaxSize = snapshotFixedSize + maxTapeSize;
 constexpr std::size_t snapshotTextSize = 260;
+constexpr std::size_t snapshotSectionHeaderSize = 12; // tag, length, version
+// Room for the sections after the tape: far more than this version writes.
+constexpr std::size_t snapshotSectionsMaxSize = 4096;
+// The largest file read: the fixed fields, the largest tape and the sections' room.
+constexpr std::size_t snapshotMaxSize = snapshotFixedSize + maxTapeSize + snapshotSectionsMaxSize;
 
 // cancelled: the mounted tape or a drive holds changes that could not be written back, and
 // the user chose to keep them rather than restore.
 enum class SnapshotResult { restored, cannotOpen, refused, cancelled };
 
+// The bytes this version writes after the tape image (its sections).
+std::size_t snapshotSectionsSize();
 // Writes the machine to `path` through a temporary file; false, leaving any older file of
 // that name as it was, when it cannot be created or written completely.
 bool saveSnapshot(const std::string& path);
 // Checks the whole file first: a file that cannot be read, or that is refused (wrong size
-// for its tape length, a language or machine type out of range, a text without its zero),
-// changes nothing. A mounted tape with changes is written back first, then changed disks (on
-// every type); when that fails the user decides whether they are dropped (a disk may also be
-// saved elsewhere) or the restore cancelled. Otherwise hard-resets to the stored
-// configuration and lays the stored state over it. A restored path that names a file other
-// than the one mounted is unconfirmed (emulator/media_slots.h).
+// for its tape length, a language or machine type out of range, a text without its zero, a
+// broken section or a "CHIP" section of version 1 with the wrong length), changes nothing. A
+// mounted tape with changes is written back first, then changed disks (on every type); when
+// that fails the user decides whether they are dropped (a disk may also be saved elsewhere)
+// or the restore cancelled. Otherwise hard-resets to the stored configuration and lays the
+// stored state over it. A restored path that names a file other than the one mounted is
+// unconfirmed (emulator/media_slots.h).
 SnapshotResult restoreSnapshot(const std::string& path);
+// The same two for a snapshot held in memory (the input recordings' start): the file's bytes
+// built (false when there is no room for them), and restored from bytes with the same checks.
+bool buildSnapshot(std::vector<std::uint8_t>& file);
+SnapshotResult restoreSnapshotBytes(const std::vector<std::uint8_t>& bytes);
 
 // F11: pauses, saves to the next free quick name and says so (silent in full screen, where a
 // failure waits until it ends); remembered for F8 in quickSaves.lastSnapshotPath.

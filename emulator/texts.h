@@ -4,7 +4,7 @@
 #pragma once
 #include <string>
 
-constexpr int textTableRows = 251;
+constexpr int textTableRows = 252;
 
 // A text in both languages, as each of the program's text tables holds it.
 struct BilingualText {
@@ -121,6 +121,17 @@ constexpr int saveListingItem = 202, noBasicProgram = 203, listingWriteFailed = 
 constexpr int runItem = 205, recentFilesItem = 206, runNotRegularFile = 207, runUnknownKind = 208,
               runNoProgram = 209, runListingRefused = 210, runSwitchedTo16K = 211, runUnreadableTape = 212,
               runNoProgramLine = 213;
+// Rewind: the Options item, its two refusals (a tape recording not yet written back, a disk
+// copy under way) and the status bar's "-5 s" ("%s" the seconds).
+constexpr int rewindItem = 221, rewindRefusedTape = 222, rewindRefusedDiskCopy = 223, rewindShown = 224,
+              rewindRefusedInputRecording = 233;
+// Input recordings: the File menu's items (Record input..., the same while recording, Play
+// input...), a recording not written and a file refused ("%s" the path), and the status
+// bar's texts at a playback's end and while it plays.
+constexpr int recordInputItem = 234, stopRecordingItem = 235, playInputItem = 214, recordingWriteFailed = 217,
+              playbackRefused = 218, playbackEnded = 250, playbackRunning = 220;
+// Fast-forward: said in the title with the speed ("%s"), and the Options menu's switch.
+constexpr int fastForwardTitle = 200, fastForwardItem = 201;
 } // namespace textRow
 
 // The version, the build date written YYYY.MM.DD; set by buildVersionString.

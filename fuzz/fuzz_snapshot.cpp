@@ -4,7 +4,8 @@
 // file as it is; set, the rest is laid in this order over the template's fields (as far as it
 // goes): header (28 bytes), registers (24), tape fields (20), the two disks' flags (2 x 8),
 // 256 bytes of memory from $4000, the seven texts (1820), then the tape image; with bit 1 set
-// the tape length field is made to match the image.
+// the tape length field is made to match the image, and with bit 2 set the input's last
+// bytes (as many as the on-chip state holds) follow the tape as a "CHIP" section.
 // A refused file must leave the machine as it was; a restored one must hold the stored
 // memory, registers and tape, and nothing outside the work folder may be written, even when
 // the stored paths name such a file and the user declines the write-back; nor any file that a
@@ -14,6 +15,7 @@
 #include "devices/tape_deck.h"
 #include "emulator/disk_files.h"
 #include "emulator/keyboard_simulation.h"
+#include "emulator/machine_state.h"
 #include "emulator/media_slots.h"
 #include "emulator/power_on.h"
 #include "emulator/settings.h"
@@ -21,6 +23,7 @@
 #include "emulator/snapshot.h"
 #include "emulator/tape_files.h"
 #include "fuzz/fuzz_check.h"
+#include "machine/slice.h"
 #include "recorder/host_recorder.h"
 #include <algorithm>
 #include <cstring>
@@ -73,12 +76,25 @@ std::vector<std::uint8_t> buildFile(const std::uint8_t* data, std::size_t size,
     lay(diskFlagsAt[1], 8);
     lay(28 + patchAddress, 256);
     lay(textsAt, 7 * snapshotTextSize);
+    std::vector<std::uint8_t> onChip;
+    if ((data[0] & 4) && left >= onChipStateSize()) {
+        onChip.assign(in + left - onChipStateSize(), in + left);
+        left -= onChip.size();
+    }
     file.insert(file.end(), in, in + left);
     if (data[0] & 2) {
         const auto length = static_cast<std::uint32_t>(left);
         for (int n = 0; n < 4; ++n)
             file[tapeFieldsAt + 8 + static_cast<std::size_t>(n)] =
                 static_cast<std::uint8_t>(length >> (8 * n));
+    }
+    if (!onChip.empty()) {
+        const auto length = static_cast<std::uint32_t>(4 + onChip.size());
+        file.insert(file.end(), {'C', 'H', 'I', 'P'});
+        for (std::uint32_t value : {length, static_cast<std::uint32_t>(onChipStateVersion)})
+            for (int n = 0; n < 4; ++n)
+                file.push_back(static_cast<std::uint8_t>(value >> (8 * n)));
+        file.insert(file.end(), onChip.begin(), onChip.end());
     }
     return file;
 }
@@ -148,9 +164,15 @@ void checkSnapshot(const std::uint8_t* data, std::size_t size, FuzzReport& repor
                       "the restored registers differ from the file's");
         report.expect(settings.machineType == fieldAt(file, 8), "the restored machine type differs");
         if (tapeDeck.tapeLoaded)
-            report.expect(
-                std::equal(file.begin() + snapshotFixedSize, file.end(), tapeDeck.tapeImage.begin()),
-                "the restored tape differs from the file's");
+            report.expect(static_cast<std::size_t>(tapeDeck.tapeLength) <= file.size() - snapshotFixedSize &&
+                              std::equal(file.begin() + snapshotFixedSize,
+                                         file.begin() + static_cast<std::ptrdiff_t>(snapshotFixedSize) +
+                                             tapeDeck.tapeLength,
+                                         tapeDeck.tapeImage.begin()),
+                          "the restored tape differs from the file's");
+        report.expect(videoTiming.bandCounter >= 0 && videoTiming.bandCounter < bandsPerFrame &&
+                          videoTiming.bandCycles >= 0,
+                      "the restored band counters are out of range");
         // The stored state runs, records or writes sectors if it does, and is written back only
         // when allowed: a file that a restored slot names and the user has not confirmed stays
         // as it was through every write-back, whether a flush, a hard reset or the exit.

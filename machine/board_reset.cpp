@@ -47,13 +47,9 @@ void setFastTapeAndDisk(bool on, int type) {
 }
 
 void programReset() {
-    timer.periodicIrqCycles = 0;
+    resetTimer();
     videoTiming.bandCounter = 0;
     videoTiming.bandCycles = 0;
-    timer.timerControl = 0xE0;
-    timer.freeRunningCounter = 0xFFF8;
-    timer.outputCompare = 0xFFFF;
-    timer.periodicIrqPeriod = 20000;
     interruptControl.waitingForInterrupt = false; // the exact mode's WAI, if one waited
     memory.soundLevel = 0;
     keyboard.keyMatrix.fill(0xFF);

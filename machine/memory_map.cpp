@@ -4,6 +4,7 @@
 #include "machine/memory_map.h"
 #include "cpu/bus.h"
 #include "cpu/interrupts.h"
+#include "cpu/state_stream.h"
 #include "devices/keyboard.h"
 #include "machine/machine_type.h"
 #include "machine/slice.h"
@@ -122,6 +123,12 @@ std::uint8_t readLowPage(std::uint16_t address) {
     }
     if (address < 0x2000 && memory.diskType) return;
     if (address <= memory.ramTop) memory.memoryImage[address] = value;
+}
+
+void streamMemoryState(StateStream& stream) {
+    streamBytes(stream, memory.memoryImage.data(), memory.memoryImage.size());
+    streamValue(stream, memory.soundLevel);
+    if (restoring(stream)) memory.soundLevel = memory.soundLevel ? 1 : 0;
 }
 
 void initMemory(int machineType) {

@@ -4,6 +4,7 @@
 #include "cpu/cpu6803.h"
 #include "cpu/executor.h"
 #include "cpu/interrupts.h"
+#include "cpu/state_stream.h"
 #include "devices/disk_drive.h"
 #include "devices/printer.h"
 #include "devices/tape_deck.h"
@@ -271,6 +272,39 @@ void setExactVideo(bool on) {
     videoTiming.bandCycles = 0;
     videoTiming.fieldsSinceStatusRefresh = 0;
     if (sliceClock.running) rescheduleSliceEvents();
+}
+
+namespace {
+// More than any instruction runs past a band's end or a sample's: a restored overshoot
+// beyond it is nonsense.
+constexpr int overshootLimit = 64;
+} // namespace
+
+void streamSliceState(StateStream& stream) {
+    bool exactVideo = videoTiming.exactVideo;
+    streamValue(stream, exactVideo);
+    streamValue(stream, videoTiming.bandCycles);
+    streamValue(stream, videoTiming.bandCounter);
+    streamValue(stream, videoTiming.fieldsSinceStatusRefresh);
+    streamValue(stream, samplePacing.sampleFraction);
+    streamValue(stream, samplePacing.sampleOvershoot);
+    streamValue(stream, sliceClock.illegalOpcodeAddress);
+    if (!restoring(stream)) return;
+    // The video timing stays the user's: the band counters of the other one mean nothing here.
+    const bool bandsFit =
+        exactVideo == videoTiming.exactVideo && videoTiming.bandCounter >= 0 &&
+        videoTiming.bandCounter < (videoTiming.exactVideo ? pictureBands + 1 : bandsPerFrame) &&
+        videoTiming.bandCycles >= 0 && videoTiming.bandCycles <= bandLength() + overshootLimit;
+    if (!bandsFit) videoTiming.bandCounter = videoTiming.bandCycles = 0;
+    if (videoTiming.fieldsSinceStatusRefresh < 0 ||
+        videoTiming.fieldsSinceStatusRefresh >= fieldsPerStatusRefresh)
+        videoTiming.fieldsSinceStatusRefresh = 0;
+    if (samplePacing.sampleFraction < 0) samplePacing.sampleFraction = 0; // runSamples checks the upper bound
+    samplePacing.sampleOvershoot = std::clamp(samplePacing.sampleOvershoot, 0, overshootLimit);
+    // Nothing runs while a state is restored; the fetch pages are mapped again at the next slice.
+    sliceClock.running = false;
+    fetchMap.mapped = false;
+    forgetFetchRun(sliceClock.fetchRun);
 }
 
 void applyRomTraps() {

@@ -149,6 +149,14 @@ void renderFullFrame();
 // Switches the exact video timing on or off (a user setting saved from videoTiming.exactVideo); a
 // change starts a new frame, since the band counters of one timing mean nothing to the other.
 void setExactVideo(bool on);
+struct StateStream;
+// Saves or restores what of the slice goes on from one slice to the next: the band and field
+// counters, the sound samples' carried fraction and overshoot, the last undefined opcode's
+// place, with the video timing they belong to. Restored under the other timing, or out of
+// range, the band counters start a new frame. Not in a state: the run counters since start-up
+// (cyclesExecuted, framesPresented), the keyboard simulation's watch (its own, which a state
+// does not hold), and what lives only while a slice runs or is mapped again (countdown, fetch pages).
+void streamSliceState(StateStream& stream);
 // Runs at least `budget` cycles of whole instructions; stops at once after an undefined
 // opcode (PC past it, so the next slice goes on after it). A budget of 0 or less runs nothing.
 SliceResult runSlice(int budget);

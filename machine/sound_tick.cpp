@@ -6,6 +6,21 @@
 #include "machine/run_control.h"
 #include "machine/slice.h"
 
+void runSoundBuffer(const SoundPacing& pacing, std::uint8_t* samples) {
+    const std::uint8_t level = static_cast<std::uint8_t>(pacing.volume * 15 + 128);
+    // Read at every tick, so a new speed applies from the next buffer on.
+    const int filled = runSamples(pacing.cpuSpeedKHz * 1000, sampleRate, samplesPerBuffer, samples, level,
+                                  pacing.stopOnIllegalOpcode);
+    if (filled < samplesPerBuffer) {
+        // An undefined opcode with "stop" set: the rest of the buffer is silence.
+        const std::uint16_t address = sliceClock.illegalOpcodeAddress;
+        setPaused(true);
+        reportIllegalOpcode(readByte(address), address);
+        for (int n = filled; n < samplesPerBuffer; ++n)
+            samples[n] = 128;
+    }
+}
+
 void fillSoundBuffer(const SoundPacing& pacing) {
     {
         std::lock_guard<std::mutex> lock(soundMutex); // the audio thread changes it
@@ -19,16 +34,8 @@ void fillSoundBuffer(const SoundPacing& pacing) {
             sound.pauseRefreshCountdown = 10;
         }
     } else {
-        const std::uint8_t level = static_cast<std::uint8_t>(pacing.volume * 15 + 128);
-        // Read at every tick, so a new speed applies from the next buffer on.
-        filled = runSamples(pacing.cpuSpeedKHz * 1000, sampleRate, samplesPerBuffer, buffer.data(), level,
-                            pacing.stopOnIllegalOpcode);
-        if (filled < samplesPerBuffer) {
-            // An undefined opcode with "stop" set: the rest of the buffer is silence.
-            const std::uint16_t address = sliceClock.illegalOpcodeAddress;
-            setPaused(true);
-            reportIllegalOpcode(readByte(address), address);
-        }
+        runSoundBuffer(pacing, buffer.data());
+        filled = samplesPerBuffer;
     }
     for (int n = filled; n < samplesPerBuffer; ++n)
         buffer[n] = 128;

@@ -33,7 +33,7 @@ fi
 # Executions per target in the short mode: a few seconds each.
 declare -A shortRuns=([settings]=3000 [key_map]=3000 [rom_image]=600 [tape_k7]=3000 [snapshot]=150
                       [simulation_text]=600 [disk_image]=400 [tape_c10]=1500 [tape_listing]=3000 [wav]=400
-                      [debugger_binary]=400)
+                      [debugger_binary]=400 [input_recording]=300)
 # The largest input of each target (the default: 8200 bytes); a WAV file needs room for sound.
 declare -A maxLength=([wav]=65536)
 # Beyond the sanitizers' watch: the WAV reader must never allocate for data a file lacks.

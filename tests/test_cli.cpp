@@ -1,6 +1,7 @@
 // The command-line runner as a user runs it: its options and their errors, the ROM
 // reports, the tapes it cannot mount, the files it writes and the ones it must leave alone.
 #include "cpu/executor.h"
+#include "emulator/snapshot.h"
 #include "tests/cli_runner.h"
 #include "tests/machine_fixture.h"
 #include "tests/temp_folder.h"
@@ -170,7 +171,7 @@ TEST(Cli, OutputsThroughALinkReachItsTargetAndKeepItsPermissions) {
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(fs::is_symlink("a.mrx"));
     EXPECT_TRUE(fs::is_symlink("mem.bin"));
-    EXPECT_EQ(fs::file_size("store/a.mrx"), 1525820u);
+    EXPECT_EQ(fs::file_size("store/a.mrx"), snapshotFixedSize + snapshotSectionsSize());
     EXPECT_EQ(fs::file_size("store/mem.bin"), 49152u);
     EXPECT_EQ(fs::status("store/a.mrx").permissions(), fs::perms::owner_read | fs::perms::owner_write);
 }
@@ -185,6 +186,19 @@ TEST(Cli, WritesWhatItIsAskedForAndNoSettings) {
     ASSERT_NE(run.out.rfind("ratio "), std::string::npos);
     EXPECT_NE(run.out.find("cycles "), std::string::npos);
     EXPECT_EQ(run.out.back(), '\n');
+}
+
+TEST(Cli, KeepsTheRewindRingAsTheDesktopDoesAndSaysWhatItCost) {
+    TempFolder folder;
+    const CliRun run = runCli("--seconds 70 --rewind --bench");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("rewind-states 60\n"), std::string::npos) << run.out;
+    const std::size_t memory = run.out.find("rewind-memory ");
+    ASSERT_NE(memory, std::string::npos) << run.out;
+    EXPECT_LE(std::stoull(run.out.substr(memory + 14)), 8ull << 20);
+    EXPECT_NE(run.out.find("rewind-host-seconds "), std::string::npos);
+    // Without the option, no ring.
+    EXPECT_EQ(runCli("--seconds 1 --bench").out.find("rewind"), std::string::npos);
 }
 
 TEST(Cli, TypesOnTheRealRom) {
@@ -243,7 +257,7 @@ TEST(Cli, SnapshotsCarryTheMachineFromOneRunToTheNext) {
     TempFolder folder;
     CliRun run = runCli("--machine 0 --seconds 0.2 --save-snapshot a.mrx --dump-memory before.bin");
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(fs::file_size("a.mrx"), 1525820u);
+    EXPECT_EQ(fs::file_size("a.mrx"), snapshotFixedSize + snapshotSectionsSize());
     run = runCli("--machine 7 --seconds 0 --restore-snapshot a.mrx --dump-memory after.bin");
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(readBytes("after.bin"), readBytes("before.bin"));

@@ -45,9 +45,9 @@ INSTANTIATE_TEST_SUITE_P(Targets, FuzzRegression, testing::ValuesIn(fuzzCheckNam
                          [](const testing::TestParamInfo<std::string>& info) { return info.param; });
 
 TEST(FuzzChecks, EveryReaderOfOutsideBytesHasOne) {
-    for (const char* name :
-         {"settings", "key_map", "rom_image", "tape_k7", "snapshot", "simulation_text", "disk_image",
-          "tape_c10", "tape_listing", "wav", "debugger_binary", "basic_listing", "symbols"})
+    for (const char* name : {"settings", "key_map", "rom_image", "tape_k7", "snapshot", "simulation_text",
+                             "disk_image", "tape_c10", "tape_listing", "wav", "debugger_binary",
+                             "basic_listing", "symbols", "input_recording"})
         EXPECT_NE(findFuzzCheck(name), nullptr) << name;
 }
 

@@ -167,7 +167,10 @@ TEST(WindowKeys, OnlyTheirOwnScanCodesAreTheWindowsKeys) {
         {1, WindowKey::programReset, "Escape"},
         {104, WindowKey::fullScreenOn, "Page Up"},
         {109, WindowKey::fullScreenOff, "Page Down"},
-        {65, WindowKey::typingWay, "F7"}, // by character or by position
+        {62, WindowKey::fastForwardSwitch, "F4"},
+        {63, WindowKey::fastForward, "F5"}, // while held
+        {64, WindowKey::rewind, "F6"},      // one second back
+        {65, WindowKey::typingWay, "F7"},   // by character or by position
         {66, WindowKey::quickRestore, "F8"},
         {67, WindowKey::debugger, "F9"},
         {68, WindowKey::menu, "F10"},

@@ -213,7 +213,7 @@ TEST_F(SnapshotFile, SizeAndFieldOffsets) {
     settings.machineType = 5;
     displayState.fullScreen = 1;
     const std::vector<std::uint8_t> f = savedFile();
-    ASSERT_EQ(f.size(), 1525820u + 700u);
+    ASSERT_EQ(f.size(), 1525820u + 700u + snapshotSectionsSize());
     const struct {
         const char* field;
         std::size_t at;
@@ -266,7 +266,8 @@ TEST_F(SnapshotFile, EmptyDrivesAreZerosAndTheBorderFollowsTheLatch) {
     for (const auto& c : cases) {
         memory.memoryImage[videoLatchAddress] = c.latch;
         const std::vector<std::uint8_t> f = savedFile();
-        ASSERT_EQ(f.size(), 1525820u); // no tape: the file ends after the fixed fields
+        // No tape: the sections follow the fixed fields.
+        ASSERT_EQ(f.size(), 1525820u + snapshotSectionsSize());
         EXPECT_EQ(int32At(f, borderAt), c.border) << int{c.latch};
         // Both images zero; the flags are the drives' own: protected (the default), unchanged.
         for (std::size_t image : {std::size_t{49424}, std::size_t{786712}})
@@ -431,7 +432,7 @@ TEST_F(SnapshotRestore, MissingFoldersGiveEmptySlots) {
 TEST_F(SnapshotRestore, BadFilesChangeNothing) {
     recordTape(100);
     const std::vector<std::uint8_t> valid = savedFile();
-    ASSERT_EQ(valid.size(), 1525920u);
+    ASSERT_EQ(valid.size(), 1525920u + snapshotSectionsSize());
     fs::create_directory("folder.mrx");
     const struct {
         const char* name;
@@ -440,8 +441,21 @@ TEST_F(SnapshotRestore, BadFilesChangeNothing) {
     } cases[] = {
         {"zero length", [](auto& f) { f.clear(); }, SnapshotResult::refused},
         {"cut inside the fixed fields", [](auto& f) { f.resize(1525819); }, SnapshotResult::refused},
-        {"tape cut by one byte", [](auto& f) { f.pop_back(); }, SnapshotResult::refused},
-        {"a byte after the tape", [](auto& f) { f.push_back(0); }, SnapshotResult::refused},
+        {"tape cut by one byte", [](auto& f) { f.erase(f.begin() + tapeAt + 99); }, SnapshotResult::refused},
+        {"a byte after the tape", [](auto& f) { f.insert(f.begin() + tapeAt + 100, 0); },
+         SnapshotResult::refused},
+        {"last section cut by one byte", [](auto& f) { f.pop_back(); }, SnapshotResult::refused},
+        {"a byte after the sections", [](auto& f) { f.push_back(0); }, SnapshotResult::refused},
+        {"on-chip section one byte longer",
+         [](auto& f) {
+             putInt32(f, tapeAt + 100 + 4, int32At(f, tapeAt + 100 + 4) + 1);
+             f.push_back(0);
+         },
+         SnapshotResult::refused},
+        {"a section longer than the file", [](auto& f) { putInt32(f, tapeAt + 100 + 4, 0x7FFFFFFF); },
+         SnapshotResult::refused},
+        {"a section length too short for its version", [](auto& f) { putInt32(f, tapeAt + 100 + 4, 3); },
+         SnapshotResult::refused},
         {"language 2", [](auto& f) { putInt32(f, languageAt, 2); }, SnapshotResult::refused},
         {"language -1", [](auto& f) { putInt32(f, languageAt, -1); }, SnapshotResult::refused},
         {"machine type 8", [](auto& f) { putInt32(f, machineTypeAt, 8); }, SnapshotResult::refused},

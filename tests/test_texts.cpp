@@ -374,6 +374,8 @@ TEST(AllTexts, HoldOnlyThePlaceholdersTheirUsersFillIn) {
             if (row >= textRow::runNotRegularFile && row <= textRow::runNoProgramLine) expected = {"%s"};
             if (row == textRow::keyInUse) expected = {"%02x"};
             if (row == textRow::characterDropped) expected = {"%s", "%s"};
+            if (row == textRow::rewindShown || row == textRow::fastForwardTitle) expected = {"%s"};
+            if (row == textRow::recordingWriteFailed || row == textRow::playbackRefused) expected = {"%s"};
             EXPECT_EQ(conversionsOf(uiTextIn(row, language)), expected)
                 << "row " << row << " language " << language;
         }

@@ -10,6 +10,8 @@
 #include "emulator/breakpoints.h"
 #include "emulator/debugger.h"
 #include "emulator/emulation_tick.h"
+#include "emulator/input_recording.h"
+#include "emulator/keyboard_simulation.h"
 #include "emulator/regular_file.h"
 #include "emulator/settings.h"
 #include "emulator/stepping.h"

@@ -11,9 +11,11 @@
 #include "emulator/disk_files.h"
 #include "emulator/emulation_tick.h"
 #include "emulator/frontend.h"
+#include "emulator/input_recording.h"
 #include "emulator/keyboard_simulation.h"
 #include "emulator/media_slots.h"
 #include "emulator/power_on.h"
+#include "emulator/rewind.h"
 #include "emulator/rom_files.h"
 #include "emulator/run_file.h"
 #include "emulator/run_setup.h"
@@ -66,6 +68,9 @@ const char* usageText =
     "  --screenshot FILE   write the frame as a BMP file after the run\n"
     "  --bench             print cycles, frames presented, host seconds and the ratio to\n"
     "                      real time\n"
+    "  --rewind            keep the rewind ring as the desktop program does (a state once an\n"
+    "                      emulated second); with --bench, print its states, memory and the\n"
+    "                      host seconds spent taking them\n"
     "  --exact-video       the video generator's own timing: 60 frames a second (262 lines\n"
     "                      of 57 cycles) instead of one every 83,200 cycles\n"
     "  --rom-tape-and-disk the ROM's own tape and disk routines run: no fast tape and disk\n"
@@ -84,6 +89,10 @@ const char* usageText =
     "                      machine becomes the MC10+16K when the program needs it\n"
     "  --restore-snapshot FILE  start from the machine saved in FILE (.mrx)\n"
     "  --save-snapshot FILE     save the whole machine to FILE after the run\n"
+    "  --record-input FILE  record the keys (--press) of the run into FILE, after a snapshot\n"
+    "                      of the state it starts from (--type is not recorded)\n"
+    "  --play-input FILE   start from a recording's state and play its keys back at the\n"
+    "                      cycles they were recorded at, to its end (instead of --seconds)\n"
     "  --disassemble ADDR[:COUNT]  after the run, list COUNT instructions (default 1) from\n"
     "                      the hexadecimal address ADDR (may be repeated)\n"
     "  --break ADDR        run until PC reaches the hexadecimal address ADDR (at most\n"
@@ -126,7 +135,7 @@ struct Options {
     std::vector<std::vector<std::uint8_t>> texts; // typed one after the other
     double typeGapSeconds = 1.0;
     int charsPerTick = 256;
-    bool screen = false, bench = false, exactVideo = false, romTapeAndDisk = false;
+    bool screen = false, bench = false, exactVideo = false, romTapeAndDisk = false, rewind = false;
     std::string dumpMemory, screenshot;
     std::string tape;
     bool tapeReadOnly = false;
@@ -134,6 +143,8 @@ struct Options {
     std::array<bool, 2> diskReadOnly{};
     std::string restoreSnapshot, saveSnapshot;
     std::string run; // --run
+    std::string recordInput, playInput;
+    bool pressesKeys = false;
 };
 
 [[noreturn]] void usageError(const std::string& message) {
@@ -222,6 +233,8 @@ Options parseOptions(int argc, char** argv) {
             options.screenshot = value();
         else if (option == "--bench")
             options.bench = true;
+        else if (option == "--rewind")
+            options.rewind = true;
         else if (option == "--exact-video")
             options.exactVideo = true;
         else if (option == "--rom-tape-and-disk")
@@ -233,6 +246,10 @@ Options parseOptions(int argc, char** argv) {
             options.restoreSnapshot = value();
         else if (option == "--save-snapshot")
             options.saveSnapshot = value();
+        else if (option == "--record-input")
+            options.recordInput = value();
+        else if (option == "--play-input")
+            options.playInput = value();
         else if (option == "--tape" || option == "--tape-readonly") {
             if (!options.tape.empty()) usageError("only one tape may be mounted");
             options.tape = value();
@@ -248,6 +265,7 @@ Options parseOptions(int argc, char** argv) {
             if (!problem.empty()) usageError(problem);
         } else if (std::string problem; parseKeyOption(option, value, problem)) {
             if (!problem.empty()) usageError(problem);
+            options.pressesKeys = true;
         } else if (option == "--help" || option == "-h") {
             std::fputs(usageText, stdout);
             std::exit(0);
@@ -343,8 +361,37 @@ int restoreAndRun(const Options& options) {
     return 0;
 }
 
-// Runs the machine for --seconds (or to the break), typing the texts in their order as the
-// program reads the keyboard and pressing the keys when they are due; the exit status so far.
+// The input recording to play or to make; 0, or the exit status of a refusal.
+int startInputs(const Options& options) {
+    if (!options.playInput.empty()) {
+        if (!options.texts.empty() || options.pressesKeys || !options.recordInput.empty())
+            usageError("--play-input plays the recorded keys: no --type, --press or --record-input with it");
+        const RecordingResult result = startInputPlayback(options.playInput);
+        if (result == RecordingResult::cannotOpen)
+            usageError("cannot play " + options.playInput + ": " + inputRecordingProblem());
+        if (result != RecordingResult::done) {
+            std::fprintf(stderr, "quodlin-cli: %s is not a valid input recording: %s\n",
+                         options.playInput.c_str(), inputRecordingProblem());
+            return 1;
+        }
+    }
+    if (!options.recordInput.empty()) {
+        if (!options.texts.empty())
+            usageError("--type feeds the ROM's routine and is not recorded: press the keys with --press");
+        if (!startInputRecording(options.recordInput)) {
+            std::fprintf(stderr, "quodlin-cli: no room to record into %s\n", options.recordInput.c_str());
+            return 1;
+        }
+    }
+    return 0;
+}
+
+// The host time spent keeping the rewind ring (--rewind), for --bench.
+std::chrono::steady_clock::duration rewindTime{};
+
+// Runs the machine for --seconds (or to the break, or to a played recording's end), typing
+// the texts in their order as the program reads the keyboard and pressing the keys when they
+// are due; the exit status so far.
 int runMachine(const Options& options) {
     const double seconds = options.seconds.value_or(options.bench ? 60.0 : 2.0);
     const std::uint64_t endCycles = cyclesFor(seconds);
@@ -355,6 +402,12 @@ int runMachine(const Options& options) {
     const std::uint64_t settleCycles = cyclesFor(0.25);
     for (;; debugTick()) { // --seconds 0 runs nothing
         if (breakReached()) return 0;
+        if (inputPlaybackEnded()) return 0;                                  // where the recording ended
+        if (options.rewind && !runControl.paused && machineRunsNormally()) { // as the desktop, between ticks
+            const auto before = std::chrono::steady_clock::now();
+            noteRewindPoint();
+            rewindTime += std::chrono::steady_clock::now() - before;
+        }
         const std::uint64_t now = sliceClock.cyclesExecuted;
         if (diskCopy.showing) finishDiskCopy(); // the runner does not wait for the copy's steps
         pressKeysDue(now);
@@ -373,14 +426,24 @@ int runMachine(const Options& options) {
                             keyboardSimulation.simulationState != SimulationState::idle;
         if (!typing && typedAt == 0) typedAt = now;
         const std::uint64_t stopAt = typedAt > endCycles ? typedAt + settleCycles : endCycles;
-        if (!typing && now >= stopAt) return 0;
-        if (now >= typingLimit) {
+        if (!typing && now >= stopAt && !playingInput()) return 0;
+        if (now >= typingLimit && !playingInput()) {
             std::fprintf(
                 stderr,
                 "quodlin-cli: the text was not typed to its end: the program does not read the keyboard\n");
             return 1;
         }
     }
+}
+
+// The input recording stopped and written; 1 when it could not be written.
+int finishInputs(const Options& options) {
+    stopInputPlayback();
+    if (!options.recordInput.empty() && stopInputRecording() != RecordingResult::done) {
+        std::fprintf(stderr, "quodlin-cli: cannot write %s\n", options.recordInput.c_str());
+        return 1;
+    }
+    return 0;
 }
 
 // The changed disks and tape written back, the printer file closed; 1 when one was not.
@@ -420,13 +483,18 @@ int writeOutputs(const Options& options) {
     return status;
 }
 
-void printBench(double hostSeconds) {
+void printBench(const Options& options, double hostSeconds) {
     const double emulatedSeconds =
         static_cast<double>(sliceClock.cyclesExecuted) / (settings.cpuSpeedKHz * 1000.0);
     std::printf("cycles %llu\n", static_cast<unsigned long long>(sliceClock.cyclesExecuted));
     std::printf("frames %llu\n", static_cast<unsigned long long>(videoTiming.framesPresented));
     std::printf("host seconds %.3f\n", hostSeconds);
     std::printf("ratio %.0f\n", hostSeconds > 0 ? emulatedSeconds / hostSeconds : 0.0);
+    if (options.rewind) {
+        std::printf("rewind-states %d\n", rewindRing.count);
+        std::printf("rewind-memory %zu\n", rewindMemoryUsed());
+        std::printf("rewind-host-seconds %.6f\n", std::chrono::duration<double>(rewindTime).count());
+    }
 }
 
 } // namespace
@@ -445,17 +513,19 @@ int main(int argc, char** argv) {
     setUpMachine(options);
     if (const int refused = mountMedia(options)) return refused;
     if (const int refused = restoreAndRun(options)) return refused;
+    if (const int refused = startInputs(options)) return refused;
     if (!startDebugRun()) return 2;
     if (!startKeyPresses(settings.machineType, settings.cpuSpeedKHz)) return 2;
 
     const auto hostStart = std::chrono::steady_clock::now();
     int status = runMachine(options);
+    status = std::max(status, finishInputs(options));
     status = std::max(status, writeBackMedia());
     const double hostSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - hostStart).count();
     status = std::max(status, writeOutputs(options));
     status = finishDebugRun(status);
-    if (options.bench) printBench(hostSeconds);
+    if (options.bench) printBench(options, hostSeconds);
     std::fflush(stdout);
     return status;
 }

@@ -12,6 +12,7 @@
 #include "emulator/keyboard_simulation.h"
 #include "emulator/media_slots.h"
 #include "emulator/power_on.h"
+#include "emulator/rewind.h"
 #include "emulator/rom_files.h"
 #include "emulator/settings.h"
 #include "emulator/texts.h"
@@ -25,6 +26,7 @@
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMenu>
+#include <QStatusBar>
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
@@ -188,6 +190,8 @@ TEST_F(HelpAndKeymapTest, EveryMenuItemDoesSomething) {
         {saveListingCommand, {[] {}, opensAModal}},
         {runFileCommand, {[] {}, opensAModal}},
         {loadSymbolsCommand, {[] {}, opensAModal}},
+        {recordInputCommand, {[] {}, opensAModal}},
+        {playInputCommand, {[] {}, opensAModal}},
         {pauseCommand, {[] { runControl.paused = false; }, [] { return runControl.paused != 0; }}},
         {resetProgramCommand, {[] { cpu.pc = 0x1234; }, [] { return cpu.pc == 0xE000; }}},
         {hardResetCommand, {[] { keyboard.keyMap[0x1E] = 0; }, [] { return keyboard.keyMap[0x1E] == 1; }}},
@@ -198,6 +202,20 @@ TEST_F(HelpAndKeymapTest, EveryMenuItemDoesSomething) {
         {mc10KeyboardCommand, {[] {}, [] { return keymapWindow(false) != nullptr; }}},
         {typingWayCommand,
          {[] { settings.typingByCharacter = 0; }, [] { return settings.typingByCharacter == 1; }}},
+        {rewindCommand,
+         {[] {
+              cpu.pc = 0x4321;
+              clearRewind();
+              noteRewindPoint(); // the state to go back to
+              cpu.pc = 0x1234;
+          },
+          [&] { return cpu.pc == 0x4321 && window->statusBar()->currentMessage() == "-1 s"; }}},
+        {fastForwardCommand,
+         {[] { runControl.paused = false; },
+          [&] {
+              return window->fastForwarding() && window->windowTitle().startsWith(QString::fromStdString(
+                                                     uiTextWith(textRow::fastForwardTitle, "0")));
+          }}},
         {pasteCommand,
          {[] {
               stopSimulation(true);
