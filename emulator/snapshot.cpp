@@ -180,7 +180,8 @@ SnapshotResult readWholeFile(const std::string& path, std::vector<std::uint8_t>&
     }
 }
 
-// Fields 1 to 36 from `bytes`; false for a file that must be refused.
+// The fixed fields (the layout in emulator/snapshot.h, up to the tape image) from `bytes`;
+// false for a file that must be refused.
 bool parseSnapshot(const std::vector<std::uint8_t>& bytes, SnapshotContents& c) {
     if (bytes.size() < snapshotFixedSize) return false;
     SnapshotReader in(bytes);
