@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QMetaObject>
+#include <QPushButton>
 
 namespace {
 // Reports that arrive together (the two ROM images of a disk type) share one box.
@@ -93,21 +94,30 @@ bool confirmWriteBack(const std::string& path) {
     return box.exec() == QMessageBox::Yes;
 }
 
-namespace {
-bool askYesNo(const std::string& question) {
-    QMessageBox box(QMessageBox::Question, QString::fromUtf8(uiText(textRow::confirmationCaption)),
-                    QString::fromStdString(question), QMessageBox::Yes | QMessageBox::No);
+UnwrittenChoice askAboutUnwrittenChanges(FileKind, const std::string& path, bool keepOffered) {
+    const int row = keepOffered ? textRow::unwrittenQuestion : textRow::unwrittenAtExitQuestion;
+    QMessageBox box(QMessageBox::Warning, QString::fromUtf8(uiText(textRow::warningCaption)),
+                    QString::fromStdString(uiTextWith(row, path)), QMessageBox::NoButton);
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
-    return box.exec() == QMessageBox::Yes;
-}
-} // namespace
-
-bool confirmDiscardTapeChanges(const std::string& path) {
-    return askYesNo(uiTextWith(textRow::discardTapeChanges, path));
-}
-
-bool askSaveTapeElsewhere(const std::string& path) {
-    return askYesNo(uiTextWith(textRow::saveTapeElsewhere, path));
+    auto* saveElsewhere =
+        box.addButton(QString::fromUtf8(uiText(textRow::saveElsewhereButton)), QMessageBox::AcceptRole);
+    saveElsewhere->setObjectName(QStringLiteral("saveElsewhere"));
+    auto* discard =
+        box.addButton(QString::fromUtf8(uiText(textRow::discardButton)), QMessageBox::DestructiveRole);
+    discard->setObjectName(QStringLiteral("discard"));
+    QPushButton* keep = nullptr;
+    if (keepOffered) {
+        keep = box.addButton(QString::fromUtf8(uiText(textRow::keepButton)), QMessageBox::RejectRole);
+        keep->setObjectName(QStringLiteral("keep"));
+    }
+    box.setDefaultButton(saveElsewhere);
+    box.exec();
+    if (box.clickedButton() == saveElsewhere) return UnwrittenChoice::saveElsewhere;
+    if (box.clickedButton() == discard) return UnwrittenChoice::discard;
+    // Closed by its title bar: nothing is lost where keeping is possible, and at exit the
+    // question comes again.
+    if (keepOffered) return UnwrittenChoice::keep;
+    return askAboutUnwrittenChanges(FileKind::tape, path, false);
 }
 
 void queueSoundBuffer(const std::uint8_t* samples, int count) {

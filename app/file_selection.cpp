@@ -118,6 +118,20 @@ std::optional<std::string> chooseFile(FileKind kind) {
     return files.front().toStdString();
 }
 
+std::optional<std::string> chooseSaveFile(FileKind kind, const std::string& path) {
+    FileDialogSetup setup = fileDialogSetup(kind);
+    if (setup.filters.empty()) return std::nullopt;
+    const QFileInfo file(QString::fromStdString(path));
+    setup.saving = true;
+    setup.startFolder = file.absolutePath().toStdString();
+    setup.proposedName = file.fileName().toStdString();
+    FileDialog dialog(setup);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    const QStringList files = dialog.selectedFiles();
+    if (files.isEmpty()) return std::nullopt;
+    return files.front().toStdString();
+}
+
 std::optional<std::string> chooseWavFile(bool saving) {
     const FileDialogSetup setup = {
         {"WAV Files (*.wav)", allFilesFilter}, "wav", mediaSlots.tapeFolder, "", saving};

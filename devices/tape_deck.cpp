@@ -77,6 +77,7 @@ void initTapeDeck() {
     clearTapeImage();
     tapeDeck.tapeDeviceSelected = true;
     tapeDeck.trapsOff = false;
+    tapeDeck.tapeStopped = false;
 }
 
 void seekTape(std::int32_t position) {
@@ -93,7 +94,7 @@ void seekTape(std::int32_t position) {
 // $FD03: the ROM's byte output. With a writable tape the byte in A is recorded and the
 // routine returns at once through its RTS at $FD28; otherwise the ROM's own code runs.
 void tapeWriteTrap() {
-    if (tapeDeck.trapsOff) return;
+    if (tapeDeck.trapsOff || tapeDeck.tapeStopped) return;
     if (!tapeDeck.tapeDeviceSelected || !tapeDeck.tapeLoaded) return;
     if (tapeDeck.tapeWriteProtected) {
         postWarning(MachineWarning::tapeWriteProtected);
@@ -116,7 +117,7 @@ void tapeWriteTrap() {
 // through its RTS at $FF21; at the end of the tape the first read warns once, and from then
 // on the ROM's own code runs until the tape is moved.
 void tapeReadTrap() {
-    if (tapeDeck.trapsOff) return;
+    if (tapeDeck.trapsOff || tapeDeck.tapeStopped) return;
     if (!tapeDeck.tapeDeviceSelected || !tapeDeck.tapeLoaded) return;
     if (tapeDeck.tapePosition == tapeDeck.tapeLength) {
         tapeDeck.tapePosition = tapeDeck.tapeLength + 1;

@@ -40,9 +40,12 @@ std::optional<std::string> chooseFile(FileKind kind);
 void showNotice(const std::string& caption, const std::string& text);
 // Asks whether the restored image may be written to `path`; true = Yes.
 bool confirmWriteBack(const std::string& path);
-// Before a snapshot replaces a tape whose changes could not be written to `path`: true drops
-// them and restores, false keeps the tape and cancels the restore.
-bool confirmDiscardTapeChanges(const std::string& path);
-// At exit, after the tape could not be written to `path`: true when the user wants to save
-// it under another name (chosen next with chooseFile), false to quit without it.
-bool askSaveTapeElsewhere(const std::string& path);
+// What the user wants done with a medium's changes that could not be written back.
+enum class UnwrittenChoice { saveElsewhere, discard, keep };
+// Asked after the changes of the medium of `kind` (the tape or a disk) could not be written to
+// `path`, before it gives way to an unload, a new mount, a snapshot restore, a machine change or
+// the end of the program. `keepOffered` false (at exit): keep is no answer.
+UnwrittenChoice askAboutUnwrittenChanges(FileKind kind, const std::string& path, bool keepOffered);
+// A Save dialog (a new name taken at once, replacing a file asked about) for a copy of the
+// medium of `kind`, in the folder of `path` and proposing its name; nothing when cancelled.
+std::optional<std::string> chooseSaveFile(FileKind kind, const std::string& path);

@@ -16,21 +16,9 @@ void writeBackDisksAtExit() {
 }
 
 void writeBackTapeAtExit() {
-    // The usual warning says the tape is written again later: not so at the end.
-    if (flushTape(false) != TapeFlush::failed) return;
-    std::string failedPath = tapeFilePath();
-    while (askSaveTapeElsewhere(failedPath)) {
-        const std::optional<std::string> chosen = chooseFile(FileKind::tape);
-        if (!chosen) continue; // cancelled: the question again
-        const std::string path = *chosen;
-        if (replaceFileSafely(path, tapeDeck.tapeImage.data(),
-                              static_cast<std::size_t>(tapeDeck.tapeLength))) {
-            // The next run mounts the copy that holds the recordings.
-            splitChosenPath(FileKind::tape, path);
-            tapeDeck.tapeModified = false;
-            saveSettings();
-            return;
-        }
-        failedPath = path;
-    }
+    // Saved under another name or dropped, as the user says; the slot names the copy, so the
+    // next run mounts it.
+    const std::string before = tapeFilePath();
+    tapeGivesWay(true);
+    if (tapeFilePath() != before) saveSettings();
 }

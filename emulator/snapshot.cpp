@@ -277,11 +277,7 @@ void applySnapshot(const SnapshotContents& c) {
 // cannot, only the user may drop them.
 bool tapeMayGiveWay() {
     if (!tapeDeck.tapeLoaded || !tapeDeck.tapeModified) return true;
-    flushTape();
-    if (!tapeDeck.tapeModified) return true;
-    if (!confirmDiscardTapeChanges(tapeFilePath())) return false;
-    tapeDeck.tapeModified = false; // dropped at the user's word: the hard reset re-reads the file
-    return true;
+    return tapeGivesWay(false); // saved elsewhere or dropped at the user's word, or kept
 }
 
 } // namespace

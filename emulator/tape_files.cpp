@@ -83,9 +83,40 @@ void writeBackFinishedRecording() {
     flushTape();
 }
 
+bool tapeGivesWay(bool atExit) {
+    const TapeFlush flush = flushTape(false);
+    if (flush == TapeFlush::declined && atExit) return true; // a deliberate No: not asked about again
+    if (flush == TapeFlush::nothingToWrite || flush == TapeFlush::written) return true;
+    std::string failedPath = tapeFilePath();
+    for (;;) {
+        switch (askAboutUnwrittenChanges(FileKind::tape, failedPath, !atExit)) {
+        case UnwrittenChoice::keep:
+            if (!atExit) return false; // kept in memory, still changed
+            [[fallthrough]];
+        case UnwrittenChoice::discard:
+            tapeDeck.tapeModified = false; // dropped at the user's word
+            forgetRecording();
+            return true;
+        case UnwrittenChoice::saveElsewhere: break;
+        }
+        const std::optional<std::string> chosen = chooseSaveFile(FileKind::tape, failedPath);
+        if (!chosen) continue; // cancelled: the question again
+        if (!writeTapeBytes(*chosen, tapeDeck.tapeImage.data(),
+                            static_cast<std::size_t>(tapeDeck.tapeLength))) {
+            failedPath = *chosen;
+            continue;
+        }
+        // The copy holds the recordings: the slot names it from now on (and the next run mounts it).
+        splitChosenPath(FileKind::tape, *chosen);
+        tapeDeck.tapeModified = false;
+        forgetRecording();
+        refresh();
+        return true;
+    }
+}
+
 void unloadTape() {
-    flushTape();
-    if (tapeDeck.tapeModified) return; // not written back: keep it rather than lose it
+    if (!tapeGivesWay(false)) return; // not written back: kept rather than lost
     mediaSlots.tapeFileName.clear();
     tapeDeck.tapeWriteProtected = true;
     clearTapeImage();
@@ -101,8 +132,7 @@ void mountSlotFile(int choose);
 
 void mountTape(int choose) {
     if (choose == 0) {
-        flushTape();
-        if (tapeDeck.tapeModified) return; // the image in memory has not reached its file yet
+        if (!tapeGivesWay(false)) return; // the image in memory has not reached its file: kept
         if (!tapeDeck.tapeDeviceSelected || mediaSlots.tapeFileName.empty()) return;
         mountSlotFile(0);
         return;
@@ -115,8 +145,8 @@ void mountTape(int choose) {
 void mountTapeFile(const std::string& chosen) {
     if (!mediaSlots.tapeFileName.empty())
         unloadTape();
-    else
-        flushTape();
+    else if (!tapeGivesWay(false))
+        return;
     if (tapeDeck.tapeModified) return; // the old tape could not be written back: kept
     splitChosenPath(FileKind::tape, chosen);
     tapeDeck.writeBackNeedsConfirmation = false; // the user chose this file

@@ -50,9 +50,6 @@ constexpr int confirmRestoredWriteBack = 144;
 // unreadable.
 constexpr int textFileMissing = 145, textFileNotRegular = 146, textFileTooLarge = 147,
               textFileUnreadable = 148;
-// Questions ("%s" the tape's path): drop unwritten recordings for a snapshot restore; at exit,
-// save a tape that could not be written under another name.
-constexpr int discardTapeChanges = 149, saveTapeElsewhere = 150;
 // Said before the main window's title while the machine is paused.
 constexpr int pausedTitle = 153;
 // The debugger: a binary file too large to load ("%s" the path).
@@ -88,6 +85,18 @@ constexpr int wavTooLarge = 238;
 constexpr int characterDropped = 225, editMenuTitle = 226, pasteItem = 227, copyScreenTextItem = 228,
               typingByCharacterItem = 229, typingByCharacterOption = 230, pasteTooLarge = 231,
               pasteBusy = 232;
+// The tape unit dialog's listing: the kinds of file (another type byte follows the last one),
+// then the column headings (the counter at the file's start, name, kind, load address, bytes).
+constexpr int tapeKindBasic = 200, tapeKindData = 201, tapeKindCode = 202, tapeKindOther = 203,
+              tapeHeadingCounter = 204, tapeHeadingName = 205, tapeHeadingKind = 206, tapeHeadingStart = 207,
+              tapeHeadingBytes = 208;
+// A recording that met a write-protected tape ("%s" the tape's name): how to allow it, and the
+// question whether to allow it now.
+constexpr int tapeProtectedQuestion = 209;
+// A medium whose changes could not be written back ("%s" the path): the question with three
+// answers, the same at exit with two, and the three buttons.
+constexpr int unwrittenQuestion = 210, unwrittenAtExitQuestion = 211, saveElsewhereButton = 212,
+              discardButton = 213, keepButton = 214;
 } // namespace textRow
 
 // The version, the build date written YYYY.MM.DD; set by buildVersionString.

@@ -49,14 +49,17 @@ bool confirmWriteBack(const std::string& path) {
     hostRecorder.confirmedPaths.push_back(path);
     return hostRecorder.confirmAnswer;
 }
-bool confirmDiscardTapeChanges(const std::string& path) {
-    hostRecorder.discardQuestions.push_back(path);
-    return hostRecorder.discardAnswer;
+UnwrittenChoice askAboutUnwrittenChanges(FileKind, const std::string& path, bool keepOffered) {
+    const std::size_t turn = hostRecorder.unwrittenQuestions.size();
+    hostRecorder.unwrittenQuestions.emplace_back(path, keepOffered);
+    return turn < hostRecorder.unwrittenAnswers.size() ? hostRecorder.unwrittenAnswers[turn]
+                                                       : hostRecorder.unwrittenAnswer;
 }
-bool askSaveTapeElsewhere(const std::string& path) {
-    const std::size_t turn = hostRecorder.saveElsewhereQuestions.size();
-    hostRecorder.saveElsewhereQuestions.push_back(path);
-    return turn < hostRecorder.saveElsewhereAnswers.size() && hostRecorder.saveElsewhereAnswers[turn];
+std::optional<std::string> chooseSaveFile(FileKind kind, const std::string& path) {
+    const std::size_t turn = hostRecorder.saveDialogs.size();
+    hostRecorder.saveDialogs.emplace_back(kind, path);
+    if (turn >= hostRecorder.savePaths.size() || hostRecorder.savePaths[turn].empty()) return std::nullopt;
+    return hostRecorder.savePaths[turn];
 }
 void queueSoundBuffer(const std::uint8_t* samples, int count) {
     hostRecorder.soundBuffers.emplace_back(samples, samples + count);

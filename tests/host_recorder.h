@@ -28,10 +28,13 @@ struct HostRecorder {
     std::vector<std::pair<std::string, std::string>> notices; // caption, text
     bool confirmAnswer = false;                               // what confirmWriteBack answers
     std::vector<std::string> confirmedPaths;                  // one per confirmWriteBack call
-    bool discardAnswer = false;                               // what confirmDiscardTapeChanges answers
-    std::vector<std::string> discardQuestions;                // one path per confirmDiscardTapeChanges call
-    std::vector<bool> saveElsewhereAnswers; // askSaveTapeElsewhere's answers in turn; then false
-    std::vector<std::string> saveElsewhereQuestions;
+    // askAboutUnwrittenChanges's answers in turn, then `unwrittenAnswer`; its questions (the
+    // path, and whether keep was offered).
+    std::vector<UnwrittenChoice> unwrittenAnswers;
+    UnwrittenChoice unwrittenAnswer = UnwrittenChoice::keep;
+    std::vector<std::pair<std::string, bool>> unwrittenQuestions;
+    std::vector<std::string> savePaths; // what the Save dialogs "choose" in turn; then cancelled
+    std::vector<std::pair<FileKind, std::string>> saveDialogs; // kind and path of each Save dialog
 };
 extern HostRecorder hostRecorder;
 

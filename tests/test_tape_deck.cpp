@@ -161,7 +161,10 @@ TEST(TapeDeck, AFailedWriteBackKeepsTheImage) {
     unloadTape();
     EXPECT_TRUE(tapeDeck.tapeLoaded); // kept, not lost
     EXPECT_TRUE(tapeDeck.tapeModified);
-    EXPECT_EQ(hostRecorder.warnings, (std::vector<int>{textRow::tapeWriteError}));
+    // Asked what to do (the answer here: keep), instead of a warning.
+    using Q = std::vector<std::pair<std::string, bool>>;
+    EXPECT_EQ(hostRecorder.unwrittenQuestions, (Q{{emulator.programFolder + "tapes/t.k7", true}}));
+    EXPECT_TRUE(hostRecorder.warnings.empty());
     hardReset(); // the remount would read the old file: the image in memory stays instead
     EXPECT_EQ(tapeDeck.tapeLength, 3);
     fs::remove("tapes");

@@ -60,12 +60,13 @@ void showNotice(const std::string& caption, const std::string& text) {
 bool confirmWriteBack(const std::string&) {
     return false;
 }
-// Nor does it drop recorded bytes to restore a snapshot, nor ask for another file at the end.
-bool confirmDiscardTapeChanges(const std::string&) {
-    return false;
+// Nor does it drop recorded bytes or choose another file: what cannot be written is kept
+// (and reported by the runner), and at exit the runner has said so already.
+UnwrittenChoice askAboutUnwrittenChanges(FileKind, const std::string&, bool keepOffered) {
+    return keepOffered ? UnwrittenChoice::keep : UnwrittenChoice::discard;
 }
-bool askSaveTapeElsewhere(const std::string&) {
-    return false;
+std::optional<std::string> chooseSaveFile(FileKind, const std::string&) {
+    return std::nullopt;
 }
 
 void queueSoundBuffer(const std::uint8_t*, int) {
