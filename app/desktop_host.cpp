@@ -8,7 +8,11 @@
 #include "app/platform/audio_output.h"
 #include "app/tape_unit_dialog.h"
 #include "core/host.h"
+#include "core/slice.h"
+#include "devices/tape_deck.h"
 #include "emulator/frontend.h"
+#include "emulator/media_slots.h"
+#include "emulator/settings.h"
 #include "emulator/texts.h"
 #include "emulator/warnings.h"
 #include <QApplication>
@@ -36,7 +40,48 @@ void updateStatusBar() {
     showTapeCounter(); // the tape unit dialog's counter follows every move of the tape
 }
 
+namespace {
+
+// A recording that met a write-protected tape: one box for the whole recording (the ROM's
+// byte output meets the protection at every byte), saying how to allow recording and
+// offering to allow it at once.
+bool askingToAllowRecording = false;
+std::uint64_t lastProtectedByteAt = 0; // slice.cyclesExecuted of the last one seen
+bool protectedBytesSeen = false;
+
+void offerToAllowRecording() {
+    const std::uint64_t now = slice.cyclesExecuted;
+    const std::uint64_t sameRecording = static_cast<std::uint64_t>(2.0 * settings.cpuSpeedKHz * 1000.0);
+    const bool partOfTheLast = protectedBytesSeen && now - lastProtectedByteAt < sameRecording;
+    protectedBytesSeen = true;
+    lastProtectedByteAt = now;
+    if (askingToAllowRecording || partOfTheLast || !tapeDeck.tapeWriteProtected) return;
+    askingToAllowRecording = true;
+    QMessageBox box(
+        QMessageBox::Warning, QString::fromUtf8(uiText(textRow::warningCaption)),
+        QString::fromStdString(uiTextWith(textRow::tapeProtectedQuestion, mediaSlots.tapeFileName)),
+        QMessageBox::Yes | QMessageBox::No);
+    box.setObjectName(QStringLiteral("allowRecording"));
+    box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    box.setDefaultButton(QMessageBox::Yes);
+    const bool allow = box.exec() == QMessageBox::Yes;
+    if (allow) {
+        tapeDeck.tapeWriteProtected = false;
+        refreshTapeUnit();
+        updateStatusBar();
+    }
+    protectedBytesSeen = !allow;
+    lastProtectedByteAt = slice.cyclesExecuted; // what the recording sent meanwhile belongs to it
+    askingToAllowRecording = false;
+}
+
+} // namespace
+
 void postWarning(MachineWarning warning) {
+    if (warning == MachineWarning::tapeWriteProtected) {
+        post([] { offerToAllowRecording(); });
+        return;
+    }
     const int row = warningTextRow(warning);
     post([row] { showWarning(row); });
 }
@@ -75,6 +120,7 @@ void updateMediaMenu() {
 }
 
 void refreshTapeUnit() {
+    protectedBytesSeen = false; // another tape or protection: a recording that meets it is asked about
     listTapeFiles();
     showTapeRecordBox();
 }

@@ -20,6 +20,7 @@
 #include "emulator/rom_files.h"
 #include "emulator/settings.h"
 #include "emulator/texts.h"
+#include "tests/desktop/message_boxes.h"
 #include "tests/desktop/reset_window.h"
 #include "tests/scoped_locale.h"
 #include "tests/temp_folder.h"
@@ -38,6 +39,7 @@
 #include <QTreeWidget>
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 
 namespace fs = std::filesystem;
@@ -302,6 +304,116 @@ TEST_F(TapeUnitDialogTest, BeginOnATapeWhoseFileVanishedKeepsTheImage) {
     EXPECT_EQ(tapeDeck.tapeLength, 2000);
     EXPECT_EQ(counter(dialog), "000000");
     EXPECT_EQ(window->statusPart(1)->text(), "0000/0003");
+}
+
+// The ROM's byte output with `byte`, then the event loop, where the warnings arrive.
+void recordByte(std::uint8_t byte) {
+    cpu.a = byte;
+    cpu.pc = 0xFD03;
+    tapeWriteTrap();
+    QApplication::processEvents();
+}
+
+TEST_F(TapeUnitDialogTest, ARecordingOnAProtectedTapeSaysHowToAllowItAndAllowsItNow) {
+    mount("prot.k7", Bytes(10, 0x55));
+    ASSERT_TRUE(tapeDeck.tapeWriteProtected); // an existing tape mounts protected
+    EXPECT_EQ(window->statusPart(2)->text(), "(R) prot.k7");
+    window->command(tapeUnitCommand);
+    TapeUnitDialog* dialog = openTapeUnitDialogWindow();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_FALSE(record(*dialog)->isChecked());
+
+    const QString seen = answerNextBox(QMessageBox::Yes, [] { recordByte(0x11); });
+    EXPECT_TRUE(seen.contains("prot.k7")) << seen.toStdString();
+    EXPECT_TRUE(seen.contains("Tools > Tape unit")) << seen.toStdString();
+    EXPECT_TRUE(seen.contains("Options > Settings")) << seen.toStdString();
+    EXPECT_FALSE(tapeDeck.tapeWriteProtected);
+    EXPECT_TRUE(record(*dialog)->isChecked());
+    EXPECT_EQ(window->statusPart(2)->text(), "(W) prot.k7");
+    EXPECT_EQ(tapeDeck.tapeLength, 10); // the byte that met the protection was not recorded
+    recordByte(0x22);                   // the next is
+    EXPECT_EQ(tapeDeck.tapeImage[0], 0x22);
+    dialog->close();
+}
+
+TEST_F(TapeUnitDialogTest, ANoKeepsTheTapeProtectedAndTheRestOfThatRecordingAsksNothingMore) {
+    mount("prot.k7", Bytes(10, 0x55));
+    settings.language = 0;
+    const QString seen = answerNextBox(QMessageBox::No, [] { recordByte(0x11); });
+    EXPECT_TRUE(seen.contains(QString::fromUtf8("Outils > Magnétophone"))) << seen.toStdString();
+    EXPECT_TRUE(tapeDeck.tapeWriteProtected);
+    EXPECT_EQ(answerNextBox(QMessageBox::No, [] { recordByte(0x12); }), QString());
+    EXPECT_EQ(tapeDeck.tapeLength, 10);
+    EXPECT_EQ(window->statusPart(2)->text(), "(R) prot.k7");
+}
+
+// A tape whose file cannot be written any more (its folder replaced by a file) and that holds
+// a recording.
+void loseTheTapesFolder(const TempFolder& folder) {
+    fs::remove_all(folder.path() / "t");
+    std::ofstream(folder.path() / "t") << "x";
+}
+
+TEST_F(TapeUnitDialogTest, EjectingATapeThatCannotBeWrittenOffersASaveDialog) {
+    fs::create_directory(folder.path() / "t");
+    writeBytes("t/lost.k7", {});
+    splitChosenPath(FileKind::tape, (folder.path() / "t/lost.k7").string());
+    hardReset();
+    tapeDeck.tapeWriteProtected = false;
+    for (std::uint8_t byte : {1, 2, 3}) {
+        cpu.a = byte;
+        cpu.pc = 0xFD03;
+        tapeWriteTrap();
+    }
+    loseTheTapesFolder(folder);
+    TapeUnitDialog dialog;
+    const std::string copy = (folder.path() / "copy.k7").string();
+    QString question;
+    bool saving = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            question = box->text();
+            box->findChild<QAbstractButton*>("saveElsewhere")->click();
+        } else if (auto* files = qobject_cast<QFileDialog*>(modal)) {
+            saving = files->acceptMode() == QFileDialog::AcceptSave;
+            files->selectFile(QString::fromStdString(copy));
+            QMetaObject::invokeMethod(files, "accept", Qt::QueuedConnection);
+        }
+    });
+    poll.start(5);
+    click(dialog, 867); // eject
+    poll.stop();
+    EXPECT_TRUE(question.contains("lost.k7")) << question.toStdString();
+    EXPECT_TRUE(saving); // a Save dialog, not an Open one
+    EXPECT_EQ(readBytes("copy.k7"), (Bytes{1, 2, 3}));
+    EXPECT_FALSE(tapeDeck.tapeLoaded); // then ejected
+    EXPECT_EQ(name(dialog), "(no tape)");
+}
+
+TEST_F(TapeUnitDialogTest, KeepLeavesTheTapeInPlaceAndDiscardLetsItGo) {
+    fs::create_directory(folder.path() / "t");
+    writeBytes("t/lost.k7", {});
+    splitChosenPath(FileKind::tape, (folder.path() / "t/lost.k7").string());
+    hardReset();
+    tapeDeck.tapeWriteProtected = false;
+    cpu.a = 7;
+    cpu.pc = 0xFD03;
+    tapeWriteTrap();
+    loseTheTapesFolder(folder);
+    TapeUnitDialog dialog;
+    for (const char* answer : {"keep", "discard"}) {
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                box->findChild<QAbstractButton*>(answer)->click();
+        });
+        poll.start(5);
+        click(dialog, 881); // unload
+        poll.stop();
+        EXPECT_EQ(tapeDeck.tapeLoaded, std::string(answer) == "keep") << answer;
+    }
 }
 
 // --- On the real MC-10 ROM: the user's whole round trip. ---
