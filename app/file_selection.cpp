@@ -43,10 +43,11 @@ bool confirmCreation(QWidget* dialog, const QString& name) {
 // does not exist only once the user agreed to create it, and a refusal keeps it open.
 class FileDialog : public QFileDialog {
   public:
-    explicit FileDialog(const FileDialogSetup& setup) : askBeforeCreating(!setup.saving) {
+    explicit FileDialog(const FileDialogSetup& setup)
+        : askBeforeCreating(!setup.saving && !setup.existingOnly) {
         setOption(QFileDialog::DontUseNativeDialog);
         setAcceptMode(setup.saving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-        setFileMode(QFileDialog::AnyFile);
+        setFileMode(setup.existingOnly ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
         QStringList filters;
         for (const std::string& filter : setup.filters)
             filters << dialogFilter(filter);
@@ -95,6 +96,10 @@ FileDialogSetup fileDialogSetup(FileKind kind) {
                  emulator.programFolder,
                  "quodlin.mrx",
                  true};
+        break;
+    case FileKind::snapshotToRestore:
+        setup = {
+            {"Quodlin Save File (*.mrx)", allFilesFilter}, "mrx", emulator.programFolder, "", false, true};
         break;
     case FileKind::simulationText:
         setup = {

@@ -14,6 +14,7 @@ struct FileDialogSetup {
     std::string startFolder;          // empty: the system's choice
     std::string proposedName;         // "quodlin.bmp", "quodlin.mrx", the simulation file, or empty
     bool saving;                      // screenshots and snapshots: a save dialog, new names accepted at once
+    bool existingOnly = false;        // a snapshot to restore: only a file that exists can be chosen
 };
 // The dialog's set-up for `kind`; filters empty for an unknown kind.
 FileDialogSetup fileDialogSetup(FileKind kind);

@@ -8,8 +8,18 @@
 #include <string>
 #include <vector>
 
-// The kinds of file the user chooses, each with its own dialog set-up.
-enum class FileKind { tape = 1, disk0, disk1, screenshot, snapshot, simulationText, binary };
+// The kinds of file the user chooses, each with its own dialog set-up: a snapshot to save, and
+// one to restore (an existing file, through an Open dialog).
+enum class FileKind {
+    tape = 1,
+    disk0,
+    disk1,
+    screenshot,
+    snapshot,
+    simulationText,
+    binary,
+    snapshotToRestore
+};
 
 // A ROM image that could not be used at a hard reset: which file, what was wrong with it,
 // and where it was looked for. The machine runs on the free firmware instead.

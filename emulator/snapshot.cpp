@@ -372,7 +372,7 @@ void saveSnapshotAs() {
 }
 
 void restoreSnapshotFrom() {
-    const std::optional<std::string> chosen = chooseFile(FileKind::snapshot);
+    const std::optional<std::string> chosen = chooseFile(FileKind::snapshotToRestore);
     if (!chosen) return;
     const std::string path = *chosen;
     // The user asked for this file: one that cannot be read is refused aloud too.

@@ -582,7 +582,8 @@ TEST_F(SnapshotCommands, MenuSaveAndRestore) {
     saveSnapshotAs(); // cancelled
     restoreSnapshotFrom();
     EXPECT_TRUE(hostRecorder.notices.empty());
-    EXPECT_EQ(hostRecorder.chosenKinds, (std::vector<FileKind>{FileKind::snapshot, FileKind::snapshot}));
+    EXPECT_EQ(hostRecorder.chosenKinds,
+              (std::vector<FileKind>{FileKind::snapshot, FileKind::snapshotToRestore}));
 
     const std::string path = emulator.programFolder + "menu.mrx";
     hostRecorder.nextChosenPath = path;

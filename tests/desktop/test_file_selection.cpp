@@ -135,6 +135,12 @@ TEST_F(FileSelectionTest, SetUpOfEachKind) {
          "/texts/listing.txt",
          false},
         {FileKind::binary, {"Binary files (*.bin)", "All Files (*.*)"}, "bin", "", "", false},
+        {FileKind::snapshotToRestore,
+         {"Quodlin Save File (*.mrx)", "All Files (*.*)"},
+         "mrx",
+         "/quodlin/",
+         "",
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.kind));
@@ -145,12 +151,12 @@ TEST_F(FileSelectionTest, SetUpOfEachKind) {
         EXPECT_EQ(setup.proposedName, c.proposedName);
         EXPECT_EQ(setup.saving, c.saving);
     }
-    for (int kind : {0, 8, -1})
+    for (int kind : {0, 9, -1})
         EXPECT_TRUE(fileDialogSetup(static_cast<FileKind>(kind)).filters.empty()) << kind;
 }
 
 TEST_F(FileSelectionTest, UnknownKindsOpenNoDialog) {
-    for (int kind : {0, 8, -1, 100}) {
+    for (int kind : {0, 9, -1, 100}) {
         bool seen = true;
         EXPECT_EQ(chooseWith(
                       static_cast<FileKind>(kind), [](QFileDialog*) {}, &seen),
@@ -273,6 +279,7 @@ TEST_F(FileSelectionTest, SavingKindsOpenASaveDialogAndTheOthersAnOpenDialog) {
         {FileKind::snapshot, QFileDialog::AcceptSave, "Save As", "Save:&Save"},
         {FileKind::simulationText, QFileDialog::AcceptOpen, "Open", "Open:&Open"},
         {FileKind::binary, QFileDialog::AcceptOpen, "Open", "Open:&Open"},
+        {FileKind::snapshotToRestore, QFileDialog::AcceptOpen, "Open", "Open:&Open"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.kind));
@@ -283,7 +290,10 @@ TEST_F(FileSelectionTest, SavingKindsOpenASaveDialogAndTheOthersAnOpenDialog) {
                 EXPECT_EQ(dialog->acceptMode(), c.mode);
                 EXPECT_EQ(dialog->windowTitle(), QString::fromLatin1(c.title));
                 EXPECT_EQ(acceptButtons(dialog), QStringList{QString::fromLatin1(c.button)});
-                EXPECT_EQ(dialog->fileMode(), QFileDialog::AnyFile); // a new name can be typed in every kind
+                // A new name can be typed in every kind but a snapshot to restore.
+                EXPECT_EQ(dialog->fileMode(), c.kind == FileKind::snapshotToRestore
+                                                  ? QFileDialog::ExistingFile
+                                                  : QFileDialog::AnyFile);
                 EXPECT_FALSE(dialog->testOption(QFileDialog::DontConfirmOverwrite));
             },
             &seen);
