@@ -103,6 +103,10 @@ void reportRomProblem(const RomReport& report) {
         });
 }
 
+void reportFileProblem(const std::string& text) {
+    post([text] { showWarningText(text); });
+}
+
 void reportIllegalOpcode(std::uint8_t code, std::uint16_t address) {
     post([code, address] { showWarningText(illegalOpcodeText(code, address)); });
 }

@@ -42,6 +42,9 @@ void updateMediaMenu();
 // mount, an unload or a change of protection; nothing while that dialog is closed. (Its
 // counter follows the tape's moves through updateStatusBar.)
 void refreshTapeUnit();
+// Tells the user that a file could not be opened or written: `text` says what, with the file's
+// path and the reason in words (emulator/file_problems.h).
+void reportFileProblem(const std::string& text);
 // Tells the user that a ROM image is missing or unusable.
 void reportRomProblem(const RomReport& report);
 // The file dialog of `kind`: the chosen path, or nothing when cancelled.

@@ -56,6 +56,8 @@ void startEmulator(const EmulatorOptions& options) {
         readSettings();
     else
         setDefaultSettings();
+    if (!options.readSettings && options.firstRunChoices) applyFirstRunChoices();
+    if (options.language == 0 || options.language == 1) settings.language = options.language;
     if (options.machineType >= 0 && options.machineType < machineTypeCount)
         settings.machineType = options.machineType;
     openSoundRing();

@@ -21,6 +21,9 @@ struct EmulatorOptions {
     int machineType = -1;                               // 0..7 replaces the settings' type
     bool readSettings = true;                           // false: the defaults, and no settings file is read
     bool keepRomImages = false;                         // true: the images installed now are kept (tests)
+    bool firstRunChoices = false; // with readSettings false: the language and machine as a first run
+                                  // chooses them (applyFirstRunChoices), before machineType
+    int language = -1;            // 0 French, 1 English replaces the settings' language
 };
 
 // The current folder, ending with '/' ("./" when it cannot be told).

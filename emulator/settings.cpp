@@ -135,15 +135,16 @@ std::vector<std::uint8_t> buildFile() {
     return bytes;
 }
 
-// A first run: the user's language, and a machine whose BASIC ROM is there when only the
-// MC-10's is (the default Alice would start on the free firmware).
-void chooseFirstRunSettings() {
-    settings.language = systemLanguage();
-    if (!romImageFound(aliceBasicRomId) && romImageFound(mc10BasicRomId))
-        settings.machineType = 2; // MC10+16K
+} // namespace
+
+int firstRunMachineType() {
+    return !romImageFound(aliceBasicRomId) && romImageFound(mc10BasicRomId) ? 2 : 3;
 }
 
-} // namespace
+void applyFirstRunChoices() {
+    settings.language = systemLanguage();
+    settings.machineType = firstRunMachineType();
+}
 
 int systemLanguage() {
     for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
@@ -204,7 +205,7 @@ void loadSettings() {
     file.read(reinterpret_cast<char*>(header), headerSize);
     if (read != FileRead::read || file.gcount() < headerSize || header[0] != formatMark) {
         // No usable file: a first run.
-        chooseFirstRunSettings();
+        applyFirstRunChoices();
         if (read == FileRead::notRegularFile) // in the language just chosen
             showNotice(uiText(textRow::warningCaption), uiTextWith(textRow::fileNotRegular, path));
         showAboutDialog();

@@ -90,8 +90,8 @@ SettingsChoice currentSettingsChoice() {
 
 SettingsChoice defaultSettingsChoice() {
     return SettingsChoice{
-        .language = 0,
-        .machineType = 3, // Alice +16K
+        .language = systemLanguage(),         // as a first run chooses them
+        .machineType = firstRunMachineType(), // the MC-10 when only its ROM is there
         .pcJoystick1Stick = 0,
         .speedText = std::to_string(normalCpuSpeedKHz),
         .stopOnInvalidOpcode = 0,

@@ -54,7 +54,8 @@ ZoomPercent zoomFromPictureSize(int width, int height);
 // The controls as the present settings and records set them when the dialog opens (the
 // zoom as given: the dialog takes it from the window first).
 SettingsChoice currentSettingsChoice();
-// The controls as "Restore all default values" sets them.
+// The controls as "Restore all default values" sets them: the language and machine as a first
+// run chooses them (firstRunMachineType), the rest the settings' defaults.
 SettingsChoice defaultSettingsChoice();
 
 // Apply and OK up to the computer: speed (brought into range), language (applied to the

@@ -4,12 +4,14 @@
 #include "core/slice.h"
 #include "devices/tape_deck.h"
 #include "emulator/c10_trailer.h"
+#include "emulator/file_problems.h"
 #include "emulator/frontend.h"
 #include "emulator/media_slots.h"
 #include "emulator/power_on.h"
 #include "emulator/regular_file.h"
 #include "emulator/safe_file.h"
 #include "emulator/settings.h"
+#include "emulator/texts.h"
 #include <filesystem>
 #include <fstream>
 #include <new>
@@ -35,16 +37,22 @@ void refresh() {
     refreshTapeUnit();
 }
 
-// The whole file, or false when it is no regular file, cannot be read whole or is too big.
-bool readTapeFile(const std::string& path, std::vector<std::uint8_t>& image, std::int32_t& length) {
-    if (readRegularFile(path, static_cast<std::size_t>(maxTapeSize), image) != FileRead::read) return false;
+// The whole file; what went wrong when it is no regular file, cannot be read whole or is too big.
+FileRead readTapeFile(const std::string& path, std::vector<std::uint8_t>& image, std::int32_t& length) {
+    const FileRead read = readRegularFile(path, static_cast<std::size_t>(maxTapeSize), image);
+    if (read != FileRead::read) return read;
     length = static_cast<std::int32_t>(image.size());
     try {
         image.resize(image.size() + 4096, 0); // room to record past the end
     } catch (const std::bad_alloc&) {
-        return false;
+        return FileRead::unreadable;
     }
-    return true;
+    return FileRead::read;
+}
+
+// The box text of a tape that could not be read or written: the usual line, then the path and why.
+void reportTapeProblem(int row, const std::string& path, FileProblem problem) {
+    reportFileProblem(std::string(uiText(row)) + "\n" + fileProblemText(path, problem));
 }
 
 } // namespace
@@ -62,7 +70,8 @@ TapeFlush flushTape(bool reportFailure) {
     }
     if (!writeTapeBytes(tapeFilePath(), tapeDeck.tapeImage.data(), // a .c10 trailer goes back after them
                         static_cast<std::size_t>(tapeDeck.tapeLength))) {
-        if (reportFailure) postWarning(MachineWarning::tapeWriteError); // kept; tried again at the next flush
+        if (reportFailure) // kept; tried again at the next flush
+            reportTapeProblem(textRow::tapeWriteError, tapeFilePath(), writeProblemOf(tapeFilePath()));
         return TapeFlush::failed;
     }
     tapeDeck.tapeModified = false;
@@ -165,11 +174,12 @@ void mountSlotFile(int choose) {
 
     std::vector<std::uint8_t> image;
     std::int32_t length = 0;
-    if (!readTapeFile(path, image, length)) {
+    const FileRead read = readTapeFile(path, image, length);
+    if (read != FileRead::read) {
         clearTapeImage();
         mediaSlots.tapeFolder = emulator.programFolder;
         mediaSlots.tapeFileName.clear();
-        if (choose == 1 || exists) postWarning(MachineWarning::tapeOpenError);
+        if (choose == 1 || exists) reportTapeProblem(textRow::tapeOpenError, path, readProblemOf(path, read));
         refresh();
         return;
     }

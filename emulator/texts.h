@@ -97,6 +97,12 @@ constexpr int tapeProtectedQuestion = 209;
 // answers, the same at exit with two, and the three buttons.
 constexpr int unwrittenQuestion = 210, unwrittenAtExitQuestion = 211, saveElsewhereButton = 212,
               discardButton = 213, keepButton = 214;
+// Why a file could not be opened or written, said after its path: missing, a folder, not a
+// regular file, a tape over 16 MiB, permission denied, unreadable, its folder missing, not
+// written for another reason.
+constexpr int fileProblemMissing = 217, fileProblemFolder = 218, fileProblemNotRegular = 219,
+              fileProblemTapeTooLarge = 220, fileProblemPermission = 221, fileProblemUnreadable = 222,
+              fileProblemFolderMissing = 223, fileProblemNotWritten = 224;
 } // namespace textRow
 
 // The version, the build date written YYYY.MM.DD; set by buildVersionString.

@@ -45,6 +45,9 @@ std::optional<std::string> chooseFile(FileKind kind) {
 void showNotice(const std::string& caption, const std::string& text) {
     hostRecorder.notices.emplace_back(caption, text);
 }
+void reportFileProblem(const std::string& text) {
+    hostRecorder.fileProblems.push_back(text);
+}
 bool confirmWriteBack(const std::string& path) {
     hostRecorder.confirmedPaths.push_back(path);
     return hostRecorder.confirmAnswer;

@@ -18,6 +18,7 @@ struct HostRecorder {
     std::vector<int> warnings; // the text-table row of each warning posted
     std::vector<int> pauseChanges;
     std::vector<RomReport> romReports;
+    std::vector<std::string> fileProblems; // the text of each reportFileProblem
     std::vector<std::pair<std::uint8_t, std::uint16_t>> illegalOpcodes;
     std::vector<std::vector<std::uint8_t>> soundBuffers;
     bool playSoundAtOnce = false; // return each queued buffer to the ring at once

@@ -23,7 +23,14 @@ std::optional<MachineWarning> lastWarning;
 void postWarning(MachineWarning warning) {
     if (warning == lastWarning) return;
     lastWarning = warning;
-    std::fprintf(stderr, "quodlin-cli: warning: %s\n", uiTextIn(warningTextRow(warning), 1));
+    std::fprintf(stderr, "quodlin-cli: warning: %s\n", uiText(warningTextRow(warning)));
+}
+
+void reportFileProblem(const std::string& text) {
+    std::string line = text;
+    for (char& c : line)
+        if (c == '\n') c = ' ';
+    std::fprintf(stderr, "quodlin-cli: %s\n", line.c_str());
 }
 
 void reportRomProblem(const RomReport& report) {

@@ -41,7 +41,9 @@ namespace {
 
 const char* usageText =
     "usage: quodlin-cli [options]\n"
-    "  --machine N         machine type 0..7 (0 MC10 4K, 2 MC10+16K, 3 Alice+16K, ...; default 3)\n"
+    "  --machine N         machine type 0..7 (0 MC10 4K, 2 MC10+16K, 3 Alice+16K, ...; default 2\n"
+    "                      when mc10.rom is found and alice.rom is not, else 3)\n"
+    "  --language fr|en    the language of the notices (default: the locale's)\n"
     "  --rom-dir DIR       look for the ROM images in DIR first (may be repeated)\n"
     "  --speed KHZ         processor clock, 100..9999 (default 890)\n"
     "  --exact-interrupts  the 6803's own interrupts: no periodic interrupt, timer\n"
@@ -88,6 +90,7 @@ const char* usageText =
 
 struct Options {
     int machine = -1;
+    int language = -1;                             // --language: 0 fr, 1 en; else the locale's
     std::vector<std::filesystem::path> romFolders; // --rom-dir, searched first
     int speed = -1;
     bool exactInterrupts = false;
@@ -153,7 +156,11 @@ Options parseOptions(int argc, char** argv) {
         };
         if (option == "--machine")
             options.machine = static_cast<int>(parseInteger(option, value(), 0, 7));
-        else if (option == "--rom-dir")
+        else if (option == "--language") {
+            const std::string language = value();
+            if (language != "fr" && language != "en") usageError("--language takes fr or en");
+            options.language = language == "fr" ? 0 : 1;
+        } else if (option == "--rom-dir")
             options.romFolders.emplace_back(value());
         else if (option == "--speed")
             options.speed = static_cast<int>(parseInteger(option, value(), 100, 9999));
@@ -243,7 +250,9 @@ int main(int argc, char** argv) {
                    .extraRomFolders = options.romFolders,
                    .machineType = options.machine,
                    .readSettings = false,
-                   .keepRomImages = false});
+                   .keepRomImages = false,
+                   .firstRunChoices = true,
+                   .language = options.language});
     if (options.speed > 0) settings.cpuSpeedKHz = options.speed;
     setExactVideo(options.exactVideo);
     if (options.exactInterrupts) {

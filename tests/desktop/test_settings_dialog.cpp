@@ -18,6 +18,8 @@
 #include "emulator/settings.h"
 #include "emulator/texts.h"
 #include "tests/desktop/reset_window.h"
+#include "tests/scoped_locale.h"
+#include "tests/temp_folder.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
@@ -168,7 +170,24 @@ TEST_F(SettingsDialogTest, VolumeButtonsStopAtTheirLimits) {
     EXPECT_TRUE(box(dialog, 674)->text().isEmpty());
 }
 
+// With only an MC-10 ROM image and an English locale, "Restore all default values" ticks
+// English and the MC10 +16K, as a first run would choose them.
+TEST_F(SettingsDialogTest, RestoreDefaultsFollowsTheLocaleAndTheImagesPresent) {
+    TempFolder folder;
+    emulator.programFolder = folder.path().string() + "/";
+    writeBytes("mc10.rom", std::vector<std::uint8_t>(8192, 0));
+    const ScopedLocale english("en_US.UTF-8");
+    settings.language = 0;
+    SettingsDialog dialog;
+    EXPECT_TRUE(checked(dialog, 611));
+    click(dialog, 4);
+    EXPECT_TRUE(checked(dialog, 612)); // English
+    EXPECT_TRUE(checked(dialog, 618)); // MC10 +16K
+    EXPECT_TRUE(checked(dialog, 636)); // the tape still write-protected
+}
+
 TEST_F(SettingsDialogTest, RestoreThenCancelChangesNothing) {
+    const ScopedLocale french("fr_FR.UTF-8"); // the defaults' language
     settings.language = 1;
     settings.cpuSpeedKHz = 2000;
     settings.volume = 7;
