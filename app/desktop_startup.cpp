@@ -31,15 +31,15 @@ bool displayAvailable() {
     return reached;
 }
 
-MainWindow* startQuodlin() {
+MainWindow* startQuodlin(const DesktopFolders& folders) {
     auto* window = new MainWindow();
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->show();
     buildVersionString();
-    // The current folder is the program folder; the settings file is read (a first run shows
-    // About before the machine starts) and the machine is started.
-    startEmulator({.programFolder = {},
-                   .extraRomFolders = {},
+    // The program folder (the current folder unless given); the settings file is read (a first
+    // run shows About before the machine starts) and the machine is started.
+    startEmulator({.programFolder = folders.programFolder,
+                   .extraRomFolders = folders.extraRomFolders,
                    .machineType = -1,
                    .readSettings = true,
                    .keepRomImages = false});

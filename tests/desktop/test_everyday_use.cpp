@@ -1,5 +1,5 @@
 // The main window in everyday use: File > Restore snapshot opens an Open dialog that takes
-// existing files only.
+// existing files only; the program started with --home keeps its files in the data folder.
 #include "app/main_window.h"
 #include "emulator/power_on.h"
 #include "emulator/settings.h"
@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QTimer>
+#include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -49,4 +50,32 @@ TEST_F(EverydayUse, RestoreSnapshotOpensAnOpenDialogForExistingFiles) {
     ASSERT_TRUE(seen);
     EXPECT_EQ(mode, QFileDialog::AcceptOpen);
     EXPECT_EQ(files, QFileDialog::ExistingFile); // nothing asks to replace or to create a file
+}
+
+// The program started with --home (as scripts/start.sh and the menu entry start it) keeps its
+// files in the user's data folder, creating roms/ there, and writes nothing where it was started.
+TEST(HomeFolder, TheProgramKeepsItsFilesInTheDataFolder) {
+    const fs::path roms = QUODLIN_TEST_ROM_DIR;
+    if (!fs::exists(roms / "mc10.rom")) GTEST_SKIP() << "no MC-10 ROM at " << roms << ": no box-free start";
+    TempFolder folder;
+    const fs::path data = folder.path() / "home/.local/share/quodlin";
+    fs::create_directories(data);
+    fs::create_directory(folder.path() / "started-here");
+    // A settings file already there, so that no first-run About box waits for an answer.
+    setDefaultSettings();
+    settings.machineType = 2; // the MC-10, whose ROM --rom-dir gives: no missing-ROM box
+    emulator.programFolder = data.string() + "/";
+    saveSettings();
+    const auto before = fs::last_write_time(data / "quodlin.ini");
+    const std::string command =
+        "cd '" + (folder.path() / "started-here").string() + "' && HOME='" +
+        (folder.path() / "home").string() +
+        "' XDG_DATA_HOME= QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy timeout 60 " +
+        std::string(QUODLIN_DESKTOP_PATH) + " --home --rom-dir '" + roms.string() +
+        "' --bench-seconds 0.5 >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    EXPECT_TRUE(fs::is_directory(data / "roms"));
+    EXPECT_TRUE(fs::exists(data / "quodlin.ini"));
+    EXPECT_GE(fs::last_write_time(data / "quodlin.ini"), before); // written again at the close
+    EXPECT_TRUE(fs::is_empty(folder.path() / "started-here"));
 }
