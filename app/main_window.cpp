@@ -15,10 +15,12 @@
 #include "app/tape_unit_dialog.h"
 #include "core/board_reset.h"
 #include "core/interrupts.h"
+#include "core/memory.h"
 #include "core/run_control.h"
 #include "core/slice.h"
 #include "devices/keyboard.h"
 #include "devices/printer.h"
+#include "devices/sound.h"
 #include "devices/tape_deck.h"
 #include "emulator/character_keys.h"
 #include "emulator/character_typing.h"
@@ -50,6 +52,7 @@
 #include <QProxyStyle>
 #include <QScreen>
 #include <QStatusBar>
+#include <cstdio>
 
 MainWindow* mainWindow = nullptr;
 
@@ -104,6 +107,7 @@ WindowKey windowKeyOfEvent(const QKeyEvent* event, ScanCode scan) {
     case Qt::Key_F10: return WindowKey::menu;
     case Qt::Key_F11: return WindowKey::quickSnapshot;
     case Qt::Key_F12: return WindowKey::quickScreenshot;
+    case Qt::Key_ScrollLock: return WindowKey::hardReset;
     default: return WindowKey::none;
     }
 }
@@ -192,6 +196,17 @@ void MainWindow::updateTitle() {
     // "Paused - Quodlin 2012.11.08 - ...": the usual title starts with a space.
     const QString title = QString::fromStdString(uiTextWith(textRow::mainTitle, versionString));
     setWindowTitle(runControl.paused ? utf8(uiText(textRow::pausedTitle)) + " -" + title : title);
+    // Why the machine stands still after a stop at an undefined opcode, until it runs again.
+    const bool stopped = runControl.paused && sound.stoppedAtIllegalOpcode;
+    if (stopped) {
+        const std::uint16_t address = slice.illegalOpcodeAddress;
+        char where[32];
+        std::snprintf(where, sizeof where, "$%02X, PC=$%04X", readByte(address), address);
+        statusBar()->showMessage(QString::fromStdString(uiTextWith(textRow::stoppedAtIllegalOpcode, where)));
+    } else if (stopMessageShown) {
+        statusBar()->clearMessage();
+    }
+    stopMessageShown = stopped;
 }
 
 void MainWindow::applyLanguage() {
@@ -416,6 +431,7 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
     case WindowKey::quickSnapshot: quickSnapshot(); return;
     case WindowKey::quickScreenshot: quickScreenshot(); return;
     case WindowKey::typingWay: command(typingWayCommand); return;
+    case WindowKey::hardReset: command(hardResetCommand); return;
     case WindowKey::none: break;
     }
     setPaused(0);

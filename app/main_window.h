@@ -98,8 +98,9 @@ class MainWindow : public QMainWindow {
     std::map<int, QAction*> actions;
     std::array<QLabel*, 5> statusParts{};
     bool shutDownDone = false;
-    QRect normalGeometry; // the window's place before full screen
-    QSize normalPicture;  // and its picture area
+    bool stopMessageShown = false; // the status bar says why the machine stopped
+    QRect normalGeometry;          // the window's place before full screen
+    QSize normalPicture;           // and its picture area
 };
 
 extern MainWindow* mainWindow;

@@ -35,6 +35,7 @@ void fillSoundBuffer(const SoundPacing& pacing) {
             sound.pauseRefreshCountdown = 10;
         }
     } else {
+        sound.stoppedAtIllegalOpcode = false; // running again
         const std::uint8_t level = static_cast<std::uint8_t>(pacing.volume * 15 + 128);
         // Read at every tick, so a new speed applies from the next buffer on.
         filled = runSamples(pacing.cpuSpeedKHz * 1000, sampleRate, samplesPerBuffer, buffer.data(), level,
@@ -42,6 +43,7 @@ void fillSoundBuffer(const SoundPacing& pacing) {
         if (filled < samplesPerBuffer) {
             // An undefined opcode with "stop" set: the rest of the buffer is silence.
             const std::uint16_t address = slice.illegalOpcodeAddress;
+            sound.stoppedAtIllegalOpcode = true; // before the pause, which the front end shows
             setPaused(1);
             reportIllegalOpcode(readByte(address), address);
         }

@@ -29,6 +29,7 @@ enum class WindowKey {
     quickSnapshot,   // F11
     quickScreenshot, // F12
     typingWay,       // F7: typing by character or by position
+    hardReset,       // Scroll Lock, as the menu item says
 };
 // What the main window does with a key, decided by its scan code: the keypad's 9 and 3 share
 // Page Up and Page Down's set-1 codes but not their extended flag, so they stay ordinary keys

@@ -65,7 +65,9 @@ void startEmulator(const EmulatorOptions& options) {
 }
 
 void hardReset() {
-    const int wasPaused = runControl.paused;
+    // A stop at an undefined opcode ends here; a pause the user chose goes on.
+    const int wasPaused = runControl.paused && !sound.stoppedAtIllegalOpcode;
+    sound.stoppedAtIllegalOpcode = false;
     setPaused(1);
     buildPalette();
     if (settings.machineType < 0 || settings.machineType >= machineTypeCount) settings.machineType = 3;

@@ -32,7 +32,8 @@ std::string currentProgramFolder();
 // (from the file, with the first run's About box, or the defaults), the sound ring, then
 // the hard reset that starts the machine.
 void startEmulator(const EmulatorOptions& options);
-// Starts the machine of settings.machineType, passing through the paused state: the ROM
+// Starts the machine of settings.machineType, passing through the paused state (and leaving
+// it paused only when the user had paused it, not after a stop at an undefined opcode): the ROM
 // images (looked up again unless kept), their patches, the key map file, memory, the media
 // slots read again (the disks on the disk types only; the tape rewound), the program reset, the status bar.
 void hardReset();

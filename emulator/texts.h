@@ -103,6 +103,8 @@ constexpr int unwrittenQuestion = 210, unwrittenAtExitQuestion = 211, saveElsewh
 constexpr int fileProblemMissing = 217, fileProblemFolder = 218, fileProblemNotRegular = 219,
               fileProblemTapeTooLarge = 220, fileProblemPermission = 221, fileProblemUnreadable = 222,
               fileProblemFolderMissing = 223, fileProblemNotWritten = 224;
+// The status bar after a stop at an undefined opcode ("%s" the code and its address).
+constexpr int stoppedAtIllegalOpcode = 233;
 } // namespace textRow
 
 // The version, the build date written YYYY.MM.DD; set by buildVersionString.

@@ -205,7 +205,7 @@ TEST(TextTable, NamedRowsInBothLanguages) {
 }
 
 TEST(TextTable, RowsWithoutTextAndUnknownIdsGiveAQuestionMark) {
-    for (int row : {7, 9, 13, 27, 116, 233, textTableRows - 1}) {
+    for (int row : {7, 9, 13, 27, 116, 234, textTableRows - 1}) {
         EXPECT_STREQ(uiTextIn(row, 0), "?") << "row " << row;
         EXPECT_STREQ(uiTextIn(row, 1), "?") << "row " << row;
     }
@@ -361,7 +361,7 @@ TEST(AllTexts, HoldOnlyThePlaceholdersTheirUsersFillIn) {
             if (row == textRow::snapshotWriteFailed || row == textRow::snapshotRefused) expected = {"%s"};
             if (row >= textRow::textFileMissing && row <= textRow::textFileUnreadable) expected = {"%s"};
             for (int askRow : {textRow::tapeProtectedQuestion, textRow::unwrittenQuestion,
-                               textRow::unwrittenAtExitQuestion})
+                               textRow::unwrittenAtExitQuestion, textRow::stoppedAtIllegalOpcode})
                 if (row == askRow) expected = {"%s"};
             if (row == textRow::binaryFileTooLarge || row == textRow::fileNotRegular ||
                 row == textRow::wavTooLarge)

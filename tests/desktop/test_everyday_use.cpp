@@ -1,12 +1,22 @@
 // The main window in everyday use: File > Restore snapshot opens an Open dialog that takes
-// existing files only; the program started with --home keeps its files in the data folder.
+// existing files only; a stop at an undefined opcode is said in the status bar and ends at a
+// hard reset or a machine change; Scroll Lock does the hard reset; the program started with --home keeps its
+// files in the data folder.
 #include "app/main_window.h"
+#include "core/cpu6803.h"
+#include "core/memory.h"
+#include "core/run_control.h"
+#include "devices/keyboard.h"
+#include "devices/sound.h"
 #include "emulator/power_on.h"
 #include "emulator/settings.h"
+#include "emulator/settings_rules.h"
 #include "tests/desktop/reset_window.h"
 #include "tests/temp_folder.h"
 #include <QApplication>
 #include <QFileDialog>
+#include <QKeyEvent>
+#include <QStatusBar>
 #include <QTimer>
 #include <cstdlib>
 #include <filesystem>
@@ -78,4 +88,47 @@ TEST(HomeFolder, TheProgramKeepsItsFilesInTheDataFolder) {
     EXPECT_TRUE(fs::exists(data / "quodlin.ini"));
     EXPECT_GE(fs::last_write_time(data / "quodlin.ini"), before); // written again at the close
     EXPECT_TRUE(fs::is_empty(folder.path() / "started-here"));
+}
+
+// After a stop at an undefined opcode the status bar says why the machine stands still, and a
+// hard reset or a change of computer starts it again; a pause the user chose survives a hard reset.
+TEST_F(EverydayUse, AStopAtAnIllegalOpcodeEndsAtAHardResetOrAMachineChange) {
+    settings.stopOnInvalidOpcode = 1;
+    QTimer closer; // the report's box
+    QObject::connect(&closer, &QTimer::timeout, [] {
+        if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+    });
+    closer.start(5);
+    for (const char* way : {"hard reset", "machine change"}) {
+        memory.memoryImage[0x4100] = 0x00; // no 6803 instruction
+        cpu.pc = 0x4100;
+        for (int tick = 0; tick < 200 && !runControl.paused; ++tick) {
+            window->timerStep();
+            soundBufferPlayed(); // as the audio device hands each buffer back
+            QApplication::processEvents();
+        }
+        ASSERT_TRUE(runControl.paused) << way;
+        EXPECT_TRUE(window->statusBar()->currentMessage().contains(
+            "Stopped at an illegal operation code ($00, PC=$4100)"))
+            << window->statusBar()->currentMessage().toStdString();
+        if (std::string(way) == "hard reset")
+            window->command(hardResetCommand);
+        else
+            applyMachineType(settings.machineType == 3 ? 1 : 3, [] { return true; });
+        EXPECT_EQ(runControl.paused, 0) << way;
+        EXPECT_TRUE(window->statusBar()->currentMessage().isEmpty()) << way;
+    }
+    closer.stop();
+    window->command(pauseCommand); // the user's own pause
+    window->command(hardResetCommand);
+    EXPECT_EQ(runControl.paused, 1);
+}
+
+// Scroll Lock does the hard reset that the menu item names it for.
+TEST_F(EverydayUse, ScrollLockDoesTheHardReset) {
+    EXPECT_TRUE(window->action(hardResetCommand)->text().contains("Scroll Lock"));
+    keyboard.keyMap[0x1E] = 0; // a hard reset reads the key map again
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_ScrollLock, Qt::NoModifier, 70 + 8, 0, 0);
+    QApplication::sendEvent(window, &press);
+    EXPECT_EQ(keyboard.keyMap[0x1E], 1);
 }
