@@ -1,7 +1,7 @@
 // The main window in everyday use: File > Restore snapshot opens an Open dialog that takes
 // existing files only; a stop at an undefined opcode is said in the status bar and ends at a
-// hard reset or a machine change; Scroll Lock does the hard reset; the program started with --home keeps its
-// files in the data folder.
+// hard reset or a machine change; Scroll Lock does the hard reset; a missing ROM image is told once; the
+// program started with --home keeps its files in the data folder.
 #include "app/main_window.h"
 #include "core/cpu6803.h"
 #include "core/memory.h"
@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QStatusBar>
 #include <QTimer>
 #include <cstdlib>
@@ -131,4 +132,25 @@ TEST_F(EverydayUse, ScrollLockDoesTheHardReset) {
     QKeyEvent press(QEvent::KeyPress, Qt::Key_ScrollLock, Qt::NoModifier, 70 + 8, 0, 0);
     QApplication::sendEvent(window, &press);
     EXPECT_EQ(keyboard.keyMap[0x1E], 1);
+}
+
+// A missing ROM image is told in one box, not again at each hard reset.
+TEST_F(EverydayUse, AMissingRomImageIsToldOnceAcrossHardResets) {
+    startEmulator({.programFolder = emulator.programFolder, .machineType = 3, .readSettings = false});
+    int boxes = 0;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            boxes += box->text().contains("alice.rom") ? 1 : 100;
+            box->close();
+        }
+    });
+    closer.start(5);
+    for (int reset = 0; reset < 3; ++reset) {
+        window->command(hardResetCommand);
+        for (int spin = 0; spin < 20; ++spin)
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    closer.stop();
+    EXPECT_EQ(boxes, 1);
 }
