@@ -310,7 +310,8 @@ void MainWindow::setFullScreen(int on) {
         // Without a window manager to honour the full-screen request, take the screen ourselves.
         if (QScreen* screen = this->screen()) setGeometry(screen->geometry());
     } else {
-        picture->keepProportionsOf(QSize());
+        const PictureSize zoomed = zoomedPictureSize(settings.zoomWidthPercent, settings.zoomHeightPercent);
+        picture->keepProportionsOf(QSize(zoomed.width, zoomed.height)); // a window resized by hand too
         menuBar()->show();
         statusBar()->show();
         showNormal();
@@ -324,9 +325,10 @@ void MainWindow::setFullScreen(int on) {
 
 void MainWindow::resizeWindowToZoom() {
     const PictureSize size = zoomedPictureSize(settings.zoomWidthPercent, settings.zoomHeightPercent);
+    // Black bars rather than a stretch, in full screen and in a window resized by hand alike.
+    picture->keepProportionsOf(QSize(size.width, size.height));
     if (displayState.fullScreen) { // the screen keeps the window; the new size is taken when full screen ends
         normalPicture = QSize(size.width, size.height);
-        picture->keepProportionsOf(normalPicture);
         return;
     }
     fitPictureArea(QSize(size.width, size.height));

@@ -2,6 +2,7 @@
 // existing files only; a stop at an undefined opcode is said in the status bar and ends at a
 // hard reset or a machine change; Scroll Lock does the hard reset; a missing ROM image is told once; the
 // program started with --home keeps its files in the data folder.
+#include "app/display_widget.h"
 #include "app/main_window.h"
 #include "core/cpu6803.h"
 #include "core/memory.h"
@@ -153,4 +154,19 @@ TEST_F(EverydayUse, AMissingRomImageIsToldOnceAcrossHardResets) {
     }
     closer.stop();
     EXPECT_EQ(boxes, 1);
+}
+
+// A window resized by hand keeps the picture's proportions, with black bars, as full screen does.
+TEST_F(EverydayUse, AWindowResizedByHandKeepsThePicturesProportions) {
+    settings.zoomWidthPercent = settings.zoomHeightPercent = 200; // 544 x 432
+    window->resizeWindowToZoom();
+    ASSERT_EQ(window->display()->size(), QSize(544, 432));
+    EXPECT_EQ(window->display()->drawnRect(), QRect(0, 0, 544, 432));
+    window->resize(window->size() + QSize(544, 0)); // twice as wide a picture area
+    QApplication::processEvents();
+    ASSERT_EQ(window->display()->width(), 1088);
+    EXPECT_EQ(window->display()->drawnRect(), QRect(272, 0, 544, 432)); // bars left and right
+    window->resize(window->size() + QSize(-544, 432));                  // twice as high
+    QApplication::processEvents();
+    EXPECT_EQ(window->display()->drawnRect(), QRect(0, 216, 544, 432));
 }
