@@ -15,6 +15,7 @@
 #include "app/tape_unit_dialog.h"
 #include "core/board_reset.h"
 #include "core/interrupts.h"
+#include "core/machine_type.h"
 #include "core/memory.h"
 #include "core/run_control.h"
 #include "core/slice.h"
@@ -52,6 +53,7 @@
 #include <QProxyStyle>
 #include <QScreen>
 #include <QStatusBar>
+#include <algorithm>
 #include <cstdio>
 
 MainWindow* mainWindow = nullptr;
@@ -69,8 +71,11 @@ const std::array<std::vector<int>, 4> menuLayout = {{
     {helpCommand, aboutCommand, 0, aliceKeyboardCommand, mc10KeyboardCommand},
 }};
 
-// Right edges of the first four status bar parts; the fifth takes the rest.
-constexpr std::array<int, 4> statusPartEdges = {85, 155, 290, 425};
+// Least widths of the first four status bar parts; the fifth takes the rest. The machine and
+// counter parts are widened to their longest text in the font in use, and each media part to
+// the text it shows, so that nothing is clipped.
+constexpr std::array<int, 4> statusPartWidths = {85, 70, 135, 135};
+constexpr int statusPartPadding = 12; // the label's margins and the bar's separator
 
 QString utf8(const char* text) {
     return QString::fromUtf8(text);
@@ -172,13 +177,21 @@ void MainWindow::buildEditMenu() {
 
 void MainWindow::buildStatusBar() {
     forgetStatusBar(); // new, empty labels
-    int left = 0;
     for (int part = 0; part < 5; ++part) {
         statusParts[part] = new QLabel(this);
         statusParts[part]->setObjectName(QString("statusPart%1").arg(part));
         if (part < 4) {
-            statusParts[part]->setFixedWidth(statusPartEdges[part] - left);
-            left = statusPartEdges[part];
+            const QFontMetrics metrics = statusParts[part]->fontMetrics();
+            int width = statusPartWidths[part];
+            if (part == 0)
+                for (int type = 0; type < machineTypeCount; ++type)
+                    width =
+                        std::max(width, metrics.horizontalAdvance(QString::fromUtf8(machineTypeName(type))) +
+                                            statusPartPadding);
+            if (part == 1) // the longest counter: 16 MiB in 512-byte blocks
+                width = std::max(width, metrics.horizontalAdvance(QStringLiteral("32768/32768")) +
+                                            statusPartPadding);
+            statusParts[part]->setFixedWidth(width);
             statusBar()->addWidget(statusParts[part]);
         } else {
             statusBar()->addWidget(statusParts[part], 1);
@@ -291,7 +304,12 @@ void MainWindow::updateStatusBar() {
     const std::array<std::string, 5> texts = statusBarTexts();
     for (int part = 0; part < 5; ++part) {
         const QString text = QString::fromStdString(texts[part]);
-        if (statusParts[part]->text() != text) statusParts[part]->setText(text);
+        if (statusParts[part]->text() == text) continue;
+        statusParts[part]->setText(text);
+        if (part == 2 || part == 3) // a media name: as wide as it needs
+            statusParts[part]->setFixedWidth(
+                std::max(statusPartWidths[part],
+                         statusParts[part]->fontMetrics().horizontalAdvance(text) + statusPartPadding));
     }
 }
 

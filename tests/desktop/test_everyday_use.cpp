@@ -9,6 +9,8 @@
 #include "core/run_control.h"
 #include "devices/keyboard.h"
 #include "devices/sound.h"
+#include "devices/tape_deck.h"
+#include "emulator/media_slots.h"
 #include "emulator/power_on.h"
 #include "emulator/settings.h"
 #include "emulator/settings_rules.h"
@@ -17,6 +19,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMessageBox>
 #include <QStatusBar>
 #include <QTimer>
@@ -169,4 +172,29 @@ TEST_F(EverydayUse, AWindowResizedByHandKeepsThePicturesProportions) {
     window->resize(window->size() + QSize(-544, 432));                  // twice as high
     QApplication::processEvents();
     EXPECT_EQ(window->display()->drawnRect(), QRect(0, 216, 544, 432));
+}
+
+// Every machine name and a long media name fit their status bar parts, in both languages.
+TEST_F(EverydayUse, StatusBarPartsFitTheirTexts) {
+    const auto fits = [this](int part) {
+        QLabel* label = window->statusPart(part);
+        return label->contentsRect().width() >= label->fontMetrics().horizontalAdvance(label->text());
+    };
+    for (int language : {0, 1}) {
+        settings.language = language;
+        window->applyLanguage();
+        for (int type = 0; type < 8; ++type) {
+            settings.machineType = type;
+            window->updateStatusBar();
+            EXPECT_TRUE(fits(0)) << window->statusPart(0)->text().toStdString();
+        }
+    }
+    writeBytes("a-rather-long-tape-name.k7", std::vector<std::uint8_t>(40000, 0x55));
+    splitChosenPath(FileKind::tape, (folder.path() / "a-rather-long-tape-name.k7").string());
+    hardReset();
+    seekTape(40000);
+    window->updateStatusBar();
+    EXPECT_EQ(window->statusPart(0)->text(), "Alice+32K+Disk"); // the longest name
+    EXPECT_TRUE(fits(1)) << window->statusPart(1)->text().toStdString();
+    EXPECT_TRUE(fits(2)) << window->statusPart(2)->text().toStdString();
 }
