@@ -313,6 +313,12 @@ void MainWindow::updateStatusBar() {
     }
 }
 
+void MainWindow::holdSettingsItems(bool hold) {
+    settingsItemHolds = std::max(0, settingsItemHolds + (hold ? 1 : -1));
+    for (int id : {settingsCommand, keyboardCommand})
+        action(id)->setEnabled(settingsItemHolds == 0);
+}
+
 void MainWindow::setFullScreen(int on) {
     on = on ? 1 : 0;
     if (on == displayState.fullScreen) return;

@@ -3,6 +3,8 @@
 // hard reset or a machine change; Scroll Lock does the hard reset; a missing ROM image is told once; the
 // program started with --home keeps its files in the data folder.
 #include "app/display_widget.h"
+#include "app/keyboard_simulation_dialog.h"
+#include "app/keyboard_window.h"
 #include "app/main_window.h"
 #include "core/cpu6803.h"
 #include "core/memory.h"
@@ -21,6 +23,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTimer>
 #include <cstdlib>
@@ -197,4 +200,24 @@ TEST_F(EverydayUse, StatusBarPartsFitTheirTexts) {
     EXPECT_EQ(window->statusPart(0)->text(), "Alice+32K+Disk"); // the longest name
     EXPECT_TRUE(fits(1)) << window->statusPart(1)->text().toStdString();
     EXPECT_TRUE(fits(2)) << window->statusPart(2)->text().toStdString();
+}
+
+// Settings and Keyboard stay greyed while either window that greys them is still open,
+// whichever closes first.
+TEST_F(EverydayUse, SettingsAndKeyboardItemsFollowEveryWindowOpen) {
+    const auto enabled = [this] {
+        return window->action(settingsCommand)->isEnabled() && window->action(keyboardCommand)->isEnabled();
+    };
+    ASSERT_TRUE(enabled());
+    openKeyboardSimulationDialog(window);
+    openKeyboardCustomisation(window);
+    EXPECT_FALSE(enabled());
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* quit = widget->findChild<QPushButton*>("simulationQuit2")) quit->click();
+    QApplication::processEvents();
+    EXPECT_FALSE(enabled()); // the keyboard customisation is still open
+    ASSERT_NE(keyboardCustomisationWindow(), nullptr);
+    keyboardCustomisationWindow()->close();
+    QApplication::processEvents();
+    EXPECT_TRUE(enabled());
 }
