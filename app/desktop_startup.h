@@ -4,7 +4,13 @@
 class MainWindow;
 
 // False when no display server can be reached (and the platform is not chosen otherwise).
+// A connection to the X server that answered is kept open until releaseDisplayCheck, so that
+// the server is never left without a client before Qt connects.
 bool displayAvailable();
+// Whether that connection is held.
+bool displayCheckHeld();
+// Closes it; called once Qt has connected.
+void releaseDisplayCheck();
 #include <filesystem>
 #include <string>
 #include <vector>

@@ -36,6 +36,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     QApplication application(argc, argv); // takes Qt's own options out of argv
+    releaseDisplayCheck();                // Qt's own connection is open now
     std::string givenFile;
     DesktopFolders folders;
     bool home = false;

@@ -2,6 +2,7 @@
 // existing files only; a stop at an undefined opcode is said in the status bar and ends at a
 // hard reset or a machine change; Scroll Lock does the hard reset; a missing ROM image is told once; the
 // program started with --home keeps its files in the data folder.
+#include "app/desktop_startup.h"
 #include "app/display_widget.h"
 #include "app/keyboard_simulation_dialog.h"
 #include "app/keyboard_window.h"
@@ -220,4 +221,26 @@ TEST_F(EverydayUse, SettingsAndKeyboardItemsFollowEveryWindowOpen) {
     keyboardCustomisationWindow()->close();
     QApplication::processEvents();
     EXPECT_TRUE(enabled());
+}
+
+// The display check: no X server at DISPLAY gives false and holds nothing; a platform chosen
+// by name is left to Qt. (A server that answers is held until Qt connects; no X server runs here.)
+TEST(DisplayCheck, AServerThatDoesNotAnswerHoldsNoConnection) {
+    const std::string platform = std::getenv("QT_QPA_PLATFORM") ? std::getenv("QT_QPA_PLATFORM") : "";
+    unsetenv("QT_QPA_PLATFORM");
+    unsetenv("WAYLAND_DISPLAY");
+    const char* oldDisplay = std::getenv("DISPLAY");
+    const std::string display = oldDisplay ? oldDisplay : "";
+    setenv("DISPLAY", ":4321", 1);
+    EXPECT_FALSE(displayAvailable());
+    EXPECT_FALSE(displayCheckHeld());
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    EXPECT_TRUE(displayAvailable());
+    EXPECT_FALSE(displayCheckHeld());
+    releaseDisplayCheck();
+    if (oldDisplay)
+        setenv("DISPLAY", display.c_str(), 1);
+    else
+        unsetenv("DISPLAY");
+    setenv("QT_QPA_PLATFORM", platform.c_str(), 1);
 }
