@@ -181,7 +181,7 @@ TEST(TextTable, NamedRowsInBothLanguages) {
         {textRow::fatalCaption, " Quodlin - Erreur fatale", " Quodlin - Fatal error"},
         {textRow::confirmationCaption, " Quodlin - Confirmation", " Quodlin - Acknowledgment"},
         {textRow::warningHint,
-         "Si l'anomalie persiste, réinititialisez\nl'ordinateur émulé ou modifiez les\noptions avant de "
+         "Si l'anomalie persiste, réinitialisez\nl'ordinateur émulé ou modifiez les\noptions avant de "
          "cliquer sur OK",
          "In case of repetitive warning,\nreset emulated computer or modify\noptions settings before "
          "clicking OK"},
