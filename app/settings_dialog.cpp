@@ -28,6 +28,8 @@ constexpr int restartQuestion = 2420;
 constexpr int exactVideoBox = 669, exactInterruptsBox = 659;
 // And below the joystick group: the way of typing.
 constexpr int typingWayBox = 640;
+// And under it: the printer file's line ends.
+constexpr int printerLineFeedsBox = 641;
 
 // Longest number a box takes; what it holds is brought into range when it is used.
 constexpr int numberBoxLength = 9;
@@ -113,6 +115,7 @@ void SettingsDialog::build() {
     }
 
     named(typingWayBox, new QCheckBox);
+    named(printerLineFeedsBox, new QCheckBox);
 
     // Processor.
     QGroupBox* processorBox = group(660);
@@ -193,6 +196,7 @@ void SettingsDialog::build() {
     left->addWidget(protectionBox);
     left->addWidget(joystickBox);
     left->addWidget(controls[typingWayBox]);
+    left->addWidget(controls[printerLineFeedsBox]);
     left->addStretch();
     auto* right = new QVBoxLayout;
     right->addWidget(computerBox);
@@ -216,6 +220,7 @@ void SettingsDialog::setTexts() {
         if (id == exactVideoBox) text = QString::fromUtf8(uiText(textRow::exactVideoOption));
         if (id == exactInterruptsBox) text = QString::fromUtf8(uiText(textRow::exactInterruptsOption));
         if (id == typingWayBox) text = QString::fromUtf8(uiText(textRow::typingByCharacterOption));
+        if (id == printerLineFeedsBox) text = QString::fromUtf8(uiText(textRow::printerLineFeedsOption));
         if (text.isEmpty()) continue; // a text of the template, the same in both languages
         if (id == 637 || id == 638) text.replace("%i", QString::number(id - 637));
         if (auto* box = qobject_cast<QGroupBox*>(widget))
@@ -236,6 +241,7 @@ void SettingsDialog::showControls(const SettingsChoice& choice) {
     static_cast<QCheckBox*>(controls[exactVideoBox])->setChecked(choice.exactVideo != 0);
     static_cast<QCheckBox*>(controls[exactInterruptsBox])->setChecked(choice.exactInterrupts != 0);
     static_cast<QCheckBox*>(controls[typingWayBox])->setChecked(choice.typingByCharacter != 0);
+    static_cast<QCheckBox*>(controls[printerLineFeedsBox])->setChecked(choice.printerLineFeeds != 0);
     static_cast<QLineEdit*>(controls[687])->setText(QString::fromStdString(choice.zoomWidthText));
     static_cast<QLineEdit*>(controls[690])->setText(QString::fromStdString(choice.zoomHeightText));
     static_cast<QCheckBox*>(controls[636])->setChecked(choice.tapeWriteProtected != 0);
@@ -262,6 +268,7 @@ SettingsChoice SettingsDialog::controlsChoice() const {
         .diskWriteProtected = {checked(637), checked(638)},
         .volume = volume,
         .typingByCharacter = checked(typingWayBox),
+        .printerLineFeeds = checked(printerLineFeedsBox),
     };
 }
 

@@ -25,6 +25,7 @@
 #include "core/slice.h"
 #include "devices/disk_drive.h"
 #include "devices/joystick.h"
+#include "devices/printer.h"
 #include "devices/tape_deck.h"
 #include "emulator/frontend.h"
 #include "emulator/media_slots.h"
@@ -54,6 +55,8 @@ enum FlagBit : std::uint8_t {
     exactVideoBit = 1 << 5,
     typingByCharacterBit = 1 << 6,
 };
+// The machine type's byte holds the type in its low nibble; its bit 4 is the printer's line ends.
+constexpr std::uint8_t printerLineFeedsBit = 1 << 4;
 
 int readWord(const std::uint8_t* bytes) {
     return bytes[0] << 8 | bytes[1];
@@ -68,6 +71,7 @@ void putWord(std::vector<std::uint8_t>& bytes, int value) {
 void takeHeader(const std::uint8_t* header) {
     if (header[1] <= 1) settings.language = header[1];
     if ((header[2] & 0x0F) <= 7) settings.machineType = header[2] & 0x0F;
+    printer.lineFeeds = (header[2] & printerLineFeedsBit) != 0;
     const std::uint8_t flags = header[3];
     tapeDeck.tapeWriteProtected = (flags & tapeWriteProtectedBit) != 0;
     diskDrives[0].diskWriteProtected = (flags & disk0WriteProtectedBit) != 0;
@@ -107,7 +111,8 @@ std::vector<std::uint8_t> buildFile() {
     std::vector<std::uint8_t> bytes;
     bytes.push_back(formatMark);
     bytes.push_back(static_cast<std::uint8_t>(settings.language));
-    bytes.push_back(static_cast<std::uint8_t>(settings.machineType));
+    bytes.push_back(
+        static_cast<std::uint8_t>(settings.machineType | (printer.lineFeeds ? printerLineFeedsBit : 0)));
     std::uint8_t flags = 0;
     // A tape path that a snapshot brought and the user has not confirmed comes back
     // write-protected, so that no later run writes to that file unasked.
@@ -160,6 +165,7 @@ void setDefaultSettings() {
     for (DiskDrive& drive : diskDrives)
         drive.diskWriteProtected = true;
     joysticks.pcJoystick1Stick = 0;
+    printer.lineFeeds = false;
     setExactVideo(false);
     settings = Settings{
         .language = 0,

@@ -5,6 +5,7 @@
 #include "core/slice.h"
 #include "devices/disk_drive.h"
 #include "devices/joystick.h"
+#include "devices/printer.h"
 #include "devices/tape_deck.h"
 #include "emulator/frontend.h"
 #include "emulator/power_on.h"
@@ -85,6 +86,7 @@ SettingsChoice currentSettingsChoice() {
                                diskDrives[1].diskWriteProtected ? 1 : 0},
         .volume = settings.volume,
         .typingByCharacter = settings.typingByCharacter,
+        .printerLineFeeds = printer.lineFeeds ? 1 : 0,
     };
 }
 
@@ -103,6 +105,7 @@ SettingsChoice defaultSettingsChoice() {
         .diskWriteProtected = {1, 1},
         .volume = 4,
         .typingByCharacter = 0,
+        .printerLineFeeds = 0,
     };
 }
 
@@ -122,6 +125,7 @@ void applySettingsChoice(const SettingsChoice& choice) {
         diskDrives[drive].diskWriteProtected = choice.diskWriteProtected[drive] != 0;
     settings.volume = std::clamp(choice.volume, 0, maxVolume);
     settings.typingByCharacter = choice.typingByCharacter ? 1 : 0;
+    printer.lineFeeds = choice.printerLineFeeds != 0;
 }
 
 bool applyMachineType(int chosenType, const std::function<bool()>& confirmRestart) {

@@ -22,6 +22,7 @@ struct SettingsChoice {
     std::array<int, 2> diskWriteProtected;
     int volume;            // 0..9, the dialog's working copy
     int typingByCharacter; // 0 by the keys' places, 1 by the characters they give
+    int printerLineFeeds;  // 0 the machine's carriage returns, 1 line feeds in the printer file
 };
 
 constexpr int minCpuSpeedKHz = 100, maxCpuSpeedKHz = 9999, normalCpuSpeedKHz = 890;

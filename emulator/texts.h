@@ -105,6 +105,8 @@ constexpr int fileProblemMissing = 217, fileProblemFolder = 218, fileProblemNotR
               fileProblemFolderMissing = 223, fileProblemNotWritten = 224;
 // The status bar after a stop at an undefined opcode ("%s" the code and its address).
 constexpr int stoppedAtIllegalOpcode = 233;
+// The settings dialog's box for line feeds in the printer file.
+constexpr int printerLineFeedsOption = 234;
 } // namespace textRow
 
 // The version, the build date written YYYY.MM.DD; set by buildVersionString.

@@ -205,7 +205,7 @@ TEST(TextTable, NamedRowsInBothLanguages) {
 }
 
 TEST(TextTable, RowsWithoutTextAndUnknownIdsGiveAQuestionMark) {
-    for (int row : {7, 9, 13, 27, 116, 234, textTableRows - 1}) {
+    for (int row : {7, 9, 13, 27, 116, 235, textTableRows - 1}) {
         EXPECT_STREQ(uiTextIn(row, 0), "?") << "row " << row;
         EXPECT_STREQ(uiTextIn(row, 1), "?") << "row " << row;
     }

@@ -46,6 +46,7 @@ const char* usageText =
     "  --language fr|en    the language of the notices (default: the locale's)\n"
     "  --rom-dir DIR       look for the ROM images in DIR first (may be repeated)\n"
     "  --speed KHZ         processor clock, 100..9999 (default 890)\n"
+    "  --printer-lf        end the printer file's lines with LF instead of the machine's CR\n"
     "  --exact-interrupts  the 6803's own interrupts: no periodic interrupt, timer\n"
     "                      interrupts held while masked, I set on entry, WAI waits\n"
     "  --seconds S         emulated seconds to run (default 2; 60 with --bench)\n"
@@ -94,6 +95,7 @@ struct Options {
     std::vector<std::filesystem::path> romFolders; // --rom-dir, searched first
     int speed = -1;
     bool exactInterrupts = false;
+    bool printerLineFeeds = false; // --printer-lf
     std::optional<double> seconds;
     double bootSeconds = 1.0;
     std::vector<std::vector<std::uint8_t>> texts; // typed one after the other
@@ -166,6 +168,8 @@ Options parseOptions(int argc, char** argv) {
             options.speed = static_cast<int>(parseInteger(option, value(), 100, 9999));
         else if (option == "--exact-interrupts")
             options.exactInterrupts = true;
+        else if (option == "--printer-lf")
+            options.printerLineFeeds = true;
         else if (option == "--seconds")
             options.seconds = parseSeconds(option, value());
         else if (option == "--boot-seconds")
@@ -255,6 +259,7 @@ int main(int argc, char** argv) {
                    .language = options.language});
     if (options.speed > 0) settings.cpuSpeedKHz = options.speed;
     setExactVideo(options.exactVideo);
+    printer.lineFeeds = options.printerLineFeeds;
     if (options.exactInterrupts) {
         settings.exactInterrupts = 1;
         applyExactInterrupts();

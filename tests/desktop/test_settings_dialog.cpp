@@ -11,6 +11,7 @@
 #include "core/slice.h"
 #include "devices/disk_drive.h"
 #include "devices/joystick.h"
+#include "devices/printer.h"
 #include "devices/tape_deck.h"
 #include "emulator/media_slots.h"
 #include "emulator/power_on.h"
@@ -184,6 +185,22 @@ TEST_F(SettingsDialogTest, RestoreDefaultsFollowsTheLocaleAndTheImagesPresent) {
     EXPECT_TRUE(checked(dialog, 612)); // English
     EXPECT_TRUE(checked(dialog, 618)); // MC10 +16K
     EXPECT_TRUE(checked(dialog, 636)); // the tape still write-protected
+}
+
+// The box for line feeds in the printer file, in both languages, sets the printer's line ends.
+TEST_F(SettingsDialogTest, ThePrinterLineFeedsBoxSetsThePrintersLineEnds) {
+    for (int language : {0, 1}) {
+        settings.language = language;
+        SettingsDialog dialog;
+        auto* box = qobject_cast<QCheckBox*>(dialog.control(641));
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->text(), language ? "Printer file: LF line ends (Linux text)"
+                                        : "Fichier imprimante : fins de ligne LF (texte Linux)");
+        EXPECT_EQ(box->isChecked(), printer.lineFeeds);
+        box->click();
+        click(dialog, 6); // Apply
+        EXPECT_EQ(printer.lineFeeds, language == 0);
+    }
 }
 
 TEST_F(SettingsDialogTest, RestoreThenCancelChangesNothing) {
