@@ -271,6 +271,7 @@ void applySnapshot(const SnapshotContents& c) {
     keyboardSimulation.simulationFilePath = c.texts[6];
     updateStatusBar();
     updateMediaMenu();
+    applyLanguage(); // the snapshot's language for every text of the front end, menus included
 }
 
 // The mounted tape's recordings reach its file before a restore replaces the image; when they

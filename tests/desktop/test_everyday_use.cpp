@@ -17,12 +17,14 @@
 #include "emulator/power_on.h"
 #include "emulator/settings.h"
 #include "emulator/settings_rules.h"
+#include "emulator/snapshot.h"
 #include "tests/desktop/reset_window.h"
 #include "tests/temp_folder.h"
 #include <QApplication>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStatusBar>
@@ -243,4 +245,20 @@ TEST(DisplayCheck, AServerThatDoesNotAnswerHoldsNoConnection) {
     else
         unsetenv("DISPLAY");
     setenv("QT_QPA_PLATFORM", platform.c_str(), 1);
+}
+
+// A snapshot saved in French and restored in an English window: the menus, the title and
+// the status bar all speak French afterwards.
+TEST_F(EverydayUse, ARestoreSwitchesEveryTextToTheSnapshotsLanguage) {
+    settings.language = 0;
+    const std::string path = folder.path().string() + "/fr.mrx";
+    ASSERT_TRUE(saveSnapshot(path));
+    settings.language = 1;
+    window->applyLanguage();
+    ASSERT_EQ(window->popup(0)->title(), "&File");
+    ASSERT_EQ(restoreSnapshot(path), SnapshotResult::restored);
+    EXPECT_EQ(settings.language, 0);
+    EXPECT_EQ(window->popup(0)->title(), "&Fichier");
+    EXPECT_EQ(window->editPopup()->title(), "&Edition");
+    EXPECT_TRUE(window->windowTitle().contains("Emulateur")) << window->windowTitle().toStdString();
 }
