@@ -58,7 +58,7 @@ const char* usageText =
     "  --chars-per-tick N  1 or 256 (default 256)\n"
     "  --screen            print the text screen after the run\n"
     "  --dump-memory FILE  write the 49152 bytes of $0000-$BFFF after the run\n"
-    "  --screenshot FILE   write the frame as a BMP file after the run\n"
+    "  --screenshot FILE   write the frame after the run (PNG for a .png name, else BMP)\n"
     "  --bench             print cycles, frames presented, host seconds and the ratio to\n"
     "                      real time\n"
     "  --exact-video       the video generator's own timing: 60 frames a second (262 lines\n"
