@@ -76,7 +76,7 @@ class KeyboardSimulationDialog : public QDialog {
     void finish();
 
     QLineEdit* path;
-    QPointer<MainWindow> menuOwner; // whose Settings and Keyboard items this window holds
+    MainWindow* menuOwner = nullptr; // whose Settings and Keyboard items this window holds
     bool finished = false;
 };
 
@@ -179,7 +179,7 @@ void KeyboardSimulationDialog::finish() {
     if (current == this) current = nullptr;
     releaseSimulation();
     // Not while the main window is being destroyed (its destructor has cleared mainWindow).
-    if (menuOwner && menuOwner == mainWindow) menuOwner->holdSettingsItems(false);
+    if (mainWindow && menuOwner == mainWindow) menuOwner->holdSettingsItems(false);
 }
 
 } // namespace

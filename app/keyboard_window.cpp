@@ -248,7 +248,7 @@ class KeyboardWindow : public QWidget {
 
     void enableMenuItems(bool enabled) {
         // Held once, let go once; not while the main window is being destroyed.
-        if (!owner || owner != mainWindow || holdingMenuItems == !enabled) return;
+        if (!mainWindow || owner != mainWindow || holdingMenuItems == !enabled) return;
         holdingMenuItems = !enabled;
         owner->holdSettingsItems(!enabled);
     }
