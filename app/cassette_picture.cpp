@@ -74,7 +74,7 @@ void drawCassetteRecorder(QPainter& painter, const QRectF& target) {
     // The counter window.
     painter.setBrush(QColor(18, 18, 20));
     painter.setPen(QPen(QColor(120, 120, 125), 0.8));
-    painter.drawRoundedRect(QRectF(49, 68, 51, 17), 2, 2);
+    painter.drawRoundedRect(QRectF(44, 68, 62, 17), 2, 2);
 
     // The cassette window, with a cassette in it: shell, label and the two reels below it.
     painter.setBrush(QColor(12, 12, 14));

@@ -7,10 +7,14 @@
 #include "app/messages.h"
 #include "app/platform/audio_output.h"
 #include "app/tape_unit_dialog.h"
+#include "devices/tape_deck.h"
 #include "emulator/frontend.h"
+#include "emulator/media_slots.h"
+#include "emulator/settings.h"
 #include "emulator/texts.h"
 #include "emulator/warnings.h"
 #include "machine/host.h"
+#include "machine/slice.h"
 #include <QApplication>
 #include <QMessageBox>
 #include <QMetaObject>
@@ -37,7 +41,48 @@ void updateStatusBar() {
     showTapeCounter(); // the tape unit dialog's counter follows every move of the tape
 }
 
+namespace {
+
+// A recording that met a write-protected tape: one box for the whole recording (the ROM's
+// byte output meets the protection at every byte), saying how to allow recording and
+// offering to allow it at once.
+bool askingToAllowRecording = false;
+std::uint64_t lastProtectedByteAt = 0; // sliceClock.cyclesExecuted of the last one seen
+bool protectedBytesSeen = false;
+
+void offerToAllowRecording() {
+    const std::uint64_t now = sliceClock.cyclesExecuted;
+    const std::uint64_t sameRecording = static_cast<std::uint64_t>(2.0 * settings.cpuSpeedKHz * 1000.0);
+    const bool partOfTheLast = protectedBytesSeen && now - lastProtectedByteAt < sameRecording;
+    protectedBytesSeen = true;
+    lastProtectedByteAt = now;
+    if (askingToAllowRecording || partOfTheLast || !tapeDeck.tapeWriteProtected) return;
+    askingToAllowRecording = true;
+    QMessageBox box(
+        QMessageBox::Warning, QString::fromUtf8(uiText(textRow::warningCaption)),
+        QString::fromStdString(uiTextWith(textRow::tapeProtectedQuestion, mediaSlots.tapeFileName)),
+        QMessageBox::Yes | QMessageBox::No);
+    box.setObjectName(QStringLiteral("allowRecording"));
+    box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    box.setDefaultButton(QMessageBox::Yes);
+    const bool allow = box.exec() == QMessageBox::Yes;
+    if (allow) {
+        tapeDeck.tapeWriteProtected = false;
+        refreshTapeUnit();
+        updateStatusBar();
+    }
+    protectedBytesSeen = !allow;
+    lastProtectedByteAt = sliceClock.cyclesExecuted; // what the recording sent meanwhile belongs to it
+    askingToAllowRecording = false;
+}
+
+} // namespace
+
 void postWarning(MachineWarning warning) {
+    if (warning == MachineWarning::tapeWriteProtected) {
+        post([] { offerToAllowRecording(); });
+        return;
+    }
     const int row = warningTextRow(warning);
     post([row] { showWarning(row); });
 }
@@ -59,6 +104,10 @@ void reportRomProblem(const RomReport& report) {
         });
 }
 
+void reportFileProblem(const std::string& text) {
+    post([text] { showWarningText(text); });
+}
+
 void reportIllegalOpcode(std::uint8_t code, std::uint16_t address) {
     post([code, address] { showWarningText(illegalOpcodeText(code, address)); });
 }
@@ -76,6 +125,7 @@ void updateMediaMenu() {
 }
 
 void refreshTapeUnit() {
+    protectedBytesSeen = false; // another tape or protection: a recording that meets it is asked about
     listTapeFiles();
     showTapeRecordBox();
 }
@@ -98,42 +148,39 @@ bool confirmWriteBack(FileKind kind, const std::string& path) {
 }
 
 namespace {
-bool askYesNo(const std::string& question) {
-    QMessageBox box(QMessageBox::Question, QString::fromUtf8(uiText(textRow::confirmationCaption)),
-                    QString::fromStdString(question), QMessageBox::Yes | QMessageBox::No);
-    box.setWindowFlag(Qt::WindowStaysOnTopHint);
-    return box.exec() == QMessageBox::Yes;
-}
-} // namespace
-
-bool confirmDiscardTapeChanges(const std::string& path) {
-    return askYesNo(uiTextWith(textRow::discardTapeChanges, path));
-}
-
-bool askSaveTapeElsewhere(const std::string& path) {
-    return askYesNo(uiTextWith(textRow::saveTapeElsewhere, path));
-}
-
-namespace {
 // A question whose buttons are the standard ones of `answers`, labelled in the current
 // language; Escape and the window's close button answer Cancel when it is offered.
-ImageChoice askImageChoice(const std::string& question, bool offerOverwrite) {
-    QMessageBox box(QMessageBox::Warning, QString::fromUtf8(uiText(textRow::confirmationCaption)),
-                    QString::fromStdString(question), QMessageBox::NoButton);
-    box.setWindowFlag(Qt::WindowStaysOnTopHint);
-    if (offerOverwrite)
-        box.addButton(QMessageBox::Yes)->setText(QString::fromUtf8(uiText(textRow::overwriteButton)));
-    box.addButton(QMessageBox::Save)->setText(QString::fromUtf8(uiText(textRow::saveAsButton)));
-    box.addButton(QMessageBox::Discard)->setText(QString::fromUtf8(uiText(textRow::discardButton)));
-    QPushButton* cancel = box.addButton(QMessageBox::Cancel);
-    cancel->setText(QString::fromUtf8(uiText(textRow::cancelButton)));
-    box.setDefaultButton(cancel);
-    box.setEscapeButton(cancel);
-    switch (box.exec()) {
-    case QMessageBox::Yes: return ImageChoice::overwrite;
-    case QMessageBox::Save: return ImageChoice::saveElsewhere;
-    case QMessageBox::Discard: return ImageChoice::drop;
-    default: return ImageChoice::cancel;
+ImageChoice askImageChoice(const std::string& question, bool offerOverwrite, bool offerCancel = true) {
+    for (;;) {
+        QMessageBox box(QMessageBox::Warning, QString::fromUtf8(uiText(textRow::confirmationCaption)),
+                        QString::fromStdString(question), QMessageBox::NoButton);
+        box.setWindowFlag(Qt::WindowStaysOnTopHint);
+        if (offerOverwrite)
+            box.addButton(QMessageBox::Yes)->setText(QString::fromUtf8(uiText(textRow::overwriteButton)));
+        QPushButton* save = box.addButton(QMessageBox::Save);
+        save->setText(QString::fromUtf8(uiText(textRow::saveAsButton)));
+        save->setObjectName(QStringLiteral("saveElsewhere"));
+        QPushButton* discard = box.addButton(QMessageBox::Discard);
+        discard->setText(QString::fromUtf8(uiText(textRow::discardButton)));
+        discard->setObjectName(QStringLiteral("discard"));
+        if (offerCancel) {
+            QPushButton* cancel = box.addButton(QMessageBox::Cancel);
+            cancel->setText(QString::fromUtf8(uiText(textRow::cancelButton)));
+            cancel->setObjectName(QStringLiteral("keep")); // the image stays as it is
+            box.setDefaultButton(cancel);
+            box.setEscapeButton(cancel);
+        } else {
+            box.setDefaultButton(save);
+        }
+        switch (box.exec()) {
+        case QMessageBox::Yes: return ImageChoice::overwrite;
+        case QMessageBox::Save: return ImageChoice::saveElsewhere;
+        case QMessageBox::Discard: return ImageChoice::drop;
+        case QMessageBox::Cancel: return ImageChoice::cancel;
+        default:
+            // Closed by its title bar: cancel where it is offered, else the question again.
+            if (offerCancel) return ImageChoice::cancel;
+        }
     }
 }
 } // namespace
@@ -142,8 +189,9 @@ ImageChoice askChangedFile(FileKind, const std::string& path) {
     return askImageChoice(uiTextWith(textRow::fileChangedOnDisk, path), true);
 }
 
-ImageChoice askUnwrittenImage(FileKind, const std::string& path) {
-    return askImageChoice(uiTextWith(textRow::imageUnwritten, path), false);
+ImageChoice askUnwrittenImage(FileKind, const std::string& path, bool cancelOffered) {
+    const int row = cancelOffered ? textRow::imageUnwritten : textRow::unwrittenAtExitQuestion;
+    return askImageChoice(uiTextWith(row, path), false, cancelOffered);
 }
 
 void queueSoundBuffer(const std::uint8_t* samples, int count) {

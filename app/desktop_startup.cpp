@@ -18,6 +18,12 @@
 #include <cstdlib>
 #include <xcb/xcb.h>
 
+namespace {
+// The check's connection, kept until Qt has its own: an X server whose last client goes away
+// resets, and Qt connecting just then would fail.
+xcb_connection_t* checkConnection = nullptr;
+} // namespace
+
 bool displayAvailable() {
     const char* platform = std::getenv("QT_QPA_PLATFORM");
     if (platform && *platform) return true; // chosen explicitly (offscreen, vnc...): Qt decides
@@ -26,21 +32,34 @@ bool displayAvailable() {
     const char* x11 = std::getenv("DISPLAY");
     if (!x11 || !*x11) return false;
     // Qt aborts when the X server named by DISPLAY cannot be reached: try it first.
+    releaseDisplayCheck();
     xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-    const bool reached = xcb_connection_has_error(connection) == 0;
-    xcb_disconnect(connection);
-    return reached;
+    if (xcb_connection_has_error(connection) != 0) {
+        xcb_disconnect(connection);
+        return false;
+    }
+    checkConnection = connection;
+    return true;
 }
 
-MainWindow* startQuodlin() {
+bool displayCheckHeld() {
+    return checkConnection != nullptr;
+}
+
+void releaseDisplayCheck() {
+    if (checkConnection) xcb_disconnect(checkConnection);
+    checkConnection = nullptr;
+}
+
+MainWindow* startQuodlin(const DesktopFolders& folders) {
     auto* window = new MainWindow();
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->show();
     buildVersionString();
-    // The current folder is the program folder; the settings file is read (a first run shows
-    // About before the machine starts) and the machine is started.
-    startEmulator({.programFolder = {},
-                   .extraRomFolders = {},
+    // The program folder (the current folder unless given); the settings file is read (a first
+    // run shows About before the machine starts) and the machine is started.
+    startEmulator({.programFolder = folders.programFolder,
+                   .extraRomFolders = folders.extraRomFolders,
                    .machineType = -1,
                    .readSettings = true,
                    .keepRomImages = false});

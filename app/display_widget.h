@@ -1,6 +1,6 @@
 // The picture area of the main window: the last presented frame, drawn with
-// nearest-neighbour scaling. In a window it is stretched to the whole widget; in full screen
-// it keeps the zoomed picture's proportions, centred between black bars.
+// nearest-neighbour scaling, keeping the zoomed picture's proportions (in a window resized by
+// hand as in full screen), centred between black bars.
 //
 // The widget keeps its own copy of the frame buffer, so that a repaint shows the frame as it
 // was presented while the machine goes on drawing the next one. A present copies only the

@@ -55,6 +55,14 @@ class FileDialog : public QFileDialog {
         setDefaultSuffix(QString::fromStdString(setup.defaultSuffix));
         if (!setup.startFolder.empty()) setDirectory(QString::fromStdString(setup.startFolder));
         if (!setup.proposedName.empty()) selectFile(QString::fromStdString(setup.proposedName));
+        // A name typed without an extension takes the chosen filter's (a screenshot in PNG).
+        connect(this, &QFileDialog::filterSelected, this, [this](const QString& filter) {
+            const qsizetype star = filter.indexOf("(*.");
+            const qsizetype end = filter.indexOf(')', star);
+            if (star < 0 || end < 0) return;
+            const QString suffix = filter.mid(star + 3, end - star - 3);
+            if (!suffix.contains('*') && !suffix.contains(' ')) setDefaultSuffix(suffix);
+        });
     }
 
   protected:
@@ -88,7 +96,11 @@ FileDialogSetup fileDialogSetup(FileKind kind) {
                  false};
         break;
     case FileKind::screenshot:
-        setup = {{"Bitmap Files (*.bmp)"}, "bmp", emulator.programFolder, "quodlin.bmp", true};
+        setup = {{"Bitmap Files (*.bmp)", "PNG Files (*.png)"},
+                 "bmp",
+                 emulator.programFolder,
+                 "quodlin.bmp",
+                 true};
         break;
     case FileKind::snapshot:
         setup = {{"Quodlin Save File (*.mrx)", allFilesFilter},
@@ -126,10 +138,15 @@ std::optional<std::string> chooseFile(FileKind kind) {
     return files.front().toStdString();
 }
 
-std::optional<std::string> chooseSaveFile(FileKind kind) {
+std::optional<std::string> chooseSaveFile(FileKind kind, const std::string& path) {
     FileDialogSetup setup = fileDialogSetup(kind);
     if (setup.filters.empty()) return std::nullopt;
     setup.saving = true; // a new name is taken at once, an existing file only after a question
+    if (!path.empty()) { // in the folder of `path`, proposing its name
+        const QFileInfo file(QString::fromStdString(path));
+        setup.startFolder = file.absolutePath().toStdString();
+        setup.proposedName = file.fileName().toStdString();
+    }
     FileDialog dialog(setup);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     const QStringList files = dialog.selectedFiles();

@@ -76,7 +76,7 @@ class KeyboardSimulationDialog : public QDialog {
     void finish();
 
     QLineEdit* path;
-    std::array<QPointer<QAction>, 2> greyedCommands;
+    MainWindow* menuOwner = nullptr; // whose Settings and Keyboard items this window holds
     bool finished = false;
 };
 
@@ -138,9 +138,8 @@ KeyboardSimulationDialog::KeyboardSimulationDialog(MainWindow* owner) : QDialog(
     connect(clipboard, &QPushButton::clicked, this, [this] { simulateClipboard(); });
     connect(quit, &QPushButton::clicked, this, &QDialog::reject);
 
-    if (owner) greyedCommands = {owner->action(settingsCommand), owner->action(keyboardCommand)};
-    for (QAction* command : greyedCommands)
-        if (command) command->setEnabled(false);
+    menuOwner = owner;
+    if (owner) owner->holdSettingsItems(true);
     path->setFocus();
 }
 
@@ -179,8 +178,8 @@ void KeyboardSimulationDialog::finish() {
     finished = true;
     if (current == this) current = nullptr;
     releaseSimulation();
-    for (QAction* command : greyedCommands)
-        if (command) command->setEnabled(true);
+    // Not while the main window is being destroyed (its destructor has cleared mainWindow).
+    if (mainWindow && menuOwner == mainWindow) menuOwner->holdSettingsItems(false);
 }
 
 } // namespace

@@ -244,10 +244,12 @@ class KeyboardWindow : public QWidget {
     }
 
     void enableMenuItems(bool enabled) {
-        if (!owner) return;
-        for (int command : {settingsCommand, keyboardCommand})
-            if (QAction* item = owner->action(command)) item->setEnabled(enabled);
+        // Held once, let go once; not while the main window is being destroyed.
+        if (!mainWindow || owner != mainWindow || holdingMenuItems == !enabled) return;
+        holdingMenuItems = !enabled;
+        owner->holdSettingsItems(!enabled);
     }
+    bool holdingMenuItems = false;
 
   public:
     void greyMenuItems() { enableMenuItems(false); }

@@ -1,7 +1,10 @@
 // Quodlin, the desktop program: starts the window and runs the event loop.
-//   quodlin [FILE]   FILE, by its extension, is run as File > Run... would: a tape (.k7,
-//                    .c10, .cas) loaded and run, a listing (.txt, .bas, .asc) typed and run,
-//                    a snapshot (.mrx) restored, a disk (.fd) in drive 0
+//   quodlin [--home] [--rom-dir DIR]... [FILE]
+//     FILE, by its extension, is run as File > Run... would: a tape (.k7, .c10, .cas) loaded
+//     and run, a listing (.txt, .bas, .asc) typed and run, a snapshot (.mrx) restored, a disk
+//     (.fd) in drive 0. The program folder is the current folder, or with --home the user's
+//     data folder (~/.local/share/quodlin, created with its roms/ when missing); --rom-dir DIR
+//     is searched first for the ROM images.
 // `--bench-seconds N` (for measurements) runs N seconds of wall time, then prints the
 // emulated cycles, the frames presented and the process's processor time and quits.
 // `--bench-start` prints the wall clock (CLOCK_REALTIME, nanoseconds) when the first frame
@@ -9,6 +12,7 @@
 #include "app/desktop_startup.h"
 #include "app/display_widget.h"
 #include "app/main_window.h"
+#include "emulator/data_folder.h"
 #include "emulator/open_given_file.h"
 #include "machine/slice.h"
 #include <QApplication>
@@ -16,6 +20,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <optional>
 #include <string>
 
 int main(int argc, char** argv) {
@@ -32,16 +37,32 @@ int main(int argc, char** argv) {
         return 1;
     }
     QApplication application(argc, argv); // takes Qt's own options out of argv
+    releaseDisplayCheck();                // Qt's own connection is open now
     std::string givenFile;
+    DesktopFolders folders;
+    bool home = false;
     for (int n = 1; n < argc; ++n) {
         if (std::strcmp(argv[n], "--bench-seconds") == 0)
             ++n;
         else if (std::strcmp(argv[n], "--bench-start") == 0)
             continue;
+        else if (std::strcmp(argv[n], "--home") == 0)
+            home = true;
+        else if (std::strcmp(argv[n], "--rom-dir") == 0 && n + 1 < argc)
+            folders.extraRomFolders.emplace_back(argv[++n]);
         else if (givenFile.empty())
             givenFile = argv[n];
     }
-    MainWindow* window = startQuodlin();
+    if (home) {
+        std::string problem;
+        const std::optional<std::string> folder = prepareUserDataFolder(problem);
+        if (!folder) {
+            std::fprintf(stderr, "quodlin: %s\n", problem.c_str());
+            return 1;
+        }
+        folders.programFolder = *folder;
+    }
+    MainWindow* window = startQuodlin(folders);
     if (!givenFile.empty() && !window->runUserFile(givenFile))
         std::fprintf(stderr, "quodlin: %s was not run\n", givenFile.c_str());
     if (benchSeconds > 0) {

@@ -14,9 +14,11 @@
 #include "app/settings_dialog.h"
 #include "app/tape_unit_dialog.h"
 #include "app/utf8.h"
+#include "cpu/bus.h"
 #include "cpu/interrupts.h"
 #include "devices/keyboard.h"
 #include "devices/printer.h"
+#include "devices/sound.h"
 #include "devices/tape_deck.h"
 #include "emulator/character_keys.h"
 #include "emulator/character_typing.h"
@@ -45,6 +47,7 @@
 #include "emulator/texts.h"
 #include "emulator/wav_tape.h"
 #include "machine/board_reset.h"
+#include "machine/machine_type.h"
 #include "machine/run_control.h"
 #include "machine/slice.h"
 #include <QClipboard>
@@ -61,6 +64,8 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QUrl>
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 
 MainWindow* mainWindow = nullptr;
@@ -104,8 +109,11 @@ const std::array<std::vector<int>, MainWindow::popupCount> menuLayout = {{
     {helpCommand, aboutCommand, 0, aliceKeyboardCommand, mc10KeyboardCommand},
 }};
 
-// Right edges of the first four status bar parts; the fifth takes the rest.
-constexpr std::array<int, 4> statusPartEdges = {85, 155, 290, 425};
+// Least widths of the first four status bar parts; the fifth takes the rest. The machine and
+// counter parts are widened to their longest text in the font in use, and each media part to
+// the text it shows, so that nothing is clipped.
+constexpr std::array<int, 4> statusPartWidths = {85, 70, 135, 135};
+constexpr int statusPartPadding = 12; // the label's margins and the bar's separator
 
 // The menu bar's style, without keyboard navigation of the bar itself. With it, a menu closed
 // with Escape (or a lone Alt) leaves the key focus on the bar, where the next letter opens a
@@ -139,6 +147,7 @@ WindowKey windowKeyOfEvent(const QKeyEvent* event, ScanCode scan) {
     case Qt::Key_F10: return WindowKey::menu;
     case Qt::Key_F11: return WindowKey::quickSnapshot;
     case Qt::Key_F12: return WindowKey::quickScreenshot;
+    case Qt::Key_ScrollLock: return WindowKey::hardReset;
     default: return WindowKey::none;
     }
 }
@@ -198,13 +207,21 @@ void MainWindow::buildMenu() {
 
 void MainWindow::buildStatusBar() {
     forgetStatusBar(); // new, empty labels
-    int left = 0;
     for (int part = 0; part < 5; ++part) {
         statusParts[part] = new QLabel(this);
         statusParts[part]->setObjectName(QString("statusPart%1").arg(part));
         if (part < 4) {
-            statusParts[part]->setFixedWidth(statusPartEdges[part] - left);
-            left = statusPartEdges[part];
+            const QFontMetrics metrics = statusParts[part]->fontMetrics();
+            int width = statusPartWidths[part];
+            if (part == 0)
+                for (int type = 0; type < machineTypeCount; ++type)
+                    width =
+                        std::max(width, metrics.horizontalAdvance(QString::fromUtf8(machineTypeName(type))) +
+                                            statusPartPadding);
+            if (part == 1) // the longest counter: 16 MiB in 512-byte blocks
+                width = std::max(width, metrics.horizontalAdvance(QStringLiteral("32768/32768")) +
+                                            statusPartPadding);
+            statusParts[part]->setFixedWidth(width);
             statusBar()->addWidget(statusParts[part]);
         } else {
             statusBar()->addWidget(statusParts[part], 1);
@@ -229,6 +246,17 @@ void MainWindow::updateTitle() {
             " -" + title);
     else
         setWindowTitle(title);
+    // Why the machine stands still after a stop at an undefined opcode, until it runs again.
+    const bool stopped = runControl.paused && sound.stoppedAtIllegalOpcode;
+    if (stopped) {
+        const std::uint16_t address = sliceClock.illegalOpcodeAddress;
+        char where[32];
+        std::snprintf(where, sizeof where, "$%02X, PC=$%04X", readByte(address), address);
+        statusBar()->showMessage(QString::fromStdString(uiTextWith(textRow::stoppedAtIllegalOpcode, where)));
+    } else if (stopMessageShown) {
+        statusBar()->clearMessage();
+    }
+    stopMessageShown = stopped;
 }
 
 void MainWindow::applyLanguage() {
@@ -372,8 +400,19 @@ void MainWindow::updateStatusBar() {
     const std::array<std::string, 5> texts = statusBarTexts();
     for (int part = 0; part < 5; ++part) {
         const QString text = QString::fromStdString(texts[part]);
-        if (statusParts[part]->text() != text) statusParts[part]->setText(text);
+        if (statusParts[part]->text() == text) continue;
+        statusParts[part]->setText(text);
+        if (part == 2 || part == 3) // a media name: as wide as it needs
+            statusParts[part]->setFixedWidth(
+                std::max(statusPartWidths[part],
+                         statusParts[part]->fontMetrics().horizontalAdvance(text) + statusPartPadding));
     }
+}
+
+void MainWindow::holdSettingsItems(bool hold) {
+    settingsItemHolds = std::max(0, settingsItemHolds + (hold ? 1 : -1));
+    for (int id : {settingsCommand, keyboardCommand})
+        action(id)->setEnabled(settingsItemHolds == 0);
 }
 
 void MainWindow::setFullScreen(int on) {
@@ -391,7 +430,8 @@ void MainWindow::setFullScreen(int on) {
         // Without a window manager to honour the full-screen request, take the screen ourselves.
         if (QScreen* screen = this->screen()) setGeometry(screen->geometry());
     } else {
-        picture->keepProportionsOf(QSize());
+        const PictureSize zoomed = zoomedPictureSize(settings.zoomWidthPercent, settings.zoomHeightPercent);
+        picture->keepProportionsOf(QSize(zoomed.width, zoomed.height)); // a window resized by hand too
         menuBar()->show();
         statusBar()->show();
         showNormal();
@@ -405,9 +445,10 @@ void MainWindow::setFullScreen(int on) {
 
 void MainWindow::resizeWindowToZoom() {
     const PictureSize size = zoomedPictureSize(settings.zoomWidthPercent, settings.zoomHeightPercent);
+    // Black bars rather than a stretch, in full screen and in a window resized by hand alike.
+    picture->keepProportionsOf(QSize(size.width, size.height));
     if (displayState.fullScreen) { // the screen keeps the window; the new size is taken when full screen ends
         normalPicture = QSize(size.width, size.height);
-        picture->keepProportionsOf(normalPicture);
         return;
     }
     fitPictureArea(QSize(size.width, size.height));
@@ -649,6 +690,7 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
     case WindowKey::rewind: command(rewindCommand); return;
     case WindowKey::fastForward: setFastForwardHeld(true); return;
     case WindowKey::fastForwardSwitch: action(fastForwardCommand)->trigger(); return;
+    case WindowKey::hardReset: command(hardResetCommand); return;
     case WindowKey::none: break;
     }
     if (playingInput()) return; // the recording's keys only, to its end

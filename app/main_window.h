@@ -81,6 +81,10 @@ class MainWindow : public QMainWindow {
     // releases every key.
     void updateTypingWay();
     void updateStatusBar();
+    // A window that greys Settings and Keyboard while it is open (the keyboard simulation, the
+    // keyboard customisation) holds them (true) and lets them go (false); they are enabled
+    // again only once no window holds them.
+    void holdSettingsItems(bool hold);
     void setFullScreen(int on);
     // Sizes the window so that the picture area is exactly the zoomed picture.
     void resizeWindowToZoom();
@@ -138,9 +142,11 @@ class MainWindow : public QMainWindow {
     std::map<int, QAction*> actions;
     std::array<QLabel*, 5> statusParts{};
     bool shutDownDone = false;
-    bool shuttingDown = false; // the exit's write-backs are under way
-    QRect normalGeometry;      // the window's place before full screen
-    QSize normalPicture;       // and its picture area
+    bool shuttingDown = false;     // the exit's write-backs are under way
+    bool stopMessageShown = false; // the status bar says why the machine stopped
+    int settingsItemHolds = 0;     // windows open that grey Settings and Keyboard
+    QRect normalGeometry;          // the window's place before full screen
+    QSize normalPicture;           // and its picture area
 };
 
 extern MainWindow* mainWindow;

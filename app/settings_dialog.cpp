@@ -28,6 +28,8 @@ constexpr int restartQuestion = 2420;
 constexpr int exactVideoBox = 669, exactInterruptsBox = 659;
 // And below the joystick group: the way of typing.
 constexpr int typingWayBox = 640, fastTapeAndDiskBox = 641;
+// And under them: the printer file's line ends.
+constexpr int printerLineFeedsBox = 642;
 
 // Longest number a box takes; what it holds is brought into range when it is used.
 constexpr int numberBoxLength = 9;
@@ -114,6 +116,7 @@ void SettingsDialog::build() {
 
     named(typingWayBox, new QCheckBox);
     named(fastTapeAndDiskBox, new QCheckBox);
+    named(printerLineFeedsBox, new QCheckBox);
 
     // Processor.
     QGroupBox* processorBox = group(660);
@@ -195,6 +198,7 @@ void SettingsDialog::build() {
     left->addWidget(joystickBox);
     left->addWidget(controls[typingWayBox]);
     left->addWidget(controls[fastTapeAndDiskBox]);
+    left->addWidget(controls[printerLineFeedsBox]);
     left->addStretch();
     auto* right = new QVBoxLayout;
     right->addWidget(computerBox);
@@ -219,6 +223,7 @@ void SettingsDialog::setTexts() {
         if (id == exactInterruptsBox) text = QString::fromUtf8(uiText(textRow::exactInterruptsOption));
         if (id == typingWayBox) text = QString::fromUtf8(uiText(textRow::typingByCharacterOption));
         if (id == fastTapeAndDiskBox) text = QString::fromUtf8(uiText(textRow::fastTapeAndDiskOption));
+        if (id == printerLineFeedsBox) text = QString::fromUtf8(uiText(textRow::printerLineFeedsOption));
         if (text.isEmpty()) continue; // a text of the template, the same in both languages
         if (id == 637 || id == 638) text.replace("%i", QString::number(id - 637));
         if (auto* box = qobject_cast<QGroupBox*>(widget))
@@ -240,6 +245,7 @@ void SettingsDialog::showControls(const SettingsChoice& choice) {
     static_cast<QCheckBox*>(controls[exactInterruptsBox])->setChecked(choice.exactInterrupts != 0);
     static_cast<QCheckBox*>(controls[typingWayBox])->setChecked(choice.typingByCharacter != 0);
     static_cast<QCheckBox*>(controls[fastTapeAndDiskBox])->setChecked(choice.fastTapeAndDisk != 0);
+    static_cast<QCheckBox*>(controls[printerLineFeedsBox])->setChecked(choice.printerLineFeeds != 0);
     static_cast<QLineEdit*>(controls[687])->setText(QString::fromStdString(choice.zoomWidthText));
     static_cast<QLineEdit*>(controls[690])->setText(QString::fromStdString(choice.zoomHeightText));
     static_cast<QCheckBox*>(controls[636])->setChecked(choice.tapeWriteProtected != 0);
@@ -267,6 +273,7 @@ SettingsChoice SettingsDialog::controlsChoice() const {
         .volume = volume,
         .typingByCharacter = checked(typingWayBox),
         .fastTapeAndDisk = checked(fastTapeAndDiskBox),
+        .printerLineFeeds = checked(printerLineFeedsBox),
     };
 }
 

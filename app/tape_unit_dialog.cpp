@@ -7,6 +7,7 @@
 #include "emulator/tape_files.h"
 #include "emulator/tape_listing.h"
 #include "machine/host.h"
+#include <QApplication>
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -14,6 +15,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <cstdio>
 
 namespace {
 
@@ -29,6 +31,9 @@ enum TapeControl {
     endButton = 861,
     rewindButton = 863,
     forwardButton = 864,
+    playButton = 865,
+    stopButton = 866,
+    ejectButton = 867,
     loadButton = 880,
     unloadButton = 881,
 };
@@ -51,6 +56,9 @@ QString latin1(const std::string& text) {
 } // namespace
 
 TapeUnitDialog::TapeUnitDialog(QWidget* parent) : QDialog(parent) {
+    setWindowFlag(Qt::Tool);
+    setModal(false);
+    setFocusPolicy(Qt::StrongFocus); // its controls take none: typed keys reach keyPressEvent
     setFixedSize(cassettePictureWidth * pixelsPerUnit, cassettePictureHeight * pixelsPerUnit);
     auto named = [this](int id, QWidget* widget, QRect geometry) {
         widget->setObjectName(QString("control%1").arg(id));
@@ -58,7 +66,7 @@ TapeUnitDialog::TapeUnitDialog(QWidget* parent) : QDialog(parent) {
         controls[id] = widget;
         return widget;
     };
-    counter = static_cast<QListWidget*>(named(counterBox, new QListWidget(this), place(63, 72, 22, 10)));
+    counter = static_cast<QListWidget*>(named(counterBox, new QListWidget(this), place(56, 72, 38, 10)));
     asDisplay(counter);
     counter->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     name = static_cast<QListWidget*>(named(nameBox, new QListWidget(this), place(25, 91, 150, 11)));
@@ -66,12 +74,21 @@ TapeUnitDialog::TapeUnitDialog(QWidget* parent) : QDialog(parent) {
     name->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     files = static_cast<QTreeWidget*>(named(fileList, new QTreeWidget(this), place(25, 104, 150, 55)));
     asDisplay(files);
-    // Two columns stand for the list box's tab stop: the number and name, then the bytes.
-    files->setColumnCount(2);
-    files->setHeaderHidden(true);
+    files->setSelectionMode(QAbstractItemView::SingleSelection); // the file under the head
+    files->setColumnCount(5);
     files->setRootIsDecorated(false);
     files->setIndentation(0);
-    files->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    files->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    files->header()->setStretchLastSection(true);
+    QStringList headings;
+    for (const std::string& heading : tapeListingHeadings())
+        headings << QString::fromUtf8(heading.c_str());
+    files->setHeaderLabels(headings);
+    connect(files, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
+        const int row = files->indexOfTopLevelItem(item);
+        if (row >= 0 && row < static_cast<int>(listing.size())) seekTape(listing[row].windPosition);
+        showCounter();
+    });
     QFont fixed("monospace");
     fixed.setStyleHint(QFont::TypeWriter);
     for (QWidget* box :
@@ -79,20 +96,32 @@ TapeUnitDialog::TapeUnitDialog(QWidget* parent) : QDialog(parent) {
         box->setFont(fixed);
 
     const std::pair<int, QRect> buttons[] = {
-        {beginButton, place(53, 73, 9, 9)},    {endButton, place(86, 73, 9, 9)},
-        {loadButton, place(25, 170, 50, 10)},  {unloadButton, place(125, 170, 50, 10)},
-        {rewindButton, place(81, 257, 14, 8)}, {forwardButton, place(109, 257, 14, 8)},
+        {beginButton, place(46, 73, 9, 9)},      {endButton, place(95, 73, 9, 9)},
+        {loadButton, place(25, 170, 50, 10)},    {unloadButton, place(125, 170, 50, 10)},
+        {playButton, place(48, 257, 22, 8)},     {rewindButton, place(81, 257, 14, 8)},
+        {forwardButton, place(109, 257, 14, 8)}, {stopButton, place(136, 257, 18, 8)},
+        {ejectButton, place(161, 257, 18, 8)},
     };
-    const std::map<int, QString> fixedTexts = {
-        {beginButton, "|<"}, {endButton, ">|"}, {rewindButton, "<<"}, {forwardButton, ">>"}};
+    const std::map<int, QString> fixedTexts = {{beginButton, "|<"},
+                                               {endButton, ">|"},
+                                               {rewindButton, "<<"},
+                                               {forwardButton, ">>"},
+                                               {playButton, QString::fromUtf8("\u25B6")},
+                                               {stopButton, QString::fromUtf8("\u25A0")},
+                                               {ejectButton, QString::fromUtf8("\u23CF")}};
     for (const auto& [id, geometry] : buttons) {
         const auto fixedText = fixedTexts.find(id);
         auto* button = new QPushButton(fixedText == fixedTexts.end() ? QString() : fixedText->second, this);
         button->setAutoDefault(false);
+        button->setFocusPolicy(Qt::NoFocus);
         named(id, button, geometry);
         connect(button, &QPushButton::clicked, this, [this, id = id] { command(id); });
     }
+    // Play and stop stay down while the deck is in their state.
+    for (int id : {playButton, stopButton})
+        static_cast<QPushButton*>(controls[id])->setCheckable(true);
     record = static_cast<QCheckBox*>(named(recordBox, new QCheckBox(this), place(26, 257, 8, 8)));
+    record->setFocusPolicy(Qt::NoFocus);
     connect(record, &QCheckBox::clicked, this, [this] { command(recordBox); });
 
     const int language = settings.language;
@@ -119,15 +148,33 @@ QStringList TapeUnitDialog::fileLines() const {
     QStringList lines;
     for (int row = 0; row < files->topLevelItemCount(); ++row) {
         const QTreeWidgetItem* item = files->topLevelItem(row);
-        lines << item->text(0) + '\t' + item->text(1);
+        QStringList columns;
+        for (int column = 0; column < files->columnCount(); ++column)
+            columns << item->text(column);
+        lines << columns.join('\t');
     }
     return lines;
 }
 
+int TapeUnitDialog::selectedFile() const {
+    const QList<QTreeWidgetItem*> selected = files->selectedItems();
+    return selected.isEmpty() ? -1 : files->indexOfTopLevelItem(selected.front());
+}
+
 void TapeUnitDialog::showCounter() {
+    // Called after every frame: each part changes only when what it shows did.
+    auto* play = static_cast<QPushButton*>(controls[playButton]);
+    auto* stop = static_cast<QPushButton*>(controls[stopButton]);
+    if (play->isChecked() == tapeDeck.tapeStopped) play->setChecked(!tapeDeck.tapeStopped);
+    if (stop->isChecked() != tapeDeck.tapeStopped) stop->setChecked(tapeDeck.tapeStopped);
+    const int row = tapeListingRowAt(listing, tapeDeck.tapePosition);
+    if (row != selectedFile()) {
+        files->clearSelection();
+        if (row >= 0) files->topLevelItem(row)->setSelected(true);
+    }
     const QString text = QString::fromStdString(tapeCounterText());
     if (counter->count() == (text.isEmpty() ? 0 : 1) && (text.isEmpty() || counter->item(0)->text() == text))
-        return; // as shown: called after every frame
+        return;
     counter->clear();
     if (!text.isEmpty()) counter->addItem(text);
 }
@@ -135,14 +182,20 @@ void TapeUnitDialog::showCounter() {
 void TapeUnitDialog::listFiles() {
     name->clear();
     name->addItem(latin1(tapeNameText()));
-    showCounter();
     files->clear();
-    for (const std::string& line : tapeFileLines()) {
-        const std::size_t tab = line.find('\t');
+    listing = tapeListing();
+    char position[16];
+    for (const TapeListingEntry& entry : listing) {
         auto* item = new QTreeWidgetItem(files);
-        item->setText(0, latin1(line.substr(0, tab)));
-        item->setText(1, latin1(line.substr(tab + 1)));
+        std::snprintf(position, sizeof position, "%06d", static_cast<int>(entry.windPosition));
+        item->setText(0, QString::fromLatin1(position));
+        item->setText(1, latin1(entry.name));
+        item->setText(2, QString::fromUtf8(entry.kind.c_str()));
+        item->setText(3, QString::fromLatin1(entry.start.c_str()));
+        item->setText(4, QString::fromLatin1(entry.length.c_str()));
+        item->setTextAlignment(4, Qt::AlignRight);
     }
+    showCounter();
 }
 
 void TapeUnitDialog::showRecordBox() {
@@ -156,10 +209,14 @@ void TapeUnitDialog::command(int id) {
     case rewindButton: seekTape(tapeDeck.tapePosition - 512); break;
     case forwardButton: seekTape(tapeDeck.tapePosition + 512); break;
     case loadButton: mountTape(TapeMount::chooseFile); break;
-    case unloadButton: unloadTape(); break;
+    case unloadButton:
+    case ejectButton: unloadTape(); break;
+    case playButton: tapeDeck.tapeStopped = false; break;
+    case stopButton: tapeDeck.tapeStopped = true; break;
     case recordBox: tapeDeck.tapeWriteProtected = !record->isChecked(); break;
     default: return;
     }
+    if (openDialog) openDialog->showCounter(); // this window may be gone (a mount may close it)
     updateStatusBar();
 }
 
@@ -169,12 +226,17 @@ void TapeUnitDialog::paintEvent(QPaintEvent*) {
 }
 
 void TapeUnitDialog::keyPressEvent(QKeyEvent* event) {
-    // Enter ends the dialog as Escape does: no button here is a default one.
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        accept();
+    // Escape closes the window; every other key is the machine's, as in the main window, so
+    // that a CLOAD can be typed with the deck in front.
+    if (event->key() == Qt::Key_Escape) {
+        close();
         return;
     }
-    QDialog::keyPressEvent(event);
+    if (QWidget* machine = parentWidget()) QApplication::sendEvent(machine, event);
+}
+
+void TapeUnitDialog::keyReleaseEvent(QKeyEvent* event) {
+    if (QWidget* machine = parentWidget()) QApplication::sendEvent(machine, event);
 }
 
 TapeUnitDialog* openTapeUnitDialogWindow() {
@@ -194,6 +256,11 @@ void showTapeRecordBox() {
 }
 
 void openTapeUnitDialog(QWidget* parent) {
-    TapeUnitDialog dialog(parent);
-    dialog.exec();
+    if (!openDialog) {
+        auto* dialog = new TapeUnitDialog(parent);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    openDialog->show();
+    openDialog->raise();
+    openDialog->activateWindow();
 }

@@ -36,7 +36,7 @@ void openPrinterFile() {
 void printerTrap() {
     if (!printer.printerFile) openPrinterFile();
     if (!printer.printerFile) return; // not recorded: the ROM's own routine runs
-    std::fputc(cpu.b, printer.printerFile);
+    std::fputc(cpu.b == 13 && printer.lineFeeds ? 10 : cpu.b, printer.printerFile);
     cpu.pc = 0xF9EE;
     if (cpu.b == 13) closePrinterFile();
 }

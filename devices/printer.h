@@ -1,5 +1,6 @@
 // The printer: the ROM's serial printer routine is trapped at $F9D3, where the character
-// is in B; the byte is appended to the printer file, untranslated, and the ROM goes on at
+// is in B; the byte is appended to the printer file, untranslated (but for a carriage return
+// written as a line feed when lineFeeds is set), and the ROM goes on at
 // $F9EE, after the character's transmission. The file is closed at every carriage return,
 // so each line reaches the disk when it ends. Anything but a regular file in its place
 // (a FIFO, a device) is left alone, with a warning.
@@ -13,6 +14,8 @@ struct Printer {
                              // program folder, set by the emulator layer)
     bool refusalPosted;      // the warning that the file is no regular file was posted (once
                              // until the file can be opened again)
+    bool lineFeeds;          // a carriage return is written as a line feed, so that the file
+                             // reads as text on Linux (a setting, saved with them; off at start)
 };
 extern Printer printer;
 

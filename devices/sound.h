@@ -12,9 +12,10 @@ constexpr int soundBufferCount = 8;
 
 struct SoundOutput {
     std::array<std::array<std::uint8_t, samplesPerBuffer>, soundBufferCount> sampleBuffers;
-    int freeBuffers;           // main thread and audio callback, under soundMutex
-    int nextBuffer;            // 0..7, the buffer the next tick fills
-    int pauseRefreshCountdown; // ticks until a paused machine's picture is shown again
+    int freeBuffers;             // main thread and audio callback, under soundMutex
+    int nextBuffer;              // 0..7, the buffer the next tick fills
+    int pauseRefreshCountdown;   // ticks until a paused machine's picture is shown again
+    bool stoppedAtIllegalOpcode; // the pause is the stop at an undefined opcode (cleared on resuming)
 };
 extern SoundOutput sound;
 extern std::mutex soundMutex;

@@ -76,6 +76,7 @@ void clearTapeImage() {
 void initTapeDeck() {
     clearTapeImage();
     tapeDeck.tapeDeviceSelected = true;
+    tapeDeck.tapeStopped = false;
 }
 
 void streamTapePositionState(StateStream& stream) {
@@ -98,6 +99,7 @@ void seekTape(std::int32_t position) {
 // $FD03: the ROM's byte output. With a writable tape the byte in A is recorded and the
 // routine returns at once through its RTS at $FD28; otherwise the ROM's own code runs.
 void tapeWriteTrap() {
+    if (tapeDeck.tapeStopped) return;
     if (!tapeDeck.tapeDeviceSelected || !tapeDeck.tapeLoaded) return;
     if (tapeDeck.tapeWriteProtected) {
         postWarning(MachineWarning::tapeWriteProtected);
@@ -120,6 +122,7 @@ void tapeWriteTrap() {
 // through its RTS at $FF21; at the end of the tape the first read warns once, and from then
 // on the ROM's own code runs until the tape is moved.
 void tapeReadTrap() {
+    if (tapeDeck.tapeStopped) return;
     if (!tapeDeck.tapeDeviceSelected || !tapeDeck.tapeLoaded) return;
     if (tapeDeck.tapePosition == tapeDeck.tapeLength) {
         tapeDeck.tapePosition = tapeDeck.tapeLength + 1;

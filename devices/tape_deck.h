@@ -29,6 +29,8 @@ struct TapeDeck {
     int blockWatch;                   // where the bytes recorded stand in a block
     int blockBytesLeft;               // data and checksum bytes of an end block still to come
     std::uint8_t lastRecordedByte;
+    bool tapeStopped; // the deck's stop key is down: the traps stand aside, so the ROM's reads
+                      // find no signal and nothing is recorded until play (off at start)
 };
 extern TapeDeck tapeDeck;
 

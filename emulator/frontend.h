@@ -43,6 +43,9 @@ void updateMediaMenu();
 // mount, an unload or a change of protection; nothing while that dialog is closed. (Its
 // counter follows the tape's moves through updateStatusBar.)
 void refreshTapeUnit();
+// Tells the user that a file could not be opened or written: `text` says what, with the file's
+// path and the reason in words (emulator/file_problems.h).
+void reportFileProblem(const std::string& text);
 // Tells the user that a ROM image is missing or unusable.
 void reportRomProblem(const RomReport& report);
 // The file dialog of `kind`: the chosen path, or nothing when cancelled.
@@ -50,8 +53,9 @@ std::optional<std::string> chooseFile(FileKind kind);
 // An information box with an OK button.
 void showNotice(const std::string& caption, const std::string& text);
 // The Save dialog for a changed image of slot `kind` (tape, disk 0, disk 1) saved under
-// another name: the chosen path, or nothing when cancelled.
-std::optional<std::string> chooseSaveFile(FileKind kind);
+// another name, in the folder of `path` and proposing its name (a new name taken at once, an
+// existing file replaced only after a question): the chosen path, or nothing when cancelled.
+std::optional<std::string> chooseSaveFile(FileKind kind, const std::string& path);
 // Asks whether the image of slot `kind` may be written to `path`, a file that a snapshot named
 // and the user has not chosen; true = Yes.
 bool confirmWriteBack(FileKind kind, const std::string& path);
@@ -62,13 +66,8 @@ enum class ImageChoice { overwrite, saveElsewhere, drop, cancel };
 // changes; cancel keeps the image in memory, unwritten.
 ImageChoice askChangedFile(FileKind kind, const std::string& path);
 // The image of slot `kind` was not written to `path` (the write failed or was refused) at a
-// moment after which no later write-back comes (a restore, the exit, a change to a machine
-// without drives, an unload): save it elsewhere, drop its changes, or cancel that moment's
-// action and keep the image.
-ImageChoice askUnwrittenImage(FileKind kind, const std::string& path);
-// Before a snapshot replaces a tape whose changes could not be written to `path`: true drops
-// them and restores, false keeps the tape and cancels the restore.
-bool confirmDiscardTapeChanges(const std::string& path);
-// At exit, after the tape could not be written to `path`: true when the user wants to save
-// it under another name (chosen next with chooseFile), false to quit without it.
-bool askSaveTapeElsewhere(const std::string& path);
+// moment after which no later write-back comes (a restore, the exit, a change of machine, an
+// unload, a new mount): save it elsewhere, drop its changes, or cancel that moment's action and
+// keep the image. `cancelOffered` false (the tape at exit): cancel is no answer, and the
+// question comes again until one of the other two is given.
+ImageChoice askUnwrittenImage(FileKind kind, const std::string& path, bool cancelOffered);

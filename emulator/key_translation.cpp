@@ -178,6 +178,7 @@ WindowKey windowKeyOf(ScanCode scan) {
     case 0x44: return WindowKey::menu;
     case 0x57: return WindowKey::quickSnapshot;
     case 0x58: return WindowKey::quickScreenshot;
+    case 0x46: return WindowKey::hardReset; // Scroll Lock
     default: return WindowKey::none;
     }
 }

@@ -32,6 +32,7 @@ enum class WindowKey {
     rewind,            // F6: one second back (emulator/rewind.h)
     fastForward,       // F5, while held: as fast as the host allows
     fastForwardSwitch, // F4: fast-forward on or off
+    hardReset,         // Scroll Lock, as the menu item says
 };
 // What the main window does with a key, decided by its scan code: the keypad's 9 and 3 share
 // Page Up and Page Down's set-1 codes but not their extended flag, so they stay ordinary keys

@@ -36,7 +36,7 @@ bool changedOnDisk(FileKind kind) {
 // The Save dialog until the image reaches a file, or the user cancels it (false).
 bool saveElsewhere(FileKind kind, const std::function<bool(const std::string&)>& write) {
     for (;;) {
-        const std::optional<std::string> chosen = chooseSaveFile(kind);
+        const std::optional<std::string> chosen = chooseSaveFile(kind, slotPath(kind));
         if (!chosen) return false;
         if (write(*chosen)) {
             // The slot follows its image: the next write-back goes to the file the user chose.
@@ -130,7 +130,7 @@ bool settleUnwrittenImage(FileKind kind, const std::function<WriteBack()>& write
                           const std::function<void()>& drop) {
     if (settled(writeBack())) return true;
     for (;;) {
-        switch (askUnwrittenImage(kind, slotPath(kind))) {
+        switch (askUnwrittenImage(kind, slotPath(kind), true)) {
         case ImageChoice::saveElsewhere:
             if (saveElsewhere(kind, write)) return true;
             break; // the dialog cancelled: the question again

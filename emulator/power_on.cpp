@@ -46,10 +46,14 @@ void startEmulator(const EmulatorOptions& options) {
     displayState = DisplayState{};
     romFiles.extraFolders = options.extraRomFolders;
     romFiles.pinned = options.keepRomImages;
+    romFiles.missingSeen = -1; // a new run tells every missing image again
+    romFiles.missingTold = 0;
     if (options.readSettings)
         readSettings();
     else
         setDefaultSettings();
+    if (!options.readSettings && options.firstRunChoices) applyFirstRunChoices();
+    if (options.language == 0 || options.language == 1) settings.language = options.language;
     if (options.machineType >= 0 && options.machineType < machineTypeCount)
         settings.machineType = options.machineType;
     openSoundRing();
@@ -65,15 +69,27 @@ bool disksMayLeaveFor(int machineType) {
 
 void hardReset() {
     cutInputRecording(); // what follows is no longer the recorded machine's
-    const bool wasPaused = runControl.paused;
+    // A stop at an undefined opcode ends here; a pause the user chose goes on.
+    const bool wasPaused = runControl.paused && !sound.stoppedAtIllegalOpcode;
+    sound.stoppedAtIllegalOpcode = false;
     setPaused(true);
     buildPalette();
     if (settings.machineType < 0 || settings.machineType >= machineTypeCount) settings.machineType = 3;
     const int type = settings.machineType;
     if (!romFiles.pinned) loadRomImages(); // an image put in place since the last reset is used now
     fitRomImages(type);
-    for (int id : {basicRomIdOf(type), isDiskType(type) ? static_cast<int>(diskLowRomId) : -1})
-        if (id >= 0 && !roms.fromFile[id]) reportRomProblem(romFiles.report[id]);
+    int missing = 0;
+    for (int id = 0; id < romCount; ++id)
+        if (!roms.fromFile[id]) missing |= 1 << id;
+    if (missing != romFiles.missingSeen) { // an image came or went: each missing one is told again
+        romFiles.missingSeen = missing;
+        romFiles.missingTold = 0;
+    }
+    for (int id : {basicRomIdOf(type), isDiskType(type) ? static_cast<int>(diskLowRomId) : -1}) {
+        if (id < 0 || roms.fromFile[id] || (romFiles.missingTold & (1u << id))) continue;
+        romFiles.missingTold |= 1u << id;
+        reportRomProblem(romFiles.report[id]);
+    }
 
     loadKeyMap();
     initMemory(type);

@@ -17,6 +17,11 @@ struct RomFiles {
     std::array<RomReport, romCount> report; // why, when roms.fromFile is false
     bool pinned; // true: hard resets keep the images; false: they look the files up again
     std::vector<std::filesystem::path> extraFolders; // searched first, in order
+    // The missing images are told once each per run, and again once the set of missing images
+    // changes: that set when last seen (bit per ROM id; -1 before the first hard reset), and the
+    // images of it already told.
+    int missingSeen = -1;
+    unsigned missingTold = 0;
 };
 extern RomFiles romFiles;
 

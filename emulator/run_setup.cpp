@@ -1,6 +1,7 @@
 // A run's set-up for the command-line runner.
 #include "emulator/run_setup.h"
 #include "devices/disk_drive.h"
+#include "devices/printer.h"
 #include "devices/tape_deck.h"
 #include "emulator/disk_files.h"
 #include "emulator/keyboard_simulation.h"
@@ -20,6 +21,10 @@ void setRunInterrupts(bool exact) {
 
 void setTypingRate(int charsPerTick) {
     keyboardSimulation.charsPerTick = charsPerTick == 1 ? 1 : 256;
+}
+
+void setPrinterLineFeeds(bool lineFeeds) {
+    printer.lineFeeds = lineFeeds;
 }
 
 bool mountRunTape(const std::string& path, bool readOnly) {

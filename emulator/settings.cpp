@@ -24,6 +24,7 @@
 #include "cpu/interrupts.h"
 #include "devices/disk_drive.h"
 #include "devices/joystick.h"
+#include "devices/printer.h"
 #include "devices/tape_deck.h"
 #include "emulator/frontend.h"
 #include "emulator/media_slots.h"
@@ -55,6 +56,8 @@ enum FlagBit : std::uint8_t {
     typingByCharacterBit = 1 << 6,
     romTapeAndDiskBit = 1 << 7, // the fast tape and disk off
 };
+// The machine type's byte holds the type in its low nibble; its bit 4 is the printer's line ends.
+constexpr std::uint8_t printerLineFeedsBit = 1 << 4;
 
 int readWord(const std::uint8_t* bytes) {
     return bytes[0] << 8 | bytes[1];
@@ -69,6 +72,7 @@ void putWord(std::vector<std::uint8_t>& bytes, int value) {
 void takeHeader(const std::uint8_t* header) {
     if (header[1] <= 1) settings.language = header[1];
     if ((header[2] & 0x0F) <= 7) settings.machineType = header[2] & 0x0F;
+    printer.lineFeeds = (header[2] & printerLineFeedsBit) != 0;
     const std::uint8_t flags = header[3];
     tapeDeck.tapeWriteProtected = (flags & tapeWriteProtectedBit) != 0;
     diskDrives[0].diskWriteProtected = (flags & disk0WriteProtectedBit) != 0;
@@ -109,7 +113,8 @@ std::vector<std::uint8_t> buildFile() {
     std::vector<std::uint8_t> bytes;
     bytes.push_back(formatMark);
     bytes.push_back(static_cast<std::uint8_t>(settings.language));
-    bytes.push_back(static_cast<std::uint8_t>(settings.machineType));
+    bytes.push_back(
+        static_cast<std::uint8_t>(settings.machineType | (printer.lineFeeds ? printerLineFeedsBit : 0)));
     std::uint8_t flags = 0;
     // A tape path that a snapshot brought and the user has not confirmed comes back
     // write-protected, so that no later run writes to that file unasked.
@@ -146,15 +151,16 @@ std::vector<std::uint8_t> buildFile() {
     return bytes;
 }
 
-// A first run: the user's language, and a machine whose BASIC ROM is there when only the
-// MC-10's is (the default Alice would start on the free firmware).
-void chooseFirstRunSettings() {
-    settings.language = systemLanguage();
-    if (!romImageFound(aliceBasicRomId) && romImageFound(mc10BasicRomId))
-        settings.machineType = 2; // MC10+16K
+} // namespace
+
+int firstRunMachineType() {
+    return !romImageFound(aliceBasicRomId) && romImageFound(mc10BasicRomId) ? 2 : 3;
 }
 
-} // namespace
+void applyFirstRunChoices() {
+    settings.language = systemLanguage();
+    settings.machineType = firstRunMachineType();
+}
 
 int systemLanguage() {
     for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
@@ -170,6 +176,7 @@ void setDefaultSettings() {
     for (DiskDrive& drive : diskDrives)
         drive.diskWriteProtected = true;
     joysticks.pcJoystick1Stick = 0;
+    printer.lineFeeds = false;
     setExactVideo(false);
     romTraps.fastTapeAndDisk = true; // taken by the hard reset's look at the ROMs
     settings = Settings{
@@ -218,7 +225,7 @@ void loadSettings() {
     file.read(reinterpret_cast<char*>(header), headerSize);
     if (read != FileRead::read || file.gcount() < headerSize || header[0] != formatMark) {
         // No usable file: a first run.
-        chooseFirstRunSettings();
+        applyFirstRunChoices();
         if (read == FileRead::notRegularFile) // in the language just chosen
             showNotice(uiText(textRow::warningCaption), uiTextWith(textRow::fileNotRegular, path));
         showAboutDialog();

@@ -56,6 +56,11 @@ void applyExactInterrupts();
 // LC_MESSAGES and LANG that is set and not empty; French (0) when it starts with "fr",
 // English (1) otherwise, and when none is set.
 int systemLanguage();
+// The machine type of a first run: the MC-10 +16K (2) when its BASIC ROM is found and the
+// Alice's is not (the Alice would start on the free firmware), else the Alice +16K (3).
+int firstRunMachineType();
+// A first run's choices put into the settings: the system's language and that machine.
+void applyFirstRunChoices();
 // Program folder from the current directory, then readSettings: the settings read as the
 // power-on reads them, without the rest of the power-on, so that a test can read a settings
 // file again in the machine as it stands.

@@ -3,6 +3,7 @@
 #include "cpu/interrupts.h"
 #include "devices/disk_drive.h"
 #include "devices/joystick.h"
+#include "devices/printer.h"
 #include "devices/tape_deck.h"
 #include "emulator/frontend.h"
 #include "emulator/input_recording.h"
@@ -89,13 +90,14 @@ SettingsChoice currentSettingsChoice() {
         .volume = settings.volume,
         .typingByCharacter = settings.typingByCharacter,
         .fastTapeAndDisk = romTraps.fastTapeAndDisk ? 1 : 0,
+        .printerLineFeeds = printer.lineFeeds ? 1 : 0,
     };
 }
 
 SettingsChoice defaultSettingsChoice() {
     return SettingsChoice{
-        .language = 0,
-        .machineType = 3, // Alice +16K
+        .language = systemLanguage(),         // as a first run chooses them
+        .machineType = firstRunMachineType(), // the MC-10 when only its ROM is there
         .pcJoystick1Stick = 0,
         .speedText = std::to_string(normalCpuSpeedKHz),
         .stopOnInvalidOpcode = 0,
@@ -108,6 +110,7 @@ SettingsChoice defaultSettingsChoice() {
         .volume = 4,
         .typingByCharacter = 0,
         .fastTapeAndDisk = 1,
+        .printerLineFeeds = 0,
     };
 }
 
@@ -136,6 +139,7 @@ void applySettingsChoice(const SettingsChoice& choice) {
     settings.typingByCharacter = choice.typingByCharacter ? 1 : 0;
     if ((choice.fastTapeAndDisk != 0) != romTraps.fastTapeAndDisk)
         setFastTapeAndDisk(choice.fastTapeAndDisk != 0, settings.machineType);
+    printer.lineFeeds = choice.printerLineFeeds != 0;
 }
 
 bool applyMachineType(int chosenType, const std::function<bool()>& confirmRestart) {

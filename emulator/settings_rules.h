@@ -24,6 +24,7 @@ struct SettingsChoice {
     int volume;            // 0..9, the dialog's working copy
     int typingByCharacter; // 0 by the keys' places, 1 by the characters they give
     int fastTapeAndDisk;   // 0 the ROM's own tape and disk routines, 1 the traps (romTraps)
+    int printerLineFeeds;  // 0 the machine's carriage returns, 1 line feeds in the printer file
 };
 
 // A number box read as an unsigned number: its leading digits, 0 when it starts with none
@@ -52,7 +53,8 @@ ZoomPercent zoomFromPictureSize(int width, int height);
 // The controls as the present settings and records set them when the dialog opens (the
 // zoom as given: the dialog takes it from the window first).
 SettingsChoice currentSettingsChoice();
-// The controls as "Restore all default values" sets them.
+// The controls as "Restore all default values" sets them: the language and machine as a first
+// run chooses them (firstRunMachineType), the rest the settings' defaults.
 SettingsChoice defaultSettingsChoice();
 
 // Apply and OK up to the computer: speed (brought into range), language (applied to the

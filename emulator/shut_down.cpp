@@ -39,23 +39,9 @@ bool writeBackDisksAtExit() {
 }
 
 void writeBackTapeAtExit() {
-    // The usual warning says the tape is written again later: not so at the end.
-    if (flushTape(false) != WriteBack::failed) return;
-    std::string failedPath = tapeFilePath();
-    while (askSaveTapeElsewhere(failedPath)) {
-        const std::optional<std::string> chosen = chooseSaveFile(FileKind::tape);
-        if (!chosen) continue; // cancelled: the question again
-        const std::string path = *chosen;
-        if (replaceFileSafely(path, tapeDeck.tapeImage.data(),
-                              static_cast<std::size_t>(tapeDeck.tapeLength))) {
-            // The next run mounts the copy that holds the recordings.
-            splitChosenPath(FileKind::tape, path);
-            mediaSlots.unconfirmed[slotIndex(FileKind::tape)] = false; // the user chose it
-            noteSlotFile(FileKind::tape);
-            tapeDeck.tapeModified = false;
-            saveSettings();
-            return;
-        }
-        failedPath = path;
-    }
+    // Saved under another name or dropped, as the user says; the slot names the copy, so the
+    // next run mounts it.
+    const SlotRecord before = slotRecord();
+    tapeGivesWay(true);
+    if (!(slotRecord() == before)) saveSettings();
 }

@@ -339,17 +339,14 @@ void applySnapshot(const SnapshotContents& c) {
     keyboardSimulation.simulationFilePath = c.texts[6];
     updateStatusBar();
     updateMediaMenu();
+    applyLanguage(); // the snapshot's language for every text of the front end, menus included
 }
 
 // The mounted tape's recordings reach its file before a restore replaces the image; when they
 // cannot, only the user may drop them.
 bool tapeMayGiveWay() {
     if (!tapeDeck.tapeLoaded || !tapeDeck.tapeModified) return true;
-    flushTape();
-    if (!tapeDeck.tapeModified) return true;
-    if (!confirmDiscardTapeChanges(tapeFilePath())) return false;
-    tapeDeck.tapeModified = false; // dropped at the user's word: the hard reset re-reads the file
-    return true;
+    return tapeGivesWay(false); // saved elsewhere or dropped at the user's word, or kept
 }
 
 } // namespace

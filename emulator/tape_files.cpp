@@ -2,12 +2,14 @@
 #include "emulator/tape_files.h"
 #include "devices/tape_deck.h"
 #include "emulator/c10_trailer.h"
+#include "emulator/file_problems.h"
 #include "emulator/frontend.h"
 #include "emulator/media_slots.h"
 #include "emulator/program_folder.h"
 #include "emulator/regular_file.h"
 #include "emulator/safe_file.h"
 #include "emulator/settings.h"
+#include "emulator/texts.h"
 #include "emulator/wav_tape_file.h"
 #include "machine/host.h"
 #include "machine/slice.h"
@@ -36,16 +38,22 @@ void refresh() {
     refreshTapeUnit();
 }
 
-// The whole file, or false when it is no regular file, cannot be read whole or is too big.
-bool readTapeFile(const std::string& path, std::vector<std::uint8_t>& image, std::int32_t& length) {
-    if (readRegularFile(path, static_cast<std::size_t>(maxTapeSize), image) != FileRead::read) return false;
+// The whole file; what went wrong when it is no regular file, cannot be read whole or is too big.
+FileRead readTapeFile(const std::string& path, std::vector<std::uint8_t>& image, std::int32_t& length) {
+    const FileRead read = readRegularFile(path, static_cast<std::size_t>(maxTapeSize), image);
+    if (read != FileRead::read) return read;
     length = static_cast<std::int32_t>(image.size());
     try {
         image.resize(image.size() + 4096, 0); // room to record past the end
     } catch (const std::bad_alloc&) {
-        return false;
+        return FileRead::unreadable;
     }
-    return true;
+    return FileRead::read;
+}
+
+// The box text of a tape that could not be read or written: the usual line, then the path and why.
+void reportTapeProblem(int row, const std::string& path, FileProblem problem) {
+    reportFileProblem(std::string(uiText(row)) + "\n" + fileProblemText(path, problem));
 }
 
 // The bytes a WAV recording decodes to, with room to record after them as for a tape file.
@@ -83,8 +91,8 @@ WriteBack flushTape(bool reportFailure) {
     if (!tapeDeck.tapeLoaded || !tapeDeck.tapeModified) return WriteBack::nothingToWrite;
     const WriteBack result = writeBackSlot(FileKind::tape, writeTapeTo, markWritten);
     if (result == WriteBack::written) markWritten();
-    if (result == WriteBack::failed && reportFailure)
-        postWarning(MachineWarning::tapeWriteError); // kept; tried again at the next flush
+    if (result == WriteBack::failed && reportFailure) // kept; tried again at the next flush
+        reportTapeProblem(textRow::tapeWriteError, tapeFilePath(), writeProblemOf(tapeFilePath()));
     return result;
 }
 
@@ -100,9 +108,42 @@ void writeBackFinishedRecording() {
     flushTape();
 }
 
+bool tapeGivesWay(bool atExit) {
+    const WriteBack flush = flushTape(false);
+    if (settled(flush)) return true;
+    if (flush == WriteBack::declined && atExit) return true; // a deliberate No: not asked about again
+    std::string failedPath = tapeFilePath();
+    for (;;) {
+        switch (askUnwrittenImage(FileKind::tape, failedPath, !atExit)) {
+        case ImageChoice::cancel:
+            if (!atExit) return false; // kept in memory, still changed
+            [[fallthrough]];
+        case ImageChoice::drop:
+            markWritten(); // dropped at the user's word
+            forgetRecording();
+            return true;
+        case ImageChoice::overwrite: // not offered here
+        case ImageChoice::saveElsewhere: break;
+        }
+        const std::optional<std::string> chosen = chooseSaveFile(FileKind::tape, failedPath);
+        if (!chosen) continue; // cancelled: the question again
+        if (!writeTapeTo(*chosen)) {
+            failedPath = *chosen;
+            continue;
+        }
+        // The copy holds the recordings: the slot names it from now on (and the next run mounts it).
+        splitChosenPath(FileKind::tape, *chosen);
+        mediaSlots.unconfirmed[slotIndex(FileKind::tape)] = false; // the user chose it
+        noteSlotFile(FileKind::tape);
+        markWritten();
+        forgetRecording();
+        refresh();
+        return true;
+    }
+}
+
 void unloadTape() {
-    flushTape();
-    if (tapeDeck.tapeModified) return; // not written back: keep it rather than lose it
+    if (!tapeGivesWay(false)) return; // not written back: kept rather than lost
     mediaSlots.tapeFileName.clear();
     tapeDeck.tapeWriteProtected = true;
     clearTapeImage();
@@ -118,8 +159,7 @@ void mountSlotFile(bool userNamedIt);
 
 void mountTape(TapeMount mount) {
     if (mount == TapeMount::slotFile) {
-        flushTape();
-        if (tapeDeck.tapeModified) return; // the image in memory has not reached its file yet
+        if (!tapeGivesWay(false)) return; // the image in memory has not reached its file: kept
         if (!tapeDeck.tapeDeviceSelected || mediaSlots.tapeFileName.empty()) return;
         mountSlotFile(false);
         return;
@@ -132,8 +172,8 @@ void mountTape(TapeMount mount) {
 void mountTapeFile(const std::string& chosen) {
     if (!mediaSlots.tapeFileName.empty())
         unloadTape();
-    else
-        flushTape();
+    else if (!tapeGivesWay(false))
+        return;
     if (tapeDeck.tapeModified) return; // the old tape could not be written back: kept
     splitChosenPath(FileKind::tape, chosen);
     mediaSlots.unconfirmed[slotIndex(FileKind::tape)] = false; // the user chose this file
@@ -152,11 +192,13 @@ void mountSlotFile(bool userNamedIt) {
     std::vector<std::uint8_t> image;
     std::int32_t length = 0;
     const bool wav = isWavPath(path); // a recording: its decoded bytes, never written back
-    if (!(wav ? readWavTape(path, image, length) : readTapeFile(path, image, length))) {
+    const FileRead read = wav ? (readWavTape(path, image, length) ? FileRead::read : FileRead::unreadable)
+                              : readTapeFile(path, image, length);
+    if (read != FileRead::read) {
         clearTapeImage();
         mediaSlots.tapeFolder = emulator.programFolder;
         mediaSlots.tapeFileName.clear();
-        if (userNamedIt || exists) postWarning(MachineWarning::tapeOpenError);
+        if (userNamedIt || exists) reportTapeProblem(textRow::tapeOpenError, path, readProblemOf(path, read));
         refresh();
         return;
     }

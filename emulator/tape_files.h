@@ -24,9 +24,17 @@ void mountTapeFile(const std::string& path);
 void unloadTape();
 // Writes the image back when it changed; the old file is replaced only by a complete copy.
 // While the slot is unconfirmed the user is asked first; a No (declined) writes nothing and
-// keeps the image marked as changed, as does a failure, which is reported (tapeWriteError)
-// unless `reportFailure` is false.
+// keeps the image marked as changed, as does a failure, which is reported (tapeWriteError, the
+// path and the reason) unless `reportFailure` is false.
 WriteBack flushTape(bool reportFailure = true);
+// Before the mounted tape gives way (unload, a new mount, a snapshot restore, a machine change;
+// `atExit`: the end of the program): its changes are written back, and when that fails the
+// user saves them under another name (the slot then names the copy; a copy that cannot be
+// written either is asked about again), drops them, or keeps the tape as it is (cancel). True
+// when the tape may give way: nothing left unwritten, saved elsewhere, or dropped. A No to
+// writing a restored path back is asked about the same way, except at exit, where it quits
+// without it.
+bool tapeGivesWay(bool atExit);
 // The tape's file, folder and name of the media slot.
 std::string tapeFilePath();
 // Called after each emulation tick: writes a finished recording back once it is due.

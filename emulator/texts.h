@@ -4,7 +4,7 @@
 #pragma once
 #include <string>
 
-constexpr int textTableRows = 252;
+constexpr int textTableRows = 277;
 
 // A text in both languages, as each of the program's text tables holds it.
 struct BilingualText {
@@ -61,9 +61,6 @@ constexpr int confirmRestoredWriteBack = 144;
 // unreadable.
 constexpr int textFileMissing = 145, textFileNotRegular = 146, textFileTooLarge = 147,
               textFileUnreadable = 148;
-// Questions ("%s" the tape's path): drop unwritten recordings for a snapshot restore; at exit,
-// save a tape that could not be written under another name.
-constexpr int discardTapeChanges = 149, saveTapeElsewhere = 150;
 // Said before the main window's title while the machine is paused.
 constexpr int pausedTitle = 153;
 // The debugger: a binary file too large to load ("%s" the path).
@@ -132,6 +129,28 @@ constexpr int recordInputItem = 234, stopRecordingItem = 235, playInputItem = 21
               playbackRefused = 218, playbackEnded = 250, playbackRunning = 220;
 // Fast-forward: said in the title with the speed ("%s"), and the Options menu's switch.
 constexpr int fastForwardTitle = 200, fastForwardItem = 201;
+// The tape unit dialog's listing: the kinds of file (another type byte follows the last one),
+// then the column headings (the counter at the file's start, name, kind, load address, bytes).
+constexpr int tapeKindBasic = 251, tapeKindData = 252, tapeKindCode = 253, tapeKindOther = 254,
+              tapeHeadingCounter = 255, tapeHeadingName = 256, tapeHeadingKind = 257, tapeHeadingStart = 258,
+              tapeHeadingBytes = 259;
+// A recording that met a write-protected tape ("%s" the tape's name): how to allow it, and the
+// question whether to allow it now.
+constexpr int tapeProtectedQuestion = 260;
+// A medium whose changes could not be written back ("%s" the path): the question with three
+// answers, the same at exit with two, and the three buttons.
+constexpr int unwrittenQuestion = 261, unwrittenAtExitQuestion = 262, saveElsewhereButton = 263,
+              discardChangesButton = 264, keepButton = 265;
+// Why a file could not be opened or written, said after its path: missing, a folder, not a
+// regular file, a tape over 16 MiB, permission denied, unreadable, its folder missing, not
+// written for another reason.
+constexpr int fileProblemMissing = 266, fileProblemFolder = 267, fileProblemNotRegular = 268,
+              fileProblemTapeTooLarge = 269, fileProblemPermission = 270, fileProblemUnreadable = 271,
+              fileProblemFolderMissing = 272, fileProblemNotWritten = 273;
+// The status bar after a stop at an undefined opcode ("%s" the code and its address).
+constexpr int stoppedAtIllegalOpcode = 274;
+// The settings dialog's box for line feeds in the printer file.
+constexpr int printerLineFeedsOption = 275;
 } // namespace textRow
 
 // The version, the build date written YYYY.MM.DD; set by buildVersionString.

@@ -7,6 +7,7 @@
 #include "machine/slice.h"
 
 void runSoundBuffer(const SoundPacing& pacing, std::uint8_t* samples) {
+    sound.stoppedAtIllegalOpcode = false; // running again
     const std::uint8_t level = static_cast<std::uint8_t>(pacing.volume * 15 + 128);
     // Read at every tick, so a new speed applies from the next buffer on.
     const int filled = runSamples(pacing.cpuSpeedKHz * 1000, sampleRate, samplesPerBuffer, samples, level,
@@ -14,6 +15,7 @@ void runSoundBuffer(const SoundPacing& pacing, std::uint8_t* samples) {
     if (filled < samplesPerBuffer) {
         // An undefined opcode with "stop" set: the rest of the buffer is silence.
         const std::uint16_t address = sliceClock.illegalOpcodeAddress;
+        sound.stoppedAtIllegalOpcode = true; // before the pause, which the front end shows
         setPaused(true);
         reportIllegalOpcode(readByte(address), address);
         for (int n = filled; n < samplesPerBuffer; ++n)

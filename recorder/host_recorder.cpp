@@ -45,34 +45,34 @@ std::optional<std::string> chooseFile(FileKind kind) {
 void showNotice(const std::string& caption, const std::string& text) {
     hostRecorder.notices.emplace_back(caption, text);
 }
-std::optional<std::string> chooseSaveFile(FileKind kind) {
-    hostRecorder.saveDialogKinds.push_back(kind);
-    hostRecorder.chosenKinds.push_back(kind);
-    if (hostRecorder.nextChosenPath.empty()) return std::nullopt;
-    return hostRecorder.nextChosenPath;
-}
 ImageChoice askChangedFile(FileKind, const std::string& path) {
     hostRecorder.changedFileQuestions.push_back(path);
     return hostRecorder.changedFileAnswer;
 }
-ImageChoice askUnwrittenImage(FileKind, const std::string& path) {
+ImageChoice askUnwrittenImage(FileKind, const std::string& path, bool cancelOffered) {
     const std::size_t turn = hostRecorder.unwrittenQuestions.size();
     hostRecorder.unwrittenQuestions.push_back(path);
+    hostRecorder.unwrittenCancelOffered.push_back(cancelOffered);
     return turn < hostRecorder.unwrittenAnswers.size() ? hostRecorder.unwrittenAnswers[turn]
-                                                       : ImageChoice::cancel;
+                                                       : hostRecorder.unwrittenAnswer;
+}
+void reportFileProblem(const std::string& text) {
+    hostRecorder.fileProblems.push_back(text);
 }
 bool confirmWriteBack(FileKind, const std::string& path) {
     hostRecorder.confirmedPaths.push_back(path);
     return hostRecorder.confirmAnswer;
 }
-bool confirmDiscardTapeChanges(const std::string& path) {
-    hostRecorder.discardQuestions.push_back(path);
-    return hostRecorder.discardAnswer;
-}
-bool askSaveTapeElsewhere(const std::string& path) {
-    const std::size_t turn = hostRecorder.saveElsewhereQuestions.size();
-    hostRecorder.saveElsewhereQuestions.push_back(path);
-    return turn < hostRecorder.saveElsewhereAnswers.size() && hostRecorder.saveElsewhereAnswers[turn];
+// The turn-by-turn paths of savePaths first, then nextChosenPath.
+std::optional<std::string> chooseSaveFile(FileKind kind, const std::string& path) {
+    const std::size_t turn = hostRecorder.saveDialogs.size();
+    hostRecorder.saveDialogKinds.push_back(kind);
+    hostRecorder.saveDialogs.emplace_back(kind, path);
+    hostRecorder.chosenKinds.push_back(kind);
+    const std::string chosen =
+        turn < hostRecorder.savePaths.size() ? hostRecorder.savePaths[turn] : hostRecorder.nextChosenPath;
+    if (chosen.empty()) return std::nullopt;
+    return chosen;
 }
 void queueSoundBuffer(const std::uint8_t* samples, int count) {
     hostRecorder.soundBuffers.emplace_back(samples, samples + count);

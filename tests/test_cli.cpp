@@ -303,3 +303,42 @@ TEST(Cli, ATextFileThatCannotBeTypedStopsAtOnce) {
         EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
     }
 }
+
+// Without --machine the runner starts the MC-10 when only mc10.rom is found, as a first run of
+// the desktop program does; --machine still wins.
+TEST(Cli, TheMachineFollowsTheRomImagesFound) {
+    TempFolder folder;
+    if (!fs::exists(testRomFolder() / "mc10.rom"))
+        GTEST_SKIP() << "mc10.rom not found in " << testRomFolder();
+    fs::create_directory("roms");
+    fs::copy_file(testRomFolder() / "mc10.rom", "roms/mc10.rom");
+    CliRun run = runCli("--rom-dir roms --screen --type 'PRINT 2+2\\n'");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err.find("alice.rom"), std::string::npos) << run.err; // no Alice started
+    EXPECT_NE(run.out.find("PRINT 2+2"), std::string::npos) << run.out;
+    run = runCli("--machine 3 --rom-dir roms --seconds 0.1");
+    EXPECT_NE(run.err.find("alice.rom not found"), std::string::npos) << run.err;
+}
+
+// The notices are in the locale's language, or the one --language names.
+TEST(Cli, NoticesFollowTheLocaleOrLanguage) {
+    TempFolder folder;
+    { std::ofstream("big.k7", std::ios::binary); }
+    fs::resize_file("big.k7", 17u * 1024 * 1024);
+    struct Case {
+        const char* prefix;
+        const char* options;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"LC_ALL= LC_MESSAGES= LANG=fr_FR.UTF-8 ", "", "Erreur d'ouverture du fichier K7"},
+        {"LC_ALL= LC_MESSAGES= LANG=en_US.UTF-8 ", "", "K7 file open error"},
+        {"LC_ALL= LC_MESSAGES= LANG=fr_FR.UTF-8 ", "--language en ", "K7 file open error"},
+        {"LC_ALL= LC_MESSAGES= LANG=C ", "--language fr ", "plus grand que les 16 Mo"},
+    };
+    for (const Case& c : cases) {
+        const CliRun run = runCli(std::string(c.options) + "--tape-readonly big.k7 --seconds 0.1", c.prefix);
+        EXPECT_NE(run.err.find(c.expected), std::string::npos) << c.prefix << c.options << run.err;
+    }
+    EXPECT_EQ(runCli("--language de --seconds 0.1").status, 2);
+}

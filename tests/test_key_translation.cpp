@@ -176,6 +176,7 @@ TEST(WindowKeys, OnlyTheirOwnScanCodesAreTheWindowsKeys) {
         {68, WindowKey::menu, "F10"},
         {87, WindowKey::quickSnapshot, "F11"},
         {88, WindowKey::quickScreenshot, "F12"},
+        {70, WindowKey::hardReset, "Scroll Lock"},
     };
     std::map<int, WindowKey> expected;
     for (const Case& c : cases) {

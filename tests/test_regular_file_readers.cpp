@@ -113,7 +113,8 @@ TEST(RegularFileReaders, AFifoInAnyFilesPlaceIsRefusedWithoutWaiting) {
         {"tape", "t.k7", 2,
          [] {
              mountTapeFile(here("t.k7"));
-             return !tapeDeck.tapeLoaded && warned(textRow::tapeOpenError);
+             return !tapeDeck.tapeLoaded && hostRecorder.fileProblems.size() == 1 &&
+                    hostRecorder.fileProblems[0].find("t.k7") != std::string::npos;
          }},
         {"disk", "d.fd", 6,
          [] {

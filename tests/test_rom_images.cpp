@@ -37,6 +37,8 @@ class RomLookupTest : public testing::Test {
         emulator.programFolder = fs::current_path().string() + '/';
         romFiles.extraFolders.clear();
         followRomFolders();
+        romFiles.missingSeen = -1; // nothing told yet, as at the start of a run
+        romFiles.missingTold = 0;
         hostRecorder = HostRecorder{};
     }
     void TearDown() override { romFiles.extraFolders.clear(); }
@@ -82,7 +84,7 @@ TEST_F(RomLookupTest, AnImagePutInPlaceIsUsedFromTheNextHardReset) {
     EXPECT_EQ(cpu.pc, 0xE000);
 }
 
-TEST_F(RomLookupTest, EachHardResetThatSelectsAMissingImageReportsIt) {
+TEST_F(RomLookupTest, AMissingImageIsToldOnceUntilTheSetOfMissingImagesChanges) {
     writeBytes("mc10.rom", madeUpRom(0xE123, 0x5A));
     const struct {
         int type;
@@ -90,8 +92,9 @@ TEST_F(RomLookupTest, EachHardResetThatSelectsAMissingImageReportsIt) {
     } cases[] = {
         {2, {}},
         {3, {"alice.rom"}},
-        {3, {"alice.rom"}}, // again at the next reset
+        {3, {}}, // told once in a run, not at every reset
         {7, {"diskbasic.rom", "disklow.rom"}},
+        {3, {}},
         {0, {}},
     };
     for (const auto& c : cases) {
@@ -101,6 +104,19 @@ TEST_F(RomLookupTest, EachHardResetThatSelectsAMissingImageReportsIt) {
         hardReset();
         EXPECT_EQ(reportedFiles(), c.reported);
     }
+}
+
+TEST_F(RomLookupTest, AnImageThatComesAndGoesIsToldAgain) {
+    settings.machineType = 3;
+    hardReset();
+    EXPECT_EQ(reportedFiles(), std::vector<std::string>{"alice.rom"});
+    writeBytes("alice.rom", madeUpRom(0xF000, 0x33));
+    hostRecorder = HostRecorder{};
+    hardReset();
+    EXPECT_TRUE(hostRecorder.romReports.empty());
+    fs::remove("alice.rom");
+    hardReset(); // the set of missing images changed again
+    EXPECT_EQ(reportedFiles(), std::vector<std::string>{"alice.rom"});
 }
 
 TEST_F(RomLookupTest, ExtraFoldersAreSearchedAgainAtEachReset) {

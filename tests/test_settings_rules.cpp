@@ -6,12 +6,15 @@
 #include "devices/joystick.h"
 #include "devices/tape_deck.h"
 #include "emulator/power_on.h"
+#include "emulator/program_folder.h"
 #include "emulator/settings.h"
 #include "emulator/settings_rules.h"
 #include "emulator/status_texts.h"
 #include "machine/machine_type.h"
 #include "recorder/host_recorder.h"
 #include "tests/machine_fixture.h"
+#include "tests/scoped_locale.h"
+#include "tests/temp_folder.h"
 #include <gtest/gtest.h>
 
 namespace {
@@ -156,9 +159,10 @@ TEST_F(ApplyTest, SpeedIsBroughtIntoRangeAndAZeroZoomKeepsThePreviousSize) {
 }
 
 TEST_F(ApplyTest, RestoreDefaultsGivesTheDefaultControls) {
+    const ScopedLocale french("fr_FR.UTF-8");
     const SettingsChoice d = defaultSettingsChoice();
     EXPECT_EQ(d.language, 0);
-    EXPECT_EQ(d.machineType, 3);
+    EXPECT_EQ(d.machineType, 3); // no ROM image anywhere
     EXPECT_EQ(d.pcJoystick1Stick, 0);
     EXPECT_EQ(d.speedText, "890");
     EXPECT_EQ(d.stopOnInvalidOpcode, 0);
@@ -174,6 +178,34 @@ TEST_F(ApplyTest, RestoreDefaultsGivesTheDefaultControls) {
     EXPECT_EQ(fromDefaults.speedText, d.speedText);
     EXPECT_EQ(fromDefaults.volume, d.volume);
     EXPECT_EQ(fromDefaults.tapeWriteProtected, d.tapeWriteProtected);
+}
+
+// "Restore all default values" chooses the language and machine as a first run does: the
+// locale's language, and the MC-10 when only its ROM image is found.
+TEST(RestoreDefaults, FollowTheFirstRunRules) {
+    struct Case {
+        const char* locale;
+        std::vector<const char*> images; // 8192-byte files put in the program folder
+        int language, machineType;
+    };
+    const Case cases[] = {
+        {"en_GB.UTF-8", {}, 1, 3},
+        {"fr_FR.UTF-8", {"mc10.rom"}, 0, 2},
+        {"C.UTF-8", {"mc10.rom"}, 1, 2},
+        {"de_DE.UTF-8", {"mc10.rom", "alice.rom"}, 1, 3},
+        {"fr_CA.UTF-8", {"alice.rom"}, 0, 3},
+    };
+    for (const Case& c : cases) {
+        TempFolder folder;
+        resetMachine(3);
+        emulator.programFolder = folder.path().string() + "/";
+        for (const char* image : c.images)
+            writeBytes(image, std::vector<std::uint8_t>(8192, 0));
+        const ScopedLocale locale(c.locale);
+        const SettingsChoice d = defaultSettingsChoice();
+        EXPECT_EQ(d.language, c.language) << c.locale;
+        EXPECT_EQ(d.machineType, c.machineType) << c.locale << " " << c.images.size();
+    }
 }
 
 TEST_F(ApplyTest, AnotherComputerRestartsOnlyOnYes) {

@@ -24,6 +24,7 @@ namespace {
 void recordOnALostTape() {
     resetMachine(2);
     emulator.programFolder = fs::current_path().string() + "/";
+    fs::remove_all("t");
     fs::create_directory("t");
     writeBytes("t/tape.k7", {});
     tapeDeck.tapeWriteProtected = 0;
@@ -46,40 +47,36 @@ TEST(ShutDown, ATapeThatCannotBeWrittenIsSavedUnderAnotherName) {
     TempFolder folder;
     recordOnALostTape();
     const std::string lost = emulator.programFolder + "t/tape.k7";
-    // A cancelled file dialog: the question comes again; No then quits.
-    hostRecorder.saveElsewhereAnswers = {true};
-    hostRecorder.nextChosenPath.clear();
+    using Q = std::vector<std::pair<std::string, bool>>;
+    // A cancelled Save dialog: the question comes again (keep not offered); discard then quits.
+    hostRecorder.unwrittenAnswers = {ImageChoice::saveElsewhere, ImageChoice::drop};
     writeBackTapeAtExit();
-    EXPECT_EQ(hostRecorder.saveElsewhereQuestions, (std::vector<std::string>{lost, lost}));
+    EXPECT_EQ(unwrittenQuestionsAsked(), (Q{{lost, false}, {lost, false}}));
+    EXPECT_EQ(hostRecorder.saveDialogs.size(), 1u);
 
     // A name that cannot be written either: asked again, naming it.
-    hostRecorder.saveElsewhereQuestions.clear();
-    hostRecorder.saveElsewhereAnswers = {true};
-    hostRecorder.nextChosenPath = emulator.programFolder + "missing/x.k7";
+    recordOnALostTape();
+    const std::string missing = emulator.programFolder + "missing/x.k7";
+    hostRecorder.unwrittenAnswers = {ImageChoice::saveElsewhere, ImageChoice::saveElsewhere};
+    hostRecorder.savePaths = {missing, emulator.programFolder + "copy.k7"};
     writeBackTapeAtExit();
-    EXPECT_EQ(hostRecorder.saveElsewhereQuestions,
-              (std::vector<std::string>{lost, hostRecorder.nextChosenPath}));
-
-    hostRecorder.saveElsewhereQuestions.clear();
-    hostRecorder.saveElsewhereAnswers = {true};
-    hostRecorder.nextChosenPath = emulator.programFolder + "copy.k7";
-    writeBackTapeAtExit();
-    EXPECT_EQ(hostRecorder.saveElsewhereQuestions.size(), 1u);
+    EXPECT_EQ(unwrittenQuestionsAsked(), (Q{{lost, false}, {missing, false}}));
+    EXPECT_EQ(hostRecorder.saveDialogs, (std::vector<std::pair<FileKind, std::string>>{
+                                            {FileKind::tape, lost}, {FileKind::tape, missing}}));
     EXPECT_EQ(readBytes("copy.k7"), (std::vector<std::uint8_t>{1, 2, 3}));
     EXPECT_EQ(mediaSlots.tapeFileName, "copy.k7"); // the next run mounts the copy
     EXPECT_FALSE(tapeDeck.tapeModified);
-    EXPECT_TRUE(hostRecorder.warnings.empty()); // no "written again later" at the end
-    EXPECT_EQ(hostRecorder.chosenKinds,
-              (std::vector<FileKind>{FileKind::tape, FileKind::tape, FileKind::tape}));
+    EXPECT_TRUE(hostRecorder.warnings.empty());                        // no "written again later" at the end
+    EXPECT_EQ(hostRecorder.chosenKinds, hostRecorder.saveDialogKinds); // no Open dialog
 }
 
-TEST(ShutDown, NoQuitsWithoutTheTapeAndWithoutAWarning) {
+TEST(ShutDown, DiscardQuitsWithoutTheTapeAndWithoutAWarning) {
     TempFolder folder;
     recordOnALostTape();
-    hostRecorder.saveElsewhereAnswers = {false};
+    hostRecorder.unwrittenAnswer = ImageChoice::drop;
     writeBackTapeAtExit();
-    EXPECT_EQ(hostRecorder.saveElsewhereQuestions.size(), 1u);
-    EXPECT_TRUE(hostRecorder.chosenKinds.empty());
+    EXPECT_EQ(hostRecorder.unwrittenQuestions.size(), 1u);
+    EXPECT_TRUE(hostRecorder.saveDialogs.empty());
     EXPECT_TRUE(hostRecorder.warnings.empty());
 }
 
@@ -92,7 +89,7 @@ TEST(ShutDown, ADeclinedWriteBackIsNotAskedAboutAgain) {
     hostRecorder.confirmAnswer = false;
     writeBackTapeAtExit();
     EXPECT_EQ(hostRecorder.confirmedPaths.size(), 1u);
-    EXPECT_TRUE(hostRecorder.saveElsewhereQuestions.empty());
+    EXPECT_TRUE(hostRecorder.unwrittenQuestions.empty());
     EXPECT_TRUE(hostRecorder.warnings.empty());
     EXPECT_FALSE(fs::exists("t/tape.k7") && fs::file_size("t/tape.k7") > 0);
 }

@@ -152,6 +152,7 @@ TEST(Slice, HardResetKeepsThePauseStateAndReportsPlaceholders) {
     resetMachine(6);
     setPaused(true);
     hostRecorder = HostRecorder{};
+    romFiles.missingSeen = -1; // told at the power-on: told again as at the start of a run
     hardReset();
     EXPECT_EQ(runControl.paused, 1);
     ASSERT_EQ(hostRecorder.romReports.size(), 2u);

@@ -662,10 +662,11 @@ TEST_F(SnapshotTape, RestoredTapeAsksBeforeOverwritingAnotherFile) {
     // Restoring the same snapshot again: the write-back is asked for once more, then whether
     // the unwritten image may go; and the image still has not been agreed to for a.k7,
     // though a.k7 is now the mounted file.
-    hostRecorder.discardAnswer = true;
+    hostRecorder.unwrittenAnswer = ImageChoice::drop;
     ASSERT_EQ(restoreSnapshot("s.mrx"), SnapshotResult::restored);
     EXPECT_EQ(hostRecorder.confirmedPaths.size(), 2u);
-    EXPECT_EQ(hostRecorder.discardQuestions, std::vector<std::string>{emulator.programFolder + "a.k7"});
+    EXPECT_EQ(hostRecorder.unwrittenQuestions, std::vector<std::string>{emulator.programFolder + "a.k7"});
+    EXPECT_TRUE(hostRecorder.unwrittenCancelOffered.at(0));
     EXPECT_TRUE(mediaSlots.unconfirmed[0]);
     EXPECT_EQ(readBytes("a.k7"), (std::vector<std::uint8_t>{7, 7}));
 
@@ -711,16 +712,17 @@ TEST_F(SnapshotTape, ARestoreNeverDropsRecordingsThatCouldNotBeWritten) {
     writeBytes("t", {1});
     const MachineState before = captureMachine();
 
-    hostRecorder.discardAnswer = false; // keep the tape
+    hostRecorder.unwrittenAnswer = ImageChoice::cancel;
     EXPECT_EQ(restoreSnapshot("s.mrx"), SnapshotResult::cancelled);
-    EXPECT_EQ(hostRecorder.discardQuestions, std::vector<std::string>{emulator.programFolder + "t/tape.k7"});
+    EXPECT_EQ(unwrittenQuestionsAsked(),
+              (std::vector<std::pair<std::string, bool>>{{emulator.programFolder + "t/tape.k7", true}}));
     EXPECT_EQ(firstDifference(before, captureMachine()), "");
 
     fs::remove("t"); // the folder is back: the next restore writes the recordings first
     fs::create_directory("t");
     EXPECT_EQ(restoreSnapshot("s.mrx"), SnapshotResult::restored);
     EXPECT_EQ(readBytes("t/tape.k7").size(), 50u);
-    EXPECT_EQ(hostRecorder.discardQuestions.size(), 1u);
+    EXPECT_EQ(hostRecorder.unwrittenQuestions.size(), 1u);
 }
 
 TEST_F(SnapshotTape, RecordingsDroppedOnlyAtTheUsersWord) {
@@ -732,7 +734,7 @@ TEST_F(SnapshotTape, RecordingsDroppedOnlyAtTheUsersWord) {
     writeByTrap(7);
     fs::remove_all("t");
     writeBytes("t", {1});
-    hostRecorder.discardAnswer = true;
+    hostRecorder.unwrittenAnswer = ImageChoice::drop;
     EXPECT_EQ(restoreSnapshot("s.mrx"), SnapshotResult::restored);
     EXPECT_FALSE(tapeDeck.tapeLoaded);
 }
@@ -830,7 +832,7 @@ TEST_F(SnapshotFuzz, MutatedFilesRestoreOrChangeNothing) {
                                      pcAt,         positionAt,     tapeLengthAt, loadedAt,    modifiedAt,
                                      tapeFolderAt, tapeFileAt + 1, disk0FolderAt};
     // A restored image that a No kept unwritten gives way to the next restore.
-    hostRecorder.discardAnswer = true;
+    hostRecorder.unwrittenAnswer = ImageChoice::drop;
     int restored = 0, refused = 0;
     for (int round = 0; round < 300; ++round) {
         std::vector<std::uint8_t> f = base;

@@ -129,14 +129,23 @@ TEST(TapeDeck, BadTapeFilesAreRefused) {
         big.seekp(50 * 1024 * 1024 - 1);
         big.put(0);
     }
-    for (const char* name : {"folder.k7", "big.k7", "no-such-folder/x.k7"}) {
-        hostRecorder.warnings.clear();
+    // Each refusal names the file and says why, after the usual line.
+    settings.language = 1;
+    const std::pair<const char*, const char*> cases[] = {
+        {"folder.k7", "folder.k7: is a folder"},
+        {"big.k7", "big.k7: larger than the 16 MiB a tape can hold"},
+        {"no-such-folder/x.k7", "no-such-folder/x.k7: no such file"},
+    };
+    for (const auto& [name, reason] : cases) {
+        hostRecorder.fileProblems.clear();
         mountChosen(name);
         EXPECT_FALSE(tapeDeck.tapeLoaded) << name;
         EXPECT_TRUE(mediaSlots.tapeFileName.empty()) << name;
         EXPECT_EQ(mediaSlots.tapeFolder, emulator.programFolder) << name;
-        ASSERT_EQ(hostRecorder.warnings.size(), 1u) << name;
-        EXPECT_EQ(hostRecorder.warnings[0], textRow::tapeOpenError) << name;
+        ASSERT_EQ(hostRecorder.fileProblems.size(), 1u) << name;
+        EXPECT_EQ(hostRecorder.fileProblems[0],
+                  std::string("K7 file open error\n") + emulator.programFolder + reason);
+        EXPECT_TRUE(hostRecorder.warnings.empty()) << name;
     }
     EXPECT_EQ(fs::file_size("big.k7"), 50u * 1024 * 1024); // untouched
     writeBytes("empty.k7", {});
@@ -162,7 +171,10 @@ TEST(TapeDeck, AFailedWriteBackKeepsTheImage) {
     unloadTape();
     EXPECT_TRUE(tapeDeck.tapeLoaded); // kept, not lost
     EXPECT_TRUE(tapeDeck.tapeModified);
-    EXPECT_EQ(hostRecorder.warnings, (std::vector<int>{textRow::tapeWriteError}));
+    // Asked what to do (the answer here: keep), instead of a warning.
+    using Q = std::vector<std::pair<std::string, bool>>;
+    EXPECT_EQ(unwrittenQuestionsAsked(), (Q{{emulator.programFolder + "tapes/t.k7", true}}));
+    EXPECT_TRUE(hostRecorder.warnings.empty());
     hardReset(); // the remount would read the old file: the image in memory stays instead
     EXPECT_EQ(tapeDeck.tapeLength, 3);
     fs::remove("tapes");

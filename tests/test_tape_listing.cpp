@@ -1,7 +1,8 @@
-// The tape unit dialog's texts: the program lines found in a tape image, their numbers (the
-// offset / 500, while the counter is the position / 512), the scan's end 32 bytes before
-// the end of the tape, the name box of an empty deck, and the refreshes the deck asks of
-// the open dialog after a mount and an unload.
+// The tape unit dialog's texts: the raw program lines found in a tape image, their numbers
+// (the offset / 500), the scan's end 32 bytes before the end of the tape, the counter in
+// bytes, the listing by name, kind, start and length with the leader a click winds to, the
+// name box of an empty deck, and the refreshes the deck asks of the open dialog after a
+// mount and an unload.
 #include "devices/tape_deck.h"
 #include "emulator/media_slots.h"
 #include "emulator/settings.h"
@@ -76,10 +77,10 @@ TEST_F(TapeListingTest, ProgramLinesGiveTheOffsetOver500TheNameAndTheSevenBytes)
     }
 }
 
-TEST_F(TapeListingTest, CounterIsThePositionOver512) {
+TEST_F(TapeListingTest, CounterCountsBytes) {
     loadImage(tapeWith(1000, nameBlock("A", 0x02, 0x5000, 0x5000), 3000));
     for (const auto& [position, counter] : std::vector<std::pair<int, const char*>>{
-             {0, "0000"}, {511, "0000"}, {512, "0001"}, {1000, "0001"}, {1024, "0002"}, {4055, "0007"}}) {
+             {0, "000000"}, {1, "000001"}, {511, "000511"}, {512, "000512"}, {4055, "004055"}}) {
         tapeDeck.tapePosition = position;
         EXPECT_EQ(tapeCounterText(), counter) << position;
     }
@@ -92,7 +93,7 @@ TEST_F(TapeListingTest, FiveFastForwardsOnA1000ByteTapeStopAtItsEnd) {
     for (int press = 0; press < 5; ++press)
         seekTape(tapeDeck.tapePosition + 512);
     EXPECT_EQ(tapeDeck.tapePosition, 1000);
-    EXPECT_EQ(tapeCounterText(), "0001");
+    EXPECT_EQ(tapeCounterText(), "001000");
 }
 
 TEST_F(TapeListingTest, SeveralProgramsInOrderWithTheirBytes) {
@@ -156,7 +157,54 @@ TEST_F(TapeListingTest, MountAndUnloadRefreshTheOpenDialog) {
     unloadTape();
     EXPECT_GT(hostRecorder.refreshTapeUnitCalls, afterMount);
     EXPECT_TRUE(tapeFileLines().empty());
-    EXPECT_EQ(tapeCounterText(), "0000");
+    EXPECT_EQ(tapeCounterText(), "000000");
+}
+
+// Three files: BASIC, machine code and data, each after a leader; then one of an unknown type.
+TEST_F(TapeListingTest, TheListingGivesNameKindStartAndLengthInWords) {
+    Bytes image = tapeWith(128, nameBlock("PROG", 0x00, 0x0000, 0x0123), 40);
+    const std::size_t secondLeader = image.size();
+    const Bytes code = nameBlock("GAME", 0x02, 0x5010, 0x5000);
+    image.insert(image.end(), code.begin(), code.end());
+    // A data block of 3 bytes and an end block after the machine code's name block.
+    for (std::uint8_t byte :
+         {0x55, 0x3C, 0x01, 0x03, 0x0A, 0x0B, 0x0C, 0x25, 0x55, 0x55, 0x3C, 0xFF, 0x00, 0xFF, 0x55})
+        image.push_back(byte);
+    image.insert(image.end(), 20, 0x55);
+    const Bytes data = nameBlock("NUMBERS", 0x01, 0, 0);
+    image.insert(image.end(), data.begin(), data.end());
+    const Bytes odd = nameBlock("ODD", 0x07, 0, 0);
+    image.insert(image.end(), odd.begin(), odd.end());
+    loadImage(image);
+    for (int language : {1, 0}) {
+        settings.language = language;
+        const std::vector<TapeListingEntry> files = tapeListing();
+        ASSERT_EQ(files.size(), 4u);
+        EXPECT_EQ(files[0].windPosition, 128); // the byte before is no leader byte
+        EXPECT_EQ(files[0].name, "PROG");
+        EXPECT_EQ(files[0].kind, "BASIC");
+        EXPECT_EQ(files[0].start, "");
+        // Its leader of 40 $55, and the closing $55 of the block before.
+        EXPECT_EQ(files[1].windPosition, static_cast<std::int32_t>(secondLeader) - 41);
+        EXPECT_EQ(files[1].name, "GAME");
+        EXPECT_EQ(files[1].kind, language ? "machine code" : "code machine");
+        EXPECT_EQ(files[1].start, "$5000");
+        EXPECT_EQ(files[1].length, "3");
+        EXPECT_EQ(files[2].name, "NUMBERS");
+        EXPECT_EQ(files[2].kind, language ? "data" : "données");
+        EXPECT_EQ(files[2].length, "0");
+        EXPECT_EQ(files[3].kind, "type $07");
+        const std::vector<std::string> english = {"Counter", "Name", "Kind", "Start", "Bytes"};
+        const std::vector<std::string> french = {"Compteur", "Nom", "Genre", "Début", "Octets"};
+        EXPECT_EQ(tapeListingHeadings(), language ? english : french);
+    }
+    const std::vector<TapeListingEntry> files = tapeListing();
+    EXPECT_EQ(tapeListingRowAt(files, 0), -1); // before the first file's leader
+    EXPECT_EQ(tapeListingRowAt(files, 128), 0);
+    EXPECT_EQ(tapeListingRowAt(files, files[1].windPosition - 1), 0);
+    EXPECT_EQ(tapeListingRowAt(files, files[1].windPosition), 1);
+    EXPECT_EQ(tapeListingRowAt(files, tapeDeck.tapeLength), 3);
+    EXPECT_EQ(tapeListingRowAt({}, 10), -1);
 }
 
 } // namespace

@@ -359,7 +359,10 @@ TEST(AllTexts, HoldOnlyThePlaceholdersTheirUsersFillIn) {
             if (row == textRow::screenshotWriteFailed || row == textRow::confirmRestoredWriteBack)
                 expected = {"%s"};
             if (row == textRow::snapshotWriteFailed || row == textRow::snapshotRefused) expected = {"%s"};
-            if (row >= textRow::textFileMissing && row <= textRow::saveTapeElsewhere) expected = {"%s"};
+            if (row >= textRow::textFileMissing && row <= textRow::textFileUnreadable) expected = {"%s"};
+            for (int askRow : {textRow::tapeProtectedQuestion, textRow::unwrittenQuestion,
+                               textRow::unwrittenAtExitQuestion, textRow::stoppedAtIllegalOpcode})
+                if (row == askRow) expected = {"%s"};
             if (row == textRow::binaryFileTooLarge || row == textRow::fileNotRegular ||
                 row == textRow::wavTooLarge)
                 expected = {"%s"};

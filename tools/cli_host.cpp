@@ -23,7 +23,14 @@ std::optional<MachineWarning> lastWarning;
 void postWarning(MachineWarning warning) {
     if (warning == lastWarning) return;
     lastWarning = warning;
-    std::fprintf(stderr, "quodlin-cli: warning: %s\n", uiTextIn(warningTextRow(warning), 1));
+    std::fprintf(stderr, "quodlin-cli: warning: %s\n", uiText(warningTextRow(warning)));
+}
+
+void reportFileProblem(const std::string& text) {
+    std::string line = text;
+    for (char& c : line)
+        if (c == '\n') c = ' ';
+    std::fprintf(stderr, "quodlin-cli: %s\n", line.c_str());
 }
 
 void reportRomProblem(const RomReport& report) {
@@ -56,9 +63,6 @@ std::optional<std::string> chooseFile(FileKind) {
 void showNotice(const std::string& caption, const std::string& text) {
     std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
 }
-std::optional<std::string> chooseSaveFile(FileKind) {
-    return std::nullopt;
-}
 // The runner never writes a restored image to a file it was not given.
 bool confirmWriteBack(FileKind, const std::string& path) {
     std::fprintf(stderr,
@@ -75,16 +79,14 @@ ImageChoice askChangedFile(FileKind, const std::string& path) {
                  path.c_str());
     return ImageChoice::cancel;
 }
-// An image that could not be written is reported by the run's end.
-ImageChoice askUnwrittenImage(FileKind, const std::string&) {
-    return ImageChoice::cancel;
+// Nor drops recorded bytes or chooses another file: what cannot be written is kept (and
+// reported by the run's end), and at exit, where keeping is no answer, the runner has said so
+// already.
+ImageChoice askUnwrittenImage(FileKind, const std::string&, bool cancelOffered) {
+    return cancelOffered ? ImageChoice::cancel : ImageChoice::drop;
 }
-// Nor does it drop recorded bytes to restore a snapshot, nor ask for another file at the end.
-bool confirmDiscardTapeChanges(const std::string&) {
-    return false;
-}
-bool askSaveTapeElsewhere(const std::string&) {
-    return false;
+std::optional<std::string> chooseSaveFile(FileKind, const std::string&) {
+    return std::nullopt;
 }
 
 void queueSoundBuffer(const std::uint8_t*, int) {

@@ -48,7 +48,9 @@ namespace {
 
 const char* usageText =
     "usage: quodlin-cli [options]\n"
-    "  --machine N         machine type 0..7 (0 MC10 4K, 2 MC10+16K, 3 Alice+16K, ...; default 3)\n"
+    "  --machine N         machine type 0..7 (0 MC10 4K, 2 MC10+16K, 3 Alice+16K, ...; default 2\n"
+    "                      when mc10.rom is found and alice.rom is not, else 3)\n"
+    "  --language fr|en    the language of the notices (default: the locale's)\n"
     "  --rom-dir DIR       look for the ROM images in DIR first (may be repeated)\n"
     "  --speed KHZ         processor clock, 100..9999 (default 890)\n"
     "  --periodic-interrupt  the older interrupt model for this run: an interrupt every\n"
@@ -65,7 +67,7 @@ const char* usageText =
     "  --chars-per-tick N  1 or 256 (default 256)\n"
     "  --screen            print the text screen after the run\n"
     "  --dump-memory FILE  write the 49152 bytes of $0000-$BFFF after the run\n"
-    "  --screenshot FILE   write the frame as a BMP file after the run\n"
+    "  --screenshot FILE   write the frame after the run (PNG for a .png name, else BMP)\n"
     "  --bench             print cycles, frames presented, host seconds and the ratio to\n"
     "                      real time\n"
     "  --rewind            keep the rewind ring as the desktop program does (a state once an\n"
@@ -127,9 +129,11 @@ const char* usageText =
 
 struct Options {
     int machine = -1;
+    int language = -1;                             // --language: 0 fr, 1 en; else the locale's
     std::vector<std::filesystem::path> romFolders; // --rom-dir, searched first
     int speed = -1;
     std::optional<bool> exactInterrupts; // --exact-interrupts or --periodic-interrupt; else the default
+    bool printerLineFeeds = false;       // --printer-lf
     std::optional<double> seconds;
     double bootSeconds = 1.0;
     std::vector<std::vector<std::uint8_t>> texts; // typed one after the other
@@ -195,7 +199,11 @@ Options parseOptions(int argc, char** argv) {
         };
         if (option == "--machine")
             options.machine = static_cast<int>(parseInteger(option, value(), 0, 7));
-        else if (option == "--rom-dir")
+        else if (option == "--language") {
+            const std::string language = value();
+            if (language != "fr" && language != "en") usageError("--language takes fr or en");
+            options.language = language == "fr" ? 0 : 1;
+        } else if (option == "--rom-dir")
             options.romFolders.emplace_back(value());
         else if (option == "--speed")
             options.speed = static_cast<int>(parseInteger(option, value(), minCpuSpeedKHz, maxCpuSpeedKHz));
@@ -204,7 +212,9 @@ Options parseOptions(int argc, char** argv) {
             if (options.exactInterrupts && *options.exactInterrupts != exact)
                 usageError("--exact-interrupts and --periodic-interrupt exclude each other");
             options.exactInterrupts = exact;
-        } else if (option == "--seconds")
+        } else if (option == "--printer-lf")
+            options.printerLineFeeds = true;
+        else if (option == "--seconds")
             options.seconds = parseSeconds(option, value());
         else if (option == "--boot-seconds")
             options.bootSeconds = parseSeconds(option, value());
@@ -295,12 +305,15 @@ void setUpMachine(const Options& options) {
                    .extraRomFolders = options.romFolders,
                    .machineType = options.machine,
                    .readSettings = false,
-                   .keepRomImages = false});
+                   .keepRomImages = false,
+                   .firstRunChoices = true, // the machine from the ROMs found, the locale's language
+                   .language = options.language});
     if (options.speed > 0) setRunSpeed(options.speed);
     setExactVideo(options.exactVideo);
     if (options.romTapeAndDisk) setFastTapeAndDisk(false, settings.machineType);
     if (options.exactInterrupts) setRunInterrupts(*options.exactInterrupts); // else the default
     setTypingRate(options.charsPerTick);
+    setPrinterLineFeeds(options.printerLineFeeds);
 }
 
 // The tape and the disks of the options; 0, or the exit status of a medium refused.

@@ -182,7 +182,7 @@ TEST_F(HelpAndKeymapTest, EveryMenuItemDoesSomething) {
         {exportWavCommand, {[&] { enableDisksAndWav(); }, opensAModal}},
         {settingsCommand, {[] {}, opensAModal}},
         {debuggerCommand, {[] {}, opensAWindow}},
-        {tapeUnitCommand, {[] {}, opensAModal}},
+        {tapeUnitCommand, {[] {}, opensAWindow}},
         {screenshotCommand, {[] {}, opensAModal}},
         {snapshotCommand, {[] {}, opensAModal}},
         {restoreCommand, {[] {}, opensAModal}},

@@ -104,7 +104,8 @@ TEST_F(WindowFixture, StatusBarReadsTheMachineAndTheMedia) {
     EXPECT_EQ(window->statusPart(1)->text(), "0000/0000");
     EXPECT_EQ(window->statusPart(2)->text(), "(R) game.k7");
     EXPECT_EQ(window->statusPart(4)->text(), QString::fromUtf8("(W)\u00B0  work.fd"));
-    EXPECT_EQ(window->statusPart(0)->width(), 85);
+    // At least the first part's 85 pixels; wider when the font needs it for the longest name.
+    EXPECT_GE(window->statusPart(0)->width(), 85);
 }
 
 TEST_F(WindowFixture, MenuAndTitleInBothLanguages) {

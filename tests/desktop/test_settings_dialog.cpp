@@ -9,15 +9,19 @@
 #include "cpu/interrupts.h"
 #include "devices/disk_drive.h"
 #include "devices/joystick.h"
+#include "devices/printer.h"
 #include "devices/tape_deck.h"
 #include "emulator/media_slots.h"
 #include "emulator/power_on.h"
+#include "emulator/program_folder.h"
 #include "emulator/rom_files.h"
 #include "emulator/settings.h"
 #include "emulator/texts.h"
 #include "machine/run_control.h"
 #include "machine/slice.h"
 #include "tests/desktop/reset_window.h"
+#include "tests/scoped_locale.h"
+#include "tests/temp_folder.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
@@ -168,7 +172,40 @@ TEST_F(SettingsDialogTest, VolumeButtonsStopAtTheirLimits) {
     EXPECT_TRUE(box(dialog, 674)->text().isEmpty());
 }
 
+// With only an MC-10 ROM image and an English locale, "Restore all default values" ticks
+// English and the MC10 +16K, as a first run would choose them.
+TEST_F(SettingsDialogTest, RestoreDefaultsFollowsTheLocaleAndTheImagesPresent) {
+    TempFolder folder;
+    emulator.programFolder = folder.path().string() + "/";
+    writeBytes("mc10.rom", std::vector<std::uint8_t>(8192, 0));
+    const ScopedLocale english("en_US.UTF-8");
+    settings.language = 0;
+    SettingsDialog dialog;
+    EXPECT_TRUE(checked(dialog, 611));
+    click(dialog, 4);
+    EXPECT_TRUE(checked(dialog, 612)); // English
+    EXPECT_TRUE(checked(dialog, 618)); // MC10 +16K
+    EXPECT_TRUE(checked(dialog, 636)); // the tape still write-protected
+}
+
+// The box for line feeds in the printer file, in both languages, sets the printer's line ends.
+TEST_F(SettingsDialogTest, ThePrinterLineFeedsBoxSetsThePrintersLineEnds) {
+    for (int language : {0, 1}) {
+        settings.language = language;
+        SettingsDialog dialog;
+        auto* box = qobject_cast<QCheckBox*>(dialog.control(642));
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->text(), language ? "Printer file: LF line ends (Linux text)"
+                                        : "Fichier imprimante : fins de ligne LF (texte Linux)");
+        EXPECT_EQ(box->isChecked(), printer.lineFeeds);
+        box->click();
+        click(dialog, 6); // Apply
+        EXPECT_EQ(printer.lineFeeds, language == 0);
+    }
+}
+
 TEST_F(SettingsDialogTest, RestoreThenCancelChangesNothing) {
+    const ScopedLocale french("fr_FR.UTF-8"); // the defaults' language
     settings.language = 1;
     settings.cpuSpeedKHz = 2000;
     settings.volume = 7;

@@ -10,6 +10,8 @@
 #include "app/main_window.h"
 #include "app/settings_dialog.h"
 #include "app/tape_unit_dialog.h"
+#include "cpu/cpu6803.h"
+#include "devices/keyboard.h"
 #include "devices/tape_deck.h"
 #include "emulator/media_slots.h"
 #include "emulator/power_on.h"
@@ -19,6 +21,7 @@
 #include "emulator/texts.h"
 #include "machine/host.h"
 #include "machine/run_control.h"
+#include "tests/desktop/message_boxes.h"
 #include "tests/desktop/reset_window.h"
 #include "tests/scoped_locale.h"
 #include "tests/temp_folder.h"
@@ -31,9 +34,13 @@
 #include <QGuiApplication>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
+#include <QTreeWidget>
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 
 namespace fs = std::filesystem;
@@ -95,24 +102,58 @@ struct TapeUnitDialogTest : testing::Test {
     MainWindow* window = nullptr;
 };
 
-TEST_F(TapeUnitDialogTest, TheMenuCommandOpensTheModalDialogWithItsTitle) {
-    QString title;
-    bool modal = false;
-    QTimer::singleShot(50, [&] {
-        auto* dialog = dynamic_cast<TapeUnitDialog*>(QApplication::activeModalWidget());
-        if (!dialog) return;
-        title = dialog->windowTitle();
-        modal = dialog->isModal();
-        EXPECT_EQ(openTapeUnitDialogWindow(), dialog);
-        dialog->reject();
-    });
+TEST_F(TapeUnitDialogTest, TheMenuCommandOpensAToolWindowThatLetsTheMachineBeTypedOn) {
     window->command(tapeUnitCommand);
-    EXPECT_EQ(title, " Quodlin - Tape unit");
-    EXPECT_TRUE(modal);
+    TapeUnitDialog* dialog = openTapeUnitDialogWindow();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->windowTitle(), " Quodlin - Tape unit");
+    EXPECT_FALSE(dialog->isModal());
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->windowType(), Qt::Tool);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr); // the main window still takes keys
+    window->command(tapeUnitCommand);                      // brought to the front, not a second one
+    EXPECT_EQ(openTapeUnitDialogWindow(), dialog);
+
+    // A key typed while the tape unit has the focus goes to the machine: A is row 1 of the MC-10's
+    // and the Alice's column 1 (scan code 30, X11's 38).
+    const auto allUp = [] {
+        return std::all_of(keyboard.keyMatrix.begin(), keyboard.keyMatrix.end(),
+                           [](std::uint8_t row) { return row == 0xFF; });
+    };
+    keyboard.keyMatrix.fill(0xFF);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, 38, 0, 0, "a");
+    QApplication::sendEvent(dialog, &press);
+    EXPECT_FALSE(allUp());
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, 38, 0, 0, "a");
+    QApplication::sendEvent(dialog, &release);
+    EXPECT_TRUE(allUp());
+
+    dialog->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(openTapeUnitDialogWindow(), nullptr); // the refreshes do nothing now
     showTapeCounter();
     listTapeFiles();
     showTapeRecordBox();
+}
+
+TEST_F(TapeUnitDialogTest, TheOpenWindowFollowsTheDeckLive) {
+    Bytes image = tapeWithHeaderAt(100, 600, "ONE");
+    const Bytes second = tapeWithHeaderAt(100, 400, "TWO");
+    image.insert(image.end(), second.begin(), second.end());
+    mount("two.k7", image);
+    window->command(tapeUnitCommand);
+    TapeUnitDialog* dialog = openTapeUnitDialogWindow();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->selectedFile(), -1); // the head before the first file
+    seekTape(700);                         // as a CLOAD moves it
+    EXPECT_EQ(counter(*dialog), "000700");
+    EXPECT_EQ(dialog->selectedFile(), 1);
+    seekTape(150);
+    EXPECT_EQ(dialog->selectedFile(), 0);
+    tapeDeck.tapeWriteProtected = false;
+    refreshTapeUnit(); // as the settings' Apply or a protected tape's "allow now" asks
+    EXPECT_TRUE(record(*dialog)->isChecked());
+    dialog->close();
 }
 
 TEST_F(TapeUnitDialogTest, ControlsHaveTheirTextsInBothLanguages) {
@@ -130,45 +171,89 @@ TEST_F(TapeUnitDialogTest, ControlsHaveTheirTextsInBothLanguages) {
         EXPECT_EQ(text(864), ">>");
         EXPECT_EQ(name(dialog), language ? "(no tape)" : "(pas de cassette)");
         EXPECT_TRUE(mediaSlots.tapeFileName.empty());
-        EXPECT_EQ(counter(dialog), "0000");
+        EXPECT_EQ(counter(dialog), "000000");
     }
 }
 
-TEST_F(TapeUnitDialogTest, AHeaderAt1000IsListed0002WhileTheCounterShows0001) {
+TEST_F(TapeUnitDialogTest, TheListingGivesEachFileInWordsAndTheCounterCountsBytes) {
     mount("prog.k7", tapeWithHeaderAt(1000, 1600, "DEMO"));
     TapeUnitDialog dialog;
     EXPECT_EQ(name(dialog), "prog.k7");
-    EXPECT_EQ(dialog.fileLines(), QStringList{"0002 : DEMO    \t02 00 00 5000 4f10"});
+    EXPECT_EQ(dialog.fileLines(), QStringList{"001000\tDEMO\tmachine code\t$4F10\t0"});
     seekTape(1000);
     updateStatusBar();
-    EXPECT_EQ(counter(dialog), "0001");
+    EXPECT_EQ(counter(dialog), "001000");
     EXPECT_EQ(window->statusPart(1)->text(), "0001/0003");
     click(dialog, 863); // rewind by 512
     EXPECT_EQ(tapeDeck.tapePosition, 488);
-    EXPECT_EQ(counter(dialog), "0000");
+    EXPECT_EQ(counter(dialog), "000488");
     click(dialog, 861);
     EXPECT_EQ(tapeDeck.tapePosition, 1600);
-    EXPECT_EQ(counter(dialog), "0003");
+    EXPECT_EQ(counter(dialog), "001600");
     click(dialog, 860);
-    EXPECT_EQ(counter(dialog), "0000");
+    EXPECT_EQ(counter(dialog), "000000");
+    settings.language = 0;
+    TapeUnitDialog french;
+    EXPECT_EQ(french.fileLines(), QStringList{"001000\tDEMO\tcode machine\t$4F10\t0"});
 }
 
-TEST_F(TapeUnitDialogTest, FiveFastForwardsOnA1000ByteTapeShow0001) {
-    mount("long.k7", Bytes(1000, 0x55));
+TEST_F(TapeUnitDialogTest, AClickOnAFileWindsTheTapeToItsLeader) {
+    Bytes image = tapeWithHeaderAt(100, 600, "ONE");
+    const Bytes second = tapeWithHeaderAt(100, 400, "TWO"); // its leader ends at 700
+    image.insert(image.end(), second.begin(), second.end());
+    mount("two.k7", image);
     TapeUnitDialog dialog;
-    for (int press = 0; press < 5; ++press)
-        click(dialog, 864);
-    EXPECT_EQ(tapeDeck.tapePosition, 1000);
-    EXPECT_EQ(counter(dialog), "0001");
+    dialog.show();
+    auto* list = qobject_cast<QTreeWidget*>(dialog.control(851));
+    ASSERT_EQ(list->topLevelItemCount(), 2);
+    for (const auto& [row, position] : std::vector<std::pair<int, int>>{{1, 700}, {0, 100}}) {
+        QTreeWidgetItem* item = list->topLevelItem(row);
+        const QRect place = list->visualItemRect(item);
+        const QPointF at = place.center();
+        const QPointF global = list->viewport()->mapToGlobal(at);
+        QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, {});
+        QApplication::sendEvent(list->viewport(), &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, {});
+        QApplication::sendEvent(list->viewport(), &release);
+        EXPECT_EQ(tapeDeck.tapePosition, position) << row;
+        EXPECT_EQ(dialog.selectedFile(), row);
+    }
 }
 
-TEST_F(TapeUnitDialogTest, ATwentyByteTapeListsNothing) {
+TEST_F(TapeUnitDialogTest, StopLeavesTheRomNoSignalUntilPlayAndEjectUnloads) {
+    mount("deck.k7", Bytes{0x55, 0x3C, 0x00});
+    TapeUnitDialog dialog;
+    auto* play = qobject_cast<QPushButton*>(dialog.control(865));
+    auto* stop = qobject_cast<QPushButton*>(dialog.control(866));
+    EXPECT_TRUE(play->isChecked());
+    EXPECT_FALSE(stop->isChecked());
+    click(dialog, 866);
+    EXPECT_TRUE(tapeDeck.tapeStopped);
+    EXPECT_TRUE(stop->isChecked());
+    EXPECT_FALSE(play->isChecked());
+    // The ROM's byte input: the trap stands aside, the ROM's own code reads on, the tape stays.
+    cpu.pc = 0xFF14;
+    tapeReadTrap();
+    EXPECT_EQ(cpu.pc, 0xFF14);
+    EXPECT_EQ(tapeDeck.tapePosition, 0);
+    click(dialog, 865);
+    EXPECT_FALSE(tapeDeck.tapeStopped);
+    tapeReadTrap();
+    EXPECT_EQ(cpu.a, 0x55);
+    EXPECT_EQ(cpu.pc, 0xFF21);
+    EXPECT_EQ(tapeDeck.tapePosition, 1);
+    click(dialog, 867); // eject
+    EXPECT_FALSE(tapeDeck.tapeLoaded);
+    EXPECT_EQ(name(dialog), "(no tape)");
+}
+
+TEST_F(TapeUnitDialogTest, ATwentyByteTapeListsItsNameBlockCutShort) {
     Bytes twenty = tapeWithHeaderAt(1, 40, "X"); // a name block at 1, cut to 20 bytes
     twenty.resize(20);
     mount("short.k7", twenty);
     TapeUnitDialog dialog;
     EXPECT_EQ(name(dialog), "short.k7");
-    EXPECT_TRUE(dialog.fileLines().isEmpty());
+    EXPECT_EQ(dialog.fileLines(), QStringList{"000001\tX\tmachine code\t$4F10\t0"});
 }
 
 TEST_F(TapeUnitDialogTest, TheRecordBoxSetsTheProtectionAndTheStatusBarFollows) {
@@ -200,7 +285,7 @@ TEST_F(TapeUnitDialogTest, TheSettingsApplyAndAMountRefreshTheOpenDialog) {
     splitChosenPath(FileKind::tape, (folder.path() / "two.k7").string());
     hardReset(); // mounts two.k7
     EXPECT_EQ(name(dialog), "two.k7");
-    EXPECT_EQ(dialog.fileLines(), QStringList{"0001 : TWO     \t02 00 00 5000 4f10"});
+    EXPECT_EQ(dialog.fileLines(), QStringList{"000600\tTWO\tmachine code\t$4F10\t0"});
 
     click(dialog, 881); // unload
     EXPECT_EQ(name(dialog), "(no tape)");
@@ -218,8 +303,118 @@ TEST_F(TapeUnitDialogTest, BeginOnATapeWhoseFileVanishedKeepsTheImage) {
     EXPECT_EQ(tapeDeck.tapePosition, 0);
     EXPECT_TRUE(tapeDeck.tapeLoaded);
     EXPECT_EQ(tapeDeck.tapeLength, 2000);
-    EXPECT_EQ(counter(dialog), "0000");
+    EXPECT_EQ(counter(dialog), "000000");
     EXPECT_EQ(window->statusPart(1)->text(), "0000/0003");
+}
+
+// The ROM's byte output with `byte`, then the event loop, where the warnings arrive.
+void recordByte(std::uint8_t byte) {
+    cpu.a = byte;
+    cpu.pc = 0xFD03;
+    tapeWriteTrap();
+    QApplication::processEvents();
+}
+
+TEST_F(TapeUnitDialogTest, ARecordingOnAProtectedTapeSaysHowToAllowItAndAllowsItNow) {
+    mount("prot.k7", Bytes(10, 0x55));
+    ASSERT_TRUE(tapeDeck.tapeWriteProtected); // an existing tape mounts protected
+    EXPECT_EQ(window->statusPart(2)->text(), "(R) prot.k7");
+    window->command(tapeUnitCommand);
+    TapeUnitDialog* dialog = openTapeUnitDialogWindow();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_FALSE(record(*dialog)->isChecked());
+
+    const QString seen = answerNextBox(QMessageBox::Yes, [] { recordByte(0x11); });
+    EXPECT_TRUE(seen.contains("prot.k7")) << seen.toStdString();
+    EXPECT_TRUE(seen.contains("Tools > Tape unit")) << seen.toStdString();
+    EXPECT_TRUE(seen.contains("Options > Settings")) << seen.toStdString();
+    EXPECT_FALSE(tapeDeck.tapeWriteProtected);
+    EXPECT_TRUE(record(*dialog)->isChecked());
+    EXPECT_EQ(window->statusPart(2)->text(), "(W) prot.k7");
+    EXPECT_EQ(tapeDeck.tapeLength, 10); // the byte that met the protection was not recorded
+    recordByte(0x22);                   // the next is
+    EXPECT_EQ(tapeDeck.tapeImage[0], 0x22);
+    dialog->close();
+}
+
+TEST_F(TapeUnitDialogTest, ANoKeepsTheTapeProtectedAndTheRestOfThatRecordingAsksNothingMore) {
+    mount("prot.k7", Bytes(10, 0x55));
+    settings.language = 0;
+    const QString seen = answerNextBox(QMessageBox::No, [] { recordByte(0x11); });
+    EXPECT_TRUE(seen.contains(QString::fromUtf8("Outils > Magnétophone"))) << seen.toStdString();
+    EXPECT_TRUE(tapeDeck.tapeWriteProtected);
+    EXPECT_EQ(answerNextBox(QMessageBox::No, [] { recordByte(0x12); }), QString());
+    EXPECT_EQ(tapeDeck.tapeLength, 10);
+    EXPECT_EQ(window->statusPart(2)->text(), "(R) prot.k7");
+}
+
+// A tape whose file cannot be written any more (its folder replaced by a file) and that holds
+// a recording.
+void loseTheTapesFolder(const TempFolder& folder) {
+    fs::remove_all(folder.path() / "t");
+    std::ofstream(folder.path() / "t") << "x";
+}
+
+TEST_F(TapeUnitDialogTest, EjectingATapeThatCannotBeWrittenOffersASaveDialog) {
+    fs::create_directory(folder.path() / "t");
+    writeBytes("t/lost.k7", {});
+    splitChosenPath(FileKind::tape, (folder.path() / "t/lost.k7").string());
+    hardReset();
+    tapeDeck.tapeWriteProtected = false;
+    for (std::uint8_t byte : {1, 2, 3}) {
+        cpu.a = byte;
+        cpu.pc = 0xFD03;
+        tapeWriteTrap();
+    }
+    loseTheTapesFolder(folder);
+    TapeUnitDialog dialog;
+    const std::string copy = (folder.path() / "copy.k7").string();
+    QString question;
+    bool saving = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            question = box->text();
+            box->findChild<QAbstractButton*>("saveElsewhere")->click();
+        } else if (auto* files = qobject_cast<QFileDialog*>(modal)) {
+            saving = files->acceptMode() == QFileDialog::AcceptSave;
+            files->selectFile(QString::fromStdString(copy));
+            QMetaObject::invokeMethod(files, "accept", Qt::QueuedConnection);
+        }
+    });
+    poll.start(5);
+    click(dialog, 867); // eject
+    poll.stop();
+    EXPECT_TRUE(question.contains("lost.k7")) << question.toStdString();
+    EXPECT_TRUE(saving); // a Save dialog, not an Open one
+    EXPECT_EQ(readBytes("copy.k7"), (Bytes{1, 2, 3}));
+    EXPECT_FALSE(tapeDeck.tapeLoaded); // then ejected
+    EXPECT_EQ(name(dialog), "(no tape)");
+}
+
+TEST_F(TapeUnitDialogTest, KeepLeavesTheTapeInPlaceAndDiscardLetsItGo) {
+    fs::create_directory(folder.path() / "t");
+    writeBytes("t/lost.k7", {});
+    splitChosenPath(FileKind::tape, (folder.path() / "t/lost.k7").string());
+    hardReset();
+    tapeDeck.tapeWriteProtected = false;
+    cpu.a = 7;
+    cpu.pc = 0xFD03;
+    tapeWriteTrap();
+    loseTheTapesFolder(folder);
+    TapeUnitDialog dialog;
+    for (const char* answer : {"keep", "discard"}) {
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                box->findChild<QAbstractButton*>(answer)->click();
+        });
+        poll.start(5);
+        click(dialog, 881); // unload
+        poll.stop();
+        EXPECT_EQ(tapeDeck.tapeLoaded, std::string(answer) == "keep") << answer;
+    }
 }
 
 // --- On the real MC-10 ROM: the user's whole round trip. ---
@@ -275,13 +470,11 @@ struct RoundTrip : testing::Test {
     }
     // Opens the tape unit dialog from the menu and runs `act` in it once it is open.
     void inTapeUnit(const std::function<void(TapeUnitDialog&)>& act) {
-        QTimer::singleShot(0, [&] {
-            auto* dialog = dynamic_cast<TapeUnitDialog*>(QApplication::activeModalWidget());
-            ASSERT_NE(dialog, nullptr);
-            act(*dialog);
-            dialog->accept();
-        });
         window->command(tapeUnitCommand);
+        TapeUnitDialog* dialog = openTapeUnitDialogWindow();
+        ASSERT_NE(dialog, nullptr);
+        act(*dialog);
+        dialog->close();
     }
     void click(TapeUnitDialog& dialog, int id) {
         qobject_cast<QAbstractButton*>(dialog.control(id))->click();
@@ -313,7 +506,7 @@ TEST_F(RoundTrip, ANewTapeLoadedInTheDialogTakesCsaveAndGivesItBackToCload) {
 
     inTapeUnit([&](TapeUnitDialog& dialog) {
         ASSERT_EQ(dialog.fileLines().size(), 1);
-        EXPECT_TRUE(dialog.fileLines()[0].startsWith("0000 : A       \t"))
+        EXPECT_TRUE(dialog.fileLines()[0].startsWith("000000\tA\tBASIC\t"))
             << dialog.fileLines()[0].toStdString();
         click(dialog, 860); // rewind to the beginning
         EXPECT_EQ(tapeDeck.tapePosition, 0);
