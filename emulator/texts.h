@@ -137,10 +137,9 @@ constexpr int tapeKindBasic = 251, tapeKindData = 252, tapeKindCode = 253, tapeK
 // A recording that met a write-protected tape ("%s" the tape's name): how to allow it, and the
 // question whether to allow it now.
 constexpr int tapeProtectedQuestion = 260;
-// A medium whose changes could not be written back ("%s" the path): the question with three
-// answers, the same at exit with two, and the three buttons.
-constexpr int unwrittenQuestion = 261, unwrittenAtExitQuestion = 262, saveElsewhereButton = 263,
-              discardChangesButton = 264, keepButton = 265;
+// A medium whose changes could not be written back, at exit ("%s" the path): the question
+// with two answers (the other moments ask imageUnwritten's three).
+constexpr int unwrittenAtExitQuestion = 262;
 // Why a file could not be opened or written, said after its path: missing, a folder, not a
 // regular file, a tape over 16 MiB, permission denied, unreadable, its folder missing, not
 // written for another reason.

@@ -360,8 +360,8 @@ TEST(AllTexts, HoldOnlyThePlaceholdersTheirUsersFillIn) {
                 expected = {"%s"};
             if (row == textRow::snapshotWriteFailed || row == textRow::snapshotRefused) expected = {"%s"};
             if (row >= textRow::textFileMissing && row <= textRow::textFileUnreadable) expected = {"%s"};
-            for (int askRow : {textRow::tapeProtectedQuestion, textRow::unwrittenQuestion,
-                               textRow::unwrittenAtExitQuestion, textRow::stoppedAtIllegalOpcode})
+            for (int askRow : {textRow::tapeProtectedQuestion, textRow::unwrittenAtExitQuestion,
+                               textRow::stoppedAtIllegalOpcode})
                 if (row == askRow) expected = {"%s"};
             if (row == textRow::binaryFileTooLarge || row == textRow::fileNotRegular ||
                 row == textRow::wavTooLarge)

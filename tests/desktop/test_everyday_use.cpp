@@ -147,7 +147,11 @@ TEST_F(EverydayUse, ScrollLockDoesTheHardReset) {
 
 // A missing ROM image is told in one box, not again at each hard reset.
 TEST_F(EverydayUse, AMissingRomImageIsToldOnceAcrossHardResets) {
-    startEmulator({.programFolder = emulator.programFolder, .machineType = 3, .readSettings = false});
+    startEmulator({.programFolder = emulator.programFolder,
+                   .extraRomFolders = {},
+                   .machineType = 3,
+                   .readSettings = false,
+                   .keepRomImages = false});
     int boxes = 0;
     QTimer closer;
     QObject::connect(&closer, &QTimer::timeout, [&] {
