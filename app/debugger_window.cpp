@@ -3,6 +3,7 @@
 // the debugger as they are, tabs included, and draw their tabs at tab stops given in dialog
 // units; a double click on a list of lines copies its selected lines to the clipboard.
 #include "app/debugger_window.h"
+#include "app/messages.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -499,12 +500,10 @@ void DebuggerWindow::loadBinary() {
 }
 
 void DebuggerWindow::copyListSelection(QListWidget* source) {
-    QMessageBox question(QMessageBox::Warning, QString::fromUtf8(uiText(textRow::confirmationCaption)),
-                         QString::fromUtf8(uiText(textRow::copyQuestion)),
-                         QMessageBox::Ok | QMessageBox::Cancel);
-    question.setObjectName(QStringLiteral("copyQuestion"));
-    question.setWindowFlag(Qt::WindowStaysOnTopHint);
-    if (question.exec() != QMessageBox::Ok) return;
+    if (askOnTop(QMessageBox::Warning, QString::fromUtf8(uiText(textRow::confirmationCaption)),
+                 QString::fromUtf8(uiText(textRow::copyQuestion)), QMessageBox::Ok | QMessageBox::Cancel,
+                 "copyQuestion") != QMessageBox::Ok)
+        return;
     std::vector<std::string> lines;
     std::vector<bool> selected;
     for (int row = 0; row < source->count(); ++row) {

@@ -58,14 +58,10 @@ void offerToAllowRecording() {
     lastProtectedByteAt = now;
     if (askingToAllowRecording || partOfTheLast || !tapeDeck.tapeWriteProtected) return;
     askingToAllowRecording = true;
-    QMessageBox box(
-        QMessageBox::Warning, QString::fromUtf8(uiText(textRow::warningCaption)),
-        QString::fromStdString(uiTextWith(textRow::tapeProtectedQuestion, mediaSlots.tapeFileName)),
-        QMessageBox::Yes | QMessageBox::No);
-    box.setObjectName(QStringLiteral("allowRecording"));
-    box.setWindowFlag(Qt::WindowStaysOnTopHint);
-    box.setDefaultButton(QMessageBox::Yes);
-    const bool allow = box.exec() == QMessageBox::Yes;
+    const bool allow =
+        askOnTop(QMessageBox::Warning, QString::fromUtf8(uiText(textRow::warningCaption)),
+                 QString::fromStdString(uiTextWith(textRow::tapeProtectedQuestion, mediaSlots.tapeFileName)),
+                 QMessageBox::Yes | QMessageBox::No, "allowRecording", QMessageBox::Yes) == QMessageBox::Yes;
     if (allow) {
         tapeDeck.tapeWriteProtected = false;
         refreshTapeUnit();
@@ -131,20 +127,16 @@ void refreshTapeUnit() {
 }
 
 void showNotice(const std::string& caption, const std::string& text) {
-    QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(caption), QString::fromStdString(text),
-                    QMessageBox::Ok);
-    box.setWindowFlag(Qt::WindowStaysOnTopHint);
-    box.exec();
+    askOnTop(QMessageBox::NoIcon, QString::fromStdString(caption), QString::fromStdString(text),
+             QMessageBox::Ok);
 }
 
 bool confirmWriteBack(FileKind kind, const std::string& path) {
     const int row =
         kind == FileKind::tape ? textRow::confirmRestoredWriteBack : textRow::confirmRestoredDiskWriteBack;
     const QString question = QString::fromStdString(uiTextWith(row, path));
-    QMessageBox box(QMessageBox::Question, QString::fromUtf8(uiText(textRow::confirmationCaption)), question,
-                    QMessageBox::Yes | QMessageBox::No);
-    box.setWindowFlag(Qt::WindowStaysOnTopHint);
-    return box.exec() == QMessageBox::Yes;
+    return askOnTop(QMessageBox::Question, QString::fromUtf8(uiText(textRow::confirmationCaption)), question,
+                    QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
 namespace {

@@ -68,11 +68,8 @@ MainWindow* startQuodlin(const DesktopFolders& folders) {
         QMetaObject::invokeMethod(
             qApp,
             [] {
-                QMessageBox box(QMessageBox::Warning,
-                                QString::fromUtf8(messageText(errorKind, settings.language)),
-                                QString::fromUtf8(uiText(textRow::noAudioOutput)), QMessageBox::Ok);
-                box.setWindowFlag(Qt::WindowStaysOnTopHint);
-                box.exec();
+                askOnTop(QMessageBox::Warning, QString::fromUtf8(messageText(errorKind, settings.language)),
+                         QString::fromUtf8(uiText(textRow::noAudioOutput)), QMessageBox::Ok);
             },
             Qt::QueuedConnection);
     }

@@ -2,6 +2,7 @@
 // while the window is active, Tab, Enter and Escape included, comes to the window as a key
 // for the map; the rules of the change are emulator/key_map_editing's.
 #include "app/keyboard_window.h"
+#include "app/messages.h"
 #include "app/utf8.h"
 
 #include "app/main_window.h"
@@ -80,11 +81,8 @@ class KeyboardWindow : public QWidget {
         assignPressedKey(pressedKeyIndex(scan.code, scan.extended), [](int taken) {
             char text[512];
             std::snprintf(text, sizeof text, uiText(textRow::keyInUse), taken);
-            QMessageBox box(QMessageBox::Warning, utf8(uiText(textRow::keyInUseCaption)), utf8(text),
-                            QMessageBox::Ok | QMessageBox::Cancel);
-            box.setObjectName(QStringLiteral("keyInUseWarning"));
-            box.setWindowFlag(Qt::WindowStaysOnTopHint);
-            return box.exec() == QMessageBox::Ok;
+            return askOnTop(QMessageBox::Warning, utf8(uiText(textRow::keyInUseCaption)), utf8(text),
+                            QMessageBox::Ok | QMessageBox::Cancel, "keyInUseWarning") == QMessageBox::Ok;
         });
         showSelectedKey();
     }

@@ -37,10 +37,7 @@ std::string fillIn(const char* format, std::initializer_list<std::string> values
 
 int runBox(QMessageBox::Icon icon, const QString& caption, const QString& text,
            QMessageBox::StandardButtons buttons) {
-    QMessageBox box(icon, caption, text, buttons);
-    box.setWindowFlag(Qt::WindowStaysOnTopHint);
-    const int answer = box.exec();
-    switch (answer) {
+    switch (askOnTop(icon, caption, text, buttons)) {
     case QMessageBox::Ok: return answerOk;
     case QMessageBox::Cancel: return answerCancel;
     case QMessageBox::Yes: return answerYes;
@@ -50,6 +47,16 @@ int runBox(QMessageBox::Icon icon, const QString& caption, const QString& text,
 }
 
 } // namespace
+
+QMessageBox::StandardButton askOnTop(QMessageBox::Icon icon, const QString& caption, const QString& text,
+                                     QMessageBox::StandardButtons buttons, const char* objectName,
+                                     QMessageBox::StandardButton defaultButton) {
+    QMessageBox box(icon, caption, text, buttons);
+    if (objectName) box.setObjectName(QString::fromLatin1(objectName));
+    box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    if (defaultButton != QMessageBox::NoButton) box.setDefaultButton(defaultButton);
+    return static_cast<QMessageBox::StandardButton>(box.exec());
+}
 
 int showMessage(int kind, int text) {
     const int lastError = errno;

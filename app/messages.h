@@ -4,6 +4,7 @@
 #pragma once
 #include "emulator/frontend.h"
 #include "machine/host.h"
+#include <QMessageBox>
 #include <string>
 
 // Box answers, as showMessage returns them.
@@ -17,6 +18,13 @@ enum MessageKind {
     settingKind = 2140
 };
 
+// A message box above every window, the tool windows included, as all of the program's are:
+// `icon`, `caption`, `text` and the standard `buttons`, `defaultButton` the one Enter presses;
+// `objectName` names the box for the tests that answer it. The button pressed (a box closed
+// by its title bar gives Escape's button).
+QMessageBox::StandardButton askOnTop(QMessageBox::Icon icon, const QString& caption, const QString& text,
+                                     QMessageBox::StandardButtons buttons, const char* objectName = nullptr,
+                                     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
 // A box of `kind` with string-table text `text`; -1 without a box for an unknown kind.
 int showMessage(int kind, int text);
 // The warning box of text-table row `id`; dropped while another warning box is open.
