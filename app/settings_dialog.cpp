@@ -8,6 +8,7 @@
 #include "emulator/display_output.h"
 #include "emulator/settings.h"
 #include "emulator/texts.h"
+#include "machine/machine_type.h"
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QGridLayout>
@@ -22,14 +23,9 @@
 
 namespace {
 
-constexpr int firstComputerButton = 616; // 616 + machineType
+using namespace settingsControl;
+
 constexpr int restartQuestion = 2420;
-// Our own boxes in the processor group, beyond the template's controls.
-constexpr int exactVideoBox = 669, exactInterruptsBox = 659;
-// And below the joystick group: the way of typing.
-constexpr int typingWayBox = 640, fastTapeAndDiskBox = 641;
-// And under them: the printer file's line ends.
-constexpr int printerLineFeedsBox = 642;
 
 // Longest number a box takes; what it holds is brought into range when it is used.
 constexpr int numberBoxLength = 9;
@@ -76,41 +72,41 @@ void SettingsDialog::build() {
     auto group = [&](int id) { return static_cast<QGroupBox*>(named(id, new QGroupBox)); };
 
     // Language.
-    QGroupBox* languageBox = group(610);
+    QGroupBox* languageBox = group(languageGroup);
     languages = new QButtonGroup(this);
     auto* languageLayout = new QVBoxLayout(languageBox);
-    for (int id : {611, 612}) {
-        languages->addButton(radio(id), id - 611);
+    for (int id : {frenchButton, englishButton}) {
+        languages->addButton(radio(id), id - frenchButton);
         languageLayout->addWidget(controls[id]);
     }
 
     // Computer: the MC10 on the first row, the Alice on the second.
-    QGroupBox* computerBox = group(615);
+    QGroupBox* computerBox = group(computerGroup);
     computers = new QButtonGroup(this);
     auto* computerLayout = new QGridLayout(computerBox);
     computerLayout->addWidget(new QLabel("MC10"), 0, 0);
     computerLayout->addWidget(new QLabel("Alice"), 1, 0);
     const char* sizes[] = {"4K", "4K", "+16K", "+16K", "+24K", "+24K", "", ""};
-    for (int type = 0; type < 8; ++type) {
+    for (int type = 0; type < machineTypeCount; ++type) {
         QRadioButton* choice = radio(firstComputerButton + type, sizes[type]);
         computers->addButton(choice, type);
         computerLayout->addWidget(choice, type % 2, 1 + type / 2);
     }
-    controls[622]->setEnabled(false); // the MC10 with disk drives is shown, not chosen
+    controls[mc10DiskButton]->setEnabled(false); // the MC10 with disk drives is shown, not chosen
 
     // Write protection.
-    QGroupBox* protectionBox = group(635);
+    QGroupBox* protectionBox = group(protectionGroup);
     auto* protectionLayout = new QVBoxLayout(protectionBox);
-    for (int id : {636, 637, 638})
+    for (int id : {tapeProtectedBox, disk0ProtectedBox, disk1ProtectedBox})
         protectionLayout->addWidget(named(id, new QCheckBox));
 
     // The first PC joystick's stick.
-    QGroupBox* joystickBox = group(630);
+    QGroupBox* joystickBox = group(joystickGroup);
     sticks = new QButtonGroup(this);
     auto* joystickLayout = new QHBoxLayout(joystickBox);
-    joystickLayout->addWidget(named(631, new QLabel));
-    for (int id : {632, 633}) {
-        sticks->addButton(radio(id, id == 632 ? "0" : "1"), id - 632);
+    joystickLayout->addWidget(named(stickLabel, new QLabel));
+    for (int id : {stick0Button, stick1Button}) {
+        sticks->addButton(radio(id, id == stick0Button ? "0" : "1"), id - stick0Button);
         joystickLayout->addWidget(controls[id]);
     }
 
@@ -119,71 +115,74 @@ void SettingsDialog::build() {
     named(printerLineFeedsBox, new QCheckBox);
 
     // Processor.
-    QGroupBox* processorBox = group(660);
+    QGroupBox* processorBox = group(processorGroup);
     auto* processorLayout = new QGridLayout(processorBox);
-    processorLayout->addWidget(numberBox(661), 0, 0, 1, 3);
-    processorLayout->addWidget(named(662, new QLabel("kHz")), 0, 3, 1, 2);
-    const std::pair<int, const char*> speedButtons[] = {
-        {663, "<<"}, {664, "<"}, {665, "100%"}, {666, ">"}, {667, ">>"}};
+    processorLayout->addWidget(numberBox(speedBox), 0, 0, 1, 3);
+    processorLayout->addWidget(named(speedUnitLabel, new QLabel("kHz")), 0, 3, 1, 2);
+    const std::pair<int, const char*> speedButtons[] = {{slowestButton, "<<"},
+                                                        {slowerButton, "<"},
+                                                        {realSpeedButton, "100%"},
+                                                        {fasterButton, ">"},
+                                                        {fastestButton, ">>"}};
     for (int column = 0; column < 5; ++column) {
         const auto [id, text] = speedButtons[column];
         processorLayout->addWidget(button(id, text), 1, column);
         connect(static_cast<QPushButton*>(controls[id]), &QPushButton::clicked, this,
                 [this, column] { speedButton(static_cast<SpeedButton>(column)); });
     }
-    processorLayout->addWidget(named(668, new QCheckBox), 2, 0, 1, 5);
+    processorLayout->addWidget(named(invalidOpcodeStopBox, new QCheckBox), 2, 0, 1, 5);
     processorLayout->addWidget(named(exactVideoBox, new QCheckBox), 3, 0, 1, 5);
     processorLayout->addWidget(named(exactInterruptsBox, new QCheckBox), 4, 0, 1, 5);
 
     // Volume.
-    QGroupBox* volumeBox = group(670);
+    QGroupBox* volumeBox = group(volumeGroup);
     auto* volumeLayout = new QHBoxLayout(volumeBox);
-    volumeLayout->addWidget(button(672, "<"));
-    auto* bar = static_cast<QLineEdit*>(named(674, new QLineEdit));
+    volumeLayout->addWidget(button(volumeDownButton, "<"));
+    auto* bar = static_cast<QLineEdit*>(named(volumeBarBox, new QLineEdit));
     bar->setEnabled(false);
     bar->setMinimumWidth(bar->fontMetrics().horizontalAdvance(QString(72, '|')) + 12);
     volumeLayout->addWidget(bar, 1);
-    volumeLayout->addWidget(button(673, ">"));
-    connect(static_cast<QPushButton*>(controls[672]), &QPushButton::clicked, this, [this] {
+    volumeLayout->addWidget(button(volumeUpButton, ">"));
+    connect(static_cast<QPushButton*>(controls[volumeDownButton]), &QPushButton::clicked, this, [this] {
         volume = volumeDown(volume);
         showVolumeBar();
     });
-    connect(static_cast<QPushButton*>(controls[673]), &QPushButton::clicked, this, [this] {
+    connect(static_cast<QPushButton*>(controls[volumeUpButton]), &QPushButton::clicked, this, [this] {
         volume = volumeUp(volume);
         showVolumeBar();
     });
 
     // Zoom.
-    QGroupBox* zoomBox = group(685);
+    QGroupBox* zoomBox = group(zoomGroup);
     auto* zoomLayout = new QGridLayout(zoomBox);
-    zoomLayout->addWidget(named(686, new QLabel), 0, 0);
-    zoomLayout->addWidget(numberBox(687), 0, 1);
-    zoomLayout->addWidget(named(688, new QLabel), 0, 2);
-    zoomLayout->addWidget(named(689, new QLabel), 1, 0);
-    zoomLayout->addWidget(numberBox(690), 1, 1);
-    zoomLayout->addWidget(named(691, new QLabel), 1, 2);
+    zoomLayout->addWidget(named(widthLabel, new QLabel), 0, 0);
+    zoomLayout->addWidget(numberBox(widthBox), 0, 1);
+    zoomLayout->addWidget(named(widthUnitLabel, new QLabel), 0, 2);
+    zoomLayout->addWidget(named(heightLabel, new QLabel), 1, 0);
+    zoomLayout->addWidget(numberBox(heightBox), 1, 1);
+    zoomLayout->addWidget(named(heightUnitLabel, new QLabel), 1, 2);
     auto* zoomButtons = new QHBoxLayout;
-    for (int id = 692; id <= 695; ++id) {
-        const int percent = (id - 691) * 100;
+    for (int id = zoom100Button; id <= zoom400Button; ++id) {
+        const int percent = (id - zoom100Button + 1) * 100;
         zoomButtons->addWidget(button(id, QString("%1%").arg(percent).toUtf8().constData()));
         connect(static_cast<QPushButton*>(controls[id]), &QPushButton::clicked, this, [this, percent] {
-            static_cast<QLineEdit*>(controls[687])->setText(QString::number(percent));
-            static_cast<QLineEdit*>(controls[690])->setText(QString::number(percent));
+            static_cast<QLineEdit*>(controls[widthBox])->setText(QString::number(percent));
+            static_cast<QLineEdit*>(controls[heightBox])->setText(QString::number(percent));
         });
     }
     zoomLayout->addLayout(zoomButtons, 2, 0, 1, 3);
 
     // Cancel, Restore all default values, Apply, OK.
     auto* buttons = new QHBoxLayout;
-    for (int id : {2, 4, 6, 1})
+    for (int id : {cancelButton, defaultsButton, applyButton, okButton})
         buttons->addWidget(button(id));
-    auto* ok = static_cast<QPushButton*>(controls[1]);
+    auto* ok = static_cast<QPushButton*>(controls[okButton]);
     ok->setAutoDefault(true);
     ok->setDefault(true);
-    connect(static_cast<QPushButton*>(controls[2]), &QPushButton::clicked, this, &QDialog::reject);
-    connect(static_cast<QPushButton*>(controls[4]), &QPushButton::clicked, this,
+    connect(static_cast<QPushButton*>(controls[cancelButton]), &QPushButton::clicked, this, &QDialog::reject);
+    connect(static_cast<QPushButton*>(controls[defaultsButton]), &QPushButton::clicked, this,
             [this] { showControls(defaultSettingsChoice()); });
-    connect(static_cast<QPushButton*>(controls[6]), &QPushButton::clicked, this, [this] {
+    connect(static_cast<QPushButton*>(controls[applyButton]), &QPushButton::clicked, this, [this] {
         apply();
         setTexts();
     });
@@ -217,15 +216,17 @@ void SettingsDialog::setTexts() {
     setWindowTitle(translated(0));
     for (const auto& [id, widget] : controls) {
         QString text = translated(id);
-        if (id == 688 || id == 691)
-            text = QString::fromUtf8(uiText(id == 688 ? textRow::zoomWidthUnit : textRow::zoomHeightUnit));
+        if (id == widthUnitLabel || id == heightUnitLabel)
+            text = QString::fromUtf8(
+                uiText(id == widthUnitLabel ? textRow::zoomWidthUnit : textRow::zoomHeightUnit));
         if (id == exactVideoBox) text = QString::fromUtf8(uiText(textRow::exactVideoOption));
         if (id == exactInterruptsBox) text = QString::fromUtf8(uiText(textRow::exactInterruptsOption));
         if (id == typingWayBox) text = QString::fromUtf8(uiText(textRow::typingByCharacterOption));
         if (id == fastTapeAndDiskBox) text = QString::fromUtf8(uiText(textRow::fastTapeAndDiskOption));
         if (id == printerLineFeedsBox) text = QString::fromUtf8(uiText(textRow::printerLineFeedsOption));
         if (text.isEmpty()) continue; // a text of the template, the same in both languages
-        if (id == 637 || id == 638) text.replace("%i", QString::number(id - 637));
+        if (id == disk0ProtectedBox || id == disk1ProtectedBox)
+            text.replace("%i", QString::number(id - disk0ProtectedBox));
         if (auto* box = qobject_cast<QGroupBox*>(widget))
             box->setTitle(text);
         else if (auto* button = qobject_cast<QAbstractButton*>(widget))
@@ -239,18 +240,18 @@ void SettingsDialog::showControls(const SettingsChoice& choice) {
     languages->button(choice.language == 1 ? 1 : 0)->setChecked(true);
     if (QAbstractButton* computer = computers->button(choice.machineType)) computer->setChecked(true);
     sticks->button(choice.pcJoystick1Stick == 1 ? 1 : 0)->setChecked(true);
-    static_cast<QLineEdit*>(controls[661])->setText(QString::fromStdString(choice.speedText));
-    static_cast<QCheckBox*>(controls[668])->setChecked(choice.stopOnInvalidOpcode != 0);
+    static_cast<QLineEdit*>(controls[speedBox])->setText(QString::fromStdString(choice.speedText));
+    static_cast<QCheckBox*>(controls[invalidOpcodeStopBox])->setChecked(choice.stopOnInvalidOpcode != 0);
     static_cast<QCheckBox*>(controls[exactVideoBox])->setChecked(choice.exactVideo != 0);
     static_cast<QCheckBox*>(controls[exactInterruptsBox])->setChecked(choice.exactInterrupts != 0);
     static_cast<QCheckBox*>(controls[typingWayBox])->setChecked(choice.typingByCharacter != 0);
     static_cast<QCheckBox*>(controls[fastTapeAndDiskBox])->setChecked(choice.fastTapeAndDisk != 0);
     static_cast<QCheckBox*>(controls[printerLineFeedsBox])->setChecked(choice.printerLineFeeds != 0);
-    static_cast<QLineEdit*>(controls[687])->setText(QString::fromStdString(choice.zoomWidthText));
-    static_cast<QLineEdit*>(controls[690])->setText(QString::fromStdString(choice.zoomHeightText));
-    static_cast<QCheckBox*>(controls[636])->setChecked(choice.tapeWriteProtected != 0);
-    static_cast<QCheckBox*>(controls[637])->setChecked(choice.diskWriteProtected[0] != 0);
-    static_cast<QCheckBox*>(controls[638])->setChecked(choice.diskWriteProtected[1] != 0);
+    static_cast<QLineEdit*>(controls[widthBox])->setText(QString::fromStdString(choice.zoomWidthText));
+    static_cast<QLineEdit*>(controls[heightBox])->setText(QString::fromStdString(choice.zoomHeightText));
+    static_cast<QCheckBox*>(controls[tapeProtectedBox])->setChecked(choice.tapeWriteProtected != 0);
+    static_cast<QCheckBox*>(controls[disk0ProtectedBox])->setChecked(choice.diskWriteProtected[0] != 0);
+    static_cast<QCheckBox*>(controls[disk1ProtectedBox])->setChecked(choice.diskWriteProtected[1] != 0);
     volume = choice.volume;
     showVolumeBar();
 }
@@ -262,14 +263,14 @@ SettingsChoice SettingsDialog::controlsChoice() const {
         .language = languages->checkedId() == 1 ? 1 : 0,
         .machineType = computers->checkedId(),
         .pcJoystick1Stick = sticks->checkedId() == 1 ? 1 : 0,
-        .speedText = boxText(661),
-        .stopOnInvalidOpcode = checked(668),
+        .speedText = boxText(speedBox),
+        .stopOnInvalidOpcode = checked(invalidOpcodeStopBox),
         .exactVideo = checked(exactVideoBox),
         .exactInterrupts = checked(exactInterruptsBox),
-        .zoomWidthText = boxText(687),
-        .zoomHeightText = boxText(690),
-        .tapeWriteProtected = checked(636),
-        .diskWriteProtected = {checked(637), checked(638)},
+        .zoomWidthText = boxText(widthBox),
+        .zoomHeightText = boxText(heightBox),
+        .tapeWriteProtected = checked(tapeProtectedBox),
+        .diskWriteProtected = {checked(disk0ProtectedBox), checked(disk1ProtectedBox)},
         .volume = volume,
         .typingByCharacter = checked(typingWayBox),
         .fastTapeAndDisk = checked(fastTapeAndDiskBox),
@@ -278,11 +279,11 @@ SettingsChoice SettingsDialog::controlsChoice() const {
 }
 
 void SettingsDialog::showVolumeBar() {
-    static_cast<QLineEdit*>(controls[674])->setText(QString::fromStdString(volumeBar(volume)));
+    static_cast<QLineEdit*>(controls[volumeBarBox])->setText(QString::fromStdString(volumeBar(volume)));
 }
 
 void SettingsDialog::speedButton(SpeedButton button) {
-    auto* box = static_cast<QLineEdit*>(controls[661]);
+    auto* box = static_cast<QLineEdit*>(controls[speedBox]);
     box->setText(QString::number(pressSpeedButton(button, box->text().toStdString())));
 }
 

@@ -2,7 +2,7 @@
 // protections, the stick of the first PC joystick, the way of typing, processor speed, the
 // invalid-opcode stop, volume and zoom. Modal; nothing changes before Apply or OK, except the zoom, which is
 // read from the window's picture when the dialog opens. A change of computer asks first, since it restarts
-// the machine. Controls are named "control" + their id ("control661").
+// the machine. Controls are named "control" + their id (settingsControl in emulator/dialog_texts.h).
 #pragma once
 #include "emulator/settings_rules.h"
 #include <QDialog>

@@ -22,21 +22,7 @@ namespace {
 constexpr int pixelsPerUnit = 2;
 TapeUnitDialog* openDialog = nullptr;
 
-enum TapeControl {
-    nameBox = 850,
-    fileList = 851,
-    recordBox = 852,
-    counterBox = 853,
-    beginButton = 860,
-    endButton = 861,
-    rewindButton = 863,
-    forwardButton = 864,
-    playButton = 865,
-    stopButton = 866,
-    ejectButton = 867,
-    loadButton = 880,
-    unloadButton = 881,
-};
+using namespace tapeUnitControl;
 
 QRect place(int x, int y, int width, int height) {
     return QRect(x * pixelsPerUnit, y * pixelsPerUnit, width * pixelsPerUnit, height * pixelsPerUnit);
