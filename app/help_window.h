@@ -3,7 +3,7 @@
 
 class QWidget;
 
-// Command 9301: opens the window unless it is open already.
+// Help > Quodlin help: opens the window unless it is open already.
 void openHelpWindow(QWidget* owner);
 // The open window, or nullptr.
 QWidget* helpWindow();

@@ -18,7 +18,7 @@ struct KeyPlace {
 const std::vector<KeyPlace>& keyboardLayout();
 constexpr double keyboardLayoutWidth = 13.0, keyboardLayoutRows = 5.0;
 
-// Command 9102: opens the window unless it is open already, with the texts and legends of
+// Options > Keyboard: opens the window unless it is open already, with the texts and legends of
 // the current language and machine, and greys the Settings and Keyboard menu items until it
 // closes.
 void openKeyboardCustomisation(MainWindow* owner);

@@ -1,4 +1,4 @@
-// The settings dialog (Options > Settings, command 9101): language, computer, write
+// The settings dialog (Options > Settings): language, computer, write
 // protections, the stick of the first PC joystick, the way of typing, processor speed, the
 // invalid-opcode stop, volume and zoom. Modal; nothing changes before Apply or OK, except the zoom, which is
 // read from the window's picture when the dialog opens. A change of computer asks first, since it restarts
@@ -39,5 +39,5 @@ class SettingsDialog : public QDialog {
 
 // Sets the zoom percentages from the main window's picture area (in window mode).
 void zoomFromWindowSize();
-// Command 9101: the dialog, modal, over `parent`.
+// Options > Settings: the dialog, modal, over `parent`.
 void openSettingsDialog(QWidget* parent);

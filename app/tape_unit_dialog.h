@@ -1,4 +1,4 @@
-// The tape unit window (Tools > Tape unit, command 9202): the cassette deck drawn as a
+// The tape unit window (Tools > Tape unit): the cassette deck drawn as a
 // cassette recorder with working controls over it: the counter in bytes with its begin and
 // end buttons, the tape's name, the files recorded on it (a click winds the tape to one; the
 // file under the head is selected), load and unload, the record key (checked: the tape may be
@@ -52,5 +52,5 @@ TapeUnitDialog* openTapeUnitDialogWindow();
 void showTapeCounter();
 void listTapeFiles(); // the name box and the file list, then the counter
 void showTapeRecordBox();
-// Command 9202: the window beside `parent`, opened or brought to the front.
+// Tools > Tape unit: the window beside `parent`, opened or brought to the front.
 void openTapeUnitDialog(QWidget* parent);

@@ -21,5 +21,5 @@ std::vector<std::uint8_t> screenshotPng();
 // F12: saves quodlinNN.bmp in the program folder (the first free number) and says so,
 // unless full screen is on; a failure met in full screen is told when it ends.
 void quickScreenshot();
-// Menu command 9010: saves the frame to a file the user chooses.
+// File > Save screenshot: saves the frame to a file the user chooses.
 void saveScreenshotAs();

@@ -74,7 +74,7 @@ SnapshotResult restoreSnapshotBytes(const std::vector<std::uint8_t>& bytes);
 void quickSnapshot();
 // F8: restores the snapshot that F11 saved last; nothing when there is none.
 void quickRestore();
-// Menu command 9011: saves to a file the user chooses.
+// File > Save snapshot: saves to a file the user chooses.
 void saveSnapshotAs();
-// Menu command 9012: restores a file the user chooses.
+// File > Restore snapshot: restores a file the user chooses.
 void restoreSnapshotFrom();
