@@ -9,7 +9,7 @@ constexpr int keymapPictureWidth = 552, keymapPictureHeight = 222;
 
 // The picture of the Alice's keyboard (alice true) or the MC10's.
 QImage keyboardPicture(bool alice);
-// Commands 9303 (Alice) and 9304 (MC10): opens that window unless it is open already.
+// Help > Alice keyboard and Help > MC10 keyboard: open that window unless it is open already.
 void openKeymapWindow(QWidget* owner, bool alice);
 // The open window of that keyboard, or nullptr.
 QWidget* keymapWindow(bool alice);

@@ -602,9 +602,9 @@ void MainWindow::command(int id) {
     switch (id) {
     case loadTapeCommand: mountTape(TapeMount::chooseFile); break;
     case unloadTapeCommand: unloadTape(); break;
-    case loadDisk0Command: mountDisk(0, 1); break;
+    case loadDisk0Command: mountDisk(0, DiskMount::chooseFile); break;
     case unloadDisk0Command: unloadDisk(0); break;
-    case loadDisk1Command: mountDisk(1, 1); break;
+    case loadDisk1Command: mountDisk(1, DiskMount::chooseFile); break;
     case unloadDisk1Command: unloadDisk(1); break;
     case importWavCommand:
     case exportWavCommand:

@@ -105,7 +105,7 @@ void flushAndCompareDisks(bool remount) {
         const std::string chosen = hostRecorder.nextChosenPath;
         hostRecorder.nextChosenPath = diskFilePath(drive);
         unloadDisk(drive);
-        mountDisk(drive, 1);
+        mountDisk(drive, DiskMount::chooseFile);
         hostRecorder.nextChosenPath = chosen;
         if (!disk.diskInserted || disk.diskImage != image)
             fail("a disk mounted again is not the image written");
@@ -196,7 +196,7 @@ int main(int argc, char** argv) {
     mountTape(TapeMount::chooseFile); // a new, writable tape
     for (int drive = 0; drive < 2; ++drive) {
         hostRecorder.nextChosenPath = (folder / ("soak" + std::to_string(drive) + ".fd")).string();
-        mountDisk(drive, 1); // a new, writable disk
+        mountDisk(drive, DiskMount::chooseFile); // a new, writable disk
     }
     hostRecorder.nextChosenPath = (folder / "soak.k7").string();
     for (int n = 0; n < 60; ++n)

@@ -117,11 +117,11 @@ void unloadDisk(int drive) {
     takeOut(drive);
 }
 
-void mountDisk(int drive, int choose) {
+void mountDisk(int drive, DiskMount mount) {
     if (drive < 0 || drive > 1) return;
     DiskDrive& disk = diskDrives[drive];
     const FileKind kind = kindOf(drive);
-    if (choose == 0) {
+    if (mount == DiskMount::slotFile) {
         if (!flushDisk(drive)) return; // the image in memory has not reached its file yet
         if (mediaSlots.diskFileName[drive].empty()) return;
     } else {
@@ -154,7 +154,7 @@ void mountDisk(int drive, int choose) {
     }
     std::error_code error;
     const bool exists = fs::exists(path, error) || fs::is_symlink(path, error);
-    const bool created = !exists && choose == 1 && std::ofstream(path, std::ios::binary);
+    const bool created = !exists && mount == DiskMount::chooseFile && std::ofstream(path, std::ios::binary);
 
     const DiskRead read = readDiskFile(path, disk.diskImage);
     if (read == DiskRead::unreadable) {
@@ -162,7 +162,7 @@ void mountDisk(int drive, int choose) {
         emptySlot(drive);
         restoreUserProtection(drive);
         // At a hard reset a file that is gone empties the slot quietly.
-        if (choose == 1 || exists) postWarning(MachineWarning::diskOpenError);
+        if (mount == DiskMount::chooseFile || exists) postWarning(MachineWarning::diskOpenError);
         refresh();
         return;
     }

@@ -18,12 +18,14 @@
 #include "emulator/media_slots.h"
 #include <string>
 
-// choose = 1 (commands 9003 and 9005): the disk in the drive is unloaded, then the user
-// picks a file; a new name creates an empty file, mounted writable. Cancelling leaves the
-// drive empty. choose = 0 (hard reset): the slot's file is read again; a missing one
-// empties the slot without a warning.
-void mountDisk(int drive, int choose);
-// Commands 9004 and 9006: writes the image back when it changed and empties the slot; when it
+// Where mountDisk takes its image from.
+enum class DiskMount { chooseFile, slotFile };
+// chooseFile (File > Load disk): the disk in the drive is unloaded, then the user picks a
+// file; a new name creates an empty file, mounted writable. Cancelling leaves the drive
+// empty. slotFile (hard reset): the slot's file is read again; a missing one empties the
+// slot without a warning.
+void mountDisk(int drive, DiskMount mount);
+// File > Unload disk: writes the image back when it changed and empties the slot; when it
 // is not written, the user saves it elsewhere or drops it first, or cancels and keeps it.
 void unloadDisk(int drive);
 // Writes the image back when the drive holds a changed disk, through the slot's guards; a

@@ -53,7 +53,7 @@ bool openGivenFile(const std::string& path, std::string& problem) {
         }
         splitChosenPath(FileKind::disk0, file);
         mediaSlots.unconfirmed[slotIndex(FileKind::disk0)] = false; // the user named this file
-        mountDisk(0, 0);
+        mountDisk(0, DiskMount::slotFile);
         if (!diskDrives[0].diskInserted || diskFilePath(0) != file) {
             problem = "the disk could not be mounted";
             return false;

@@ -96,7 +96,7 @@ void hardReset() {
     printer.printerPath = emulator.programFolder + printerFileName;
     for (int drive = 0; drive < 2; ++drive)
         if (isDiskType(type))
-            mountDisk(drive, 0); // a changed image written back, the slot's file read again
+            mountDisk(drive, DiskMount::slotFile); // a changed image written back, the slot's file read again
         else
             unloadDisk(drive);      // no drives: a changed image written back (or let go at the user's word)
     mountTape(TapeMount::slotFile); // the tape of the media slot, read again and rewound

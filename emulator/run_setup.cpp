@@ -37,7 +37,7 @@ bool mountRunTape(const std::string& path, bool readOnly) {
 DiskMountProblem mountRunDisk(int drive, const std::string& path, bool readOnly) {
     splitChosenPath(drive == 0 ? FileKind::disk0 : FileKind::disk1, path);
     diskDrives[drive].diskWriteProtected = readOnly;
-    mountDisk(drive, 0); // as the hard reset mounts the slot's disk
+    mountDisk(drive, DiskMount::slotFile); // as the hard reset mounts the slot's disk
     if (diskDrives[drive].diskInserted) return DiskMountProblem::none;
     const bool inOther = drive == 1 && diskDrives[0].diskInserted && sameFile(path, diskFilePath(0));
     return inOther ? DiskMountProblem::inOtherDrive : DiskMountProblem::unreadable;

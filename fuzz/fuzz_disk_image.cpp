@@ -152,7 +152,7 @@ void checkDiskImage(const std::uint8_t* data, std::size_t size, FuzzReport& repo
     startFuzzMachine((flags & 8) ? 7 : 6);
     diskDrives[drive].diskWriteProtected = (flags & 16) != 0;
     hostRecorder.nextChosenPath = work.programFolder() + "disk.fd";
-    mountDisk(drive, 1);
+    mountDisk(drive, DiskMount::chooseFile);
 
     DiskDrive& disk = diskDrives[drive];
     report.expect(disk.diskInserted && !diskDrives[1 - drive].diskInserted, "the disk was not mounted");
@@ -184,7 +184,7 @@ void checkDiskImage(const std::uint8_t* data, std::size_t size, FuzzReport& repo
     unloadDisk(drive);
     report.expect(!disk.diskInserted, "the disk stays mounted after an unload");
     hostRecorder.nextChosenPath = work.programFolder() + "disk.fd";
-    mountDisk(drive, 1);
+    mountDisk(drive, DiskMount::chooseFile);
     report.expect(disk.diskInserted && sameImage(expected, disk), "the disk written back does not read back");
     work.expectConfined(report, heldPaths());
 }

@@ -60,7 +60,7 @@ class DiskFilesTest : public ::testing::Test {
     // The user picks `name` for `drive` in the file dialog.
     static void choose(int drive, const std::string& name) {
         hostRecorder.nextChosenPath = name.empty() ? std::string() : pathOf(name);
-        mountDisk(drive, 1);
+        mountDisk(drive, DiskMount::chooseFile);
     }
 
     // The machine writes a sector of `value` bytes on track 3, side 0, sector 2.
@@ -239,7 +239,7 @@ TEST_F(DiskFilesTest, AFailedWriteBackKeepsTheImageForTheNextFlush) {
         unloadDisk(1); // not written: kept rather than lost
         EXPECT_TRUE(diskDrives[1].diskInserted);
         EXPECT_EQ(mediaSlots.diskFileName[1], "work.fd");
-        mountDisk(1, 0); // nor replaced by a re-read
+        mountDisk(1, DiskMount::slotFile); // nor replaced by a re-read
         EXPECT_EQ(imageOf(1)[sectorAt], 0x42);
         fs::rename("away", "sub");
     }

@@ -52,7 +52,7 @@ class MediaGuards : public ::testing::Test {
 
     static void choose(int drive, const std::string& name) {
         hostRecorder.nextChosenPath = pathOf(name);
-        mountDisk(drive, 1);
+        mountDisk(drive, DiskMount::chooseFile);
         hostRecorder.nextChosenPath.clear();
     }
 

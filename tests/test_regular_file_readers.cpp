@@ -119,7 +119,7 @@ TEST(RegularFileReaders, AFifoInAnyFilesPlaceIsRefusedWithoutWaiting) {
         {"disk", "d.fd", 6,
          [] {
              splitChosenPath(FileKind::disk0, here("d.fd"));
-             mountDisk(0, 0);
+             mountDisk(0, DiskMount::slotFile);
              return !diskDrives[0].diskInserted && warned(textRow::diskOpenError);
          }},
         {"snapshot", "s.mrx", 2, [] { return restoreSnapshot(here("s.mrx")) == SnapshotResult::cannotOpen; }},

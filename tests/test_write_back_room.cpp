@@ -66,7 +66,7 @@ TEST(WriteBackRoom, EveryWriteBackWithoutRoomInPlaceKeepsTheOldFileWhole) {
          [] {
              splitChosenPath(FileKind::disk0, lockedPath("d.fd"));
              diskDrives[0].diskWriteProtected = false;
-             mountDisk(0, 0);
+             mountDisk(0, DiskMount::slotFile);
              ASSERT_TRUE(diskDrives[0].diskInserted);
              diskDrives[0].diskImage.fill(0xE5);
              diskDrives[0].diskModified = true;

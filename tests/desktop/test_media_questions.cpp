@@ -138,7 +138,7 @@ TEST_F(MediaQuestions, AFileChangedByAnotherProgramIsOverwrittenOnlyWhenTheUserS
     writeBytes(pathOf("a.fd"), Bytes(diskImageSize, 0));
     diskDrives[0].diskWriteProtected = false;
     splitChosenPath(FileKind::disk0, pathOf("a.fd"));
-    mountDisk(0, 0);
+    mountDisk(0, DiskMount::slotFile);
     writeSector(0x42);
     writeBytes(pathOf("a.fd"), Bytes(100, 0x77)); // another program's work
 
