@@ -415,10 +415,9 @@ void MainWindow::holdSettingsItems(bool hold) {
         action(id)->setEnabled(settingsItemHolds == 0);
 }
 
-void MainWindow::setFullScreen(int on) {
-    on = on ? 1 : 0;
-    if (on == displayState.fullScreen) return;
-    displayState.fullScreen = on;
+void MainWindow::setFullScreen(bool on) {
+    if (on == (displayState.fullScreen != 0)) return;
+    displayState.fullScreen = on ? 1 : 0;
     if (on) {
         normalGeometry = geometry();
         normalPicture = picture->size();
@@ -679,8 +678,8 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
         cutInputRecording(); // a reset that the recording does not hold
         programReset();
         return;
-    case WindowKey::fullScreenOn: setFullScreen(1); return;
-    case WindowKey::fullScreenOff: setFullScreen(0); return;
+    case WindowKey::fullScreenOn: setFullScreen(true); return;
+    case WindowKey::fullScreenOff: setFullScreen(false); return;
     case WindowKey::quickRestore: quickRestore(); return;
     case WindowKey::debugger: openDebuggerWindow(this); return;
     case WindowKey::menu: openMenuBar(); return;
@@ -731,7 +730,7 @@ void MainWindow::changeEvent(QEvent* event) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    setFullScreen(0); // leave full screen first, so the desktop comes back as it was
+    setFullScreen(false); // leave full screen first, so the desktop comes back as it was
     if (!shutDown()) {
         event->ignore(); // the user kept a disk that was not written: the program goes on
         return;

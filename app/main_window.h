@@ -85,7 +85,7 @@ class MainWindow : public QMainWindow {
     // keyboard customisation) holds them (true) and lets them go (false); they are enabled
     // again only once no window holds them.
     void holdSettingsItems(bool hold);
-    void setFullScreen(int on);
+    void setFullScreen(bool on);
     // Sizes the window so that the picture area is exactly the zoomed picture.
     void resizeWindowToZoom();
     void startEmulationTimer();

@@ -222,7 +222,7 @@ int main(int argc, char** argv) {
             if (random() % 3 == 0) {
                 const int stick = static_cast<int>(random() % 2);
                 onJoystickMove(stick, static_cast<int>(random() % 3) - 1, static_cast<int>(random() % 3) - 1);
-                onJoystickButton(stick, static_cast<int>(random() % 2));
+                onJoystickButton(stick, random() % 2 == 1);
                 ++counts.joystickMoves;
             }
             tick();

@@ -42,8 +42,8 @@ void onJoystickMove(int n, int x, int y) {
     keyboard.keyMatrix[stickRow(n)] = row;
 }
 
-void onJoystickButton(int n, int pressed) {
+void onJoystickButton(int n, bool pressed) {
     std::uint8_t& row = keyboard.keyMatrix[stickRow(n)];
     row |= fireBit;
-    if (pressed == 1) row &= static_cast<std::uint8_t>(~fireBit);
+    if (pressed) row &= static_cast<std::uint8_t>(~fireBit);
 }

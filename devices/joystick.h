@@ -13,4 +13,4 @@ extern Joysticks joysticks;
 // pcJoystick1Stick, joystick 2 always drives stick 1.
 int stickRow(int n);
 void onJoystickMove(int n, int x, int y);
-void onJoystickButton(int n, int pressed);
+void onJoystickButton(int n, bool pressed);

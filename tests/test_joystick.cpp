@@ -37,7 +37,7 @@ TEST_F(JoystickTest, WithBothJoysticksOnStick1Stick0AnswersOnlyToItsKeys) {
     joysticks.pcJoystick1Stick = 1;
     onJoystickMove(1, 0, centre); // left
     EXPECT_EQ(row(10), 0xFB);
-    onJoystickButton(1, 1);
+    onJoystickButton(1, true);
     EXPECT_EQ(row(10), 0xEB);
     onJoystickMove(2, 65535, centre); // right, and the fire bit released
     EXPECT_EQ(row(10), 0xF7);
@@ -90,23 +90,23 @@ TEST_F(JoystickTest, PortsReadTheRowsMaskedToSixBits) {
     EXPECT_EQ(row(8), 0xFA);
     EXPECT_EQ(readByte(0xBF30), 0x3A);
     EXPECT_EQ(readByte(0xBF34), 0x3F);
-    onJoystickButton(2, 1); // fire on stick 1
+    onJoystickButton(2, true); // fire on stick 1
     EXPECT_EQ(readByte(0xBF34), 0x2F);
     EXPECT_EQ(readByte(0xBF30), 0x3A);
 }
 
 TEST_F(JoystickTest, ButtonChangesOnlyTheFireBit) {
     onJoystickMove(1, 0, 65535); // down left: $F9
-    onJoystickButton(1, 1);
+    onJoystickButton(1, true);
     EXPECT_EQ(row(8), 0xE9);
-    onJoystickButton(1, 1); // a second button down changes nothing
+    onJoystickButton(1, true); // a second button down changes nothing
     EXPECT_EQ(row(8), 0xE9);
-    onJoystickButton(1, 0); // one of the two released: fire released
+    onJoystickButton(1, false); // one of the two released: fire released
     EXPECT_EQ(row(8), 0xF9);
 }
 
 TEST_F(JoystickTest, MoveReleasesFireAndHeldKeypadKeys) {
-    onJoystickButton(1, 1);
+    onJoystickButton(1, true);
     EXPECT_EQ(readByte(0xBF30) & 0x10, 0);
     onJoystickMove(1, centre, 0);
     EXPECT_EQ(readByte(0xBF30) & 0x10, 0x10);

@@ -89,7 +89,7 @@ void readJoystick(int n) {
     const bool buttonDown = anyButtonDown(joystick.handle);
     if (buttonDown != joystick.buttonDown) {
         joystick.buttonDown = buttonDown;
-        onJoystickButton(n, buttonDown ? 1 : 0);
+        onJoystickButton(n, buttonDown);
     }
 }
 

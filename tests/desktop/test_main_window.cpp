@@ -251,12 +251,12 @@ TEST_F(WindowFixture, ZoomSizesThePicture) {
 }
 
 TEST_F(WindowFixture, FullScreenHidesMenuAndStatusBar) {
-    window->setFullScreen(1);
+    window->setFullScreen(true);
     EXPECT_EQ(displayState.fullScreen, 1);
     EXPECT_FALSE(window->menuBar()->isVisible());
     EXPECT_FALSE(window->statusBar()->isVisible());
-    window->setFullScreen(1); // again: nothing changes
-    window->setFullScreen(0);
+    window->setFullScreen(true); // again: nothing changes
+    window->setFullScreen(false);
     EXPECT_EQ(displayState.fullScreen, 0);
     EXPECT_TRUE(window->menuBar()->isVisible());
     EXPECT_TRUE(window->statusBar()->isVisible());
@@ -309,12 +309,12 @@ TEST_F(WindowFixture, QuickScreenshotAndSnapshotKeys) {
     EXPECT_EQ(memory.memoryImage[0x5000], 0x42); // back to the saved moment
     EXPECT_EQ(keyboard.keyMatrix[0], 0xFF);      // with every key released
 
-    window->setFullScreen(1); // in full screen a quick save says nothing
+    window->setFullScreen(true); // in full screen a quick save says nothing
     EXPECT_TRUE(answerNextBox(QMessageBox::Ok, [&] {
                     sendKey(window, QEvent::KeyPress, Qt::Key_F12, evdevF12);
                 }).isEmpty());
     EXPECT_TRUE(std::filesystem::exists("quodlin02.bmp"));
-    window->setFullScreen(0);
+    window->setFullScreen(false);
 }
 
 TEST(DesktopStartup, ThePictureHasItsZoomSizeFromTheFirstFrame) {
@@ -375,7 +375,7 @@ TEST_F(WindowFixture, FullScreenKeepsThePictureProportions) {
         settings.zoomHeightPercent = c.heightPercent;
         window->resizeWindowToZoom();
         const QSize windowPicture = window->display()->size();
-        window->setFullScreen(1);
+        window->setFullScreen(true);
         QApplication::processEvents();
         EXPECT_EQ(window->display()->size(), QSize(1920, 1080));
         EXPECT_EQ(window->display()->drawnRect(), c.drawn);
@@ -390,21 +390,21 @@ TEST_F(WindowFixture, FullScreenKeepsThePictureProportions) {
                 EXPECT_EQ(shown.pixel(bar) & 0xFFFFFF, 0u) << bar.x() << "," << bar.y();
             }
 
-        window->setFullScreen(0); // the picture area it had, stretched again
+        window->setFullScreen(false); // the picture area it had, stretched again
         EXPECT_EQ(window->display()->size(), windowPicture);
         QApplication::processEvents();
         EXPECT_EQ(window->display()->size(), windowPicture);
         EXPECT_EQ(window->display()->drawnRect(), QRect(QPoint(0, 0), windowPicture));
     }
 
-    window->setFullScreen(1); // a zoom change in full screen: the new shape now, the size after
+    window->setFullScreen(true); // a zoom change in full screen: the new shape now, the size after
     settings.zoomWidthPercent = 150;
     settings.zoomHeightPercent = 100;
     window->resizeWindowToZoom();
     QApplication::processEvents();
     EXPECT_EQ(window->display()->size(), QSize(1920, 1080));
     EXPECT_EQ(window->display()->drawnRect(), QRect(0, 32, 1920, 1016));
-    window->setFullScreen(0);
+    window->setFullScreen(false);
     EXPECT_EQ(window->display()->size(), QSize(408, 216));
 }
 
