@@ -96,7 +96,6 @@ void SettingsDialog::build() {
         computers->addButton(choice, type);
         computerLayout->addWidget(choice, type % 2, 1 + type / 2);
     }
-    controls[622]->setEnabled(false); // the MC10 with disk drives is shown, not chosen
 
     // Write protection.
     QGroupBox* protectionBox = group(635);
