@@ -491,8 +491,11 @@ TEST(FirmwareDisks, TheMc10DiskMachineStartsWithMc10KeysAndEnglishTextsAndItsDri
     storeAt(0x6000, sector);
     command("W 0 2 1 3 6000");
     EXPECT_EQ(replyTo("W 0 2 1 3 6000"), std::vector<std::string>{"OK"}) << screen();
-    command("C");
-    finishDiskCopy();
+    command("C", 0);
+    for (int tick = 0; tick < 1000 && !diskCopy.showing; ++tick)
+        emulationTick();
+    ASSERT_TRUE(diskCopy.showing) << screen();
+    finishDiskCopy(); // the copy's 160 steps at once, not at the status bar's pace
     runFor(0.2);
     EXPECT_EQ(replyTo("C"), std::vector<std::string>{"DISK 0 COPIED TO 1"}) << screen();
     storeAt(0x7000, std::vector<std::uint8_t>(512, 0));
