@@ -1,4 +1,5 @@
-// The help window: a resizable list of the help text of the language current when it opens.
+// The help window: a resizable, read-only view of the help text of the language current when
+// it opens, its paragraphs wrapped to the window's width.
 #pragma once
 
 class QWidget;

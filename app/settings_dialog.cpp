@@ -92,7 +92,6 @@ void SettingsDialog::build() {
         computers->addButton(choice, type);
         computerLayout->addWidget(choice, type % 2, 1 + type / 2);
     }
-    controls[mc10DiskButton]->setEnabled(false); // the MC10 with disk drives is shown, not chosen
 
     // Write protection.
     QGroupBox* protectionBox = group(protectionGroup);

@@ -1,5 +1,5 @@
-// The help texts (resources/help_french.inc, resources/help_english.inc) and the help
-// window's lines made from them.
+// The help texts (resources/help_french.inc, resources/help_english.inc) and the pieces
+// the help window lays out from them.
 #include "emulator/help_text.h"
 
 namespace {
@@ -11,8 +11,6 @@ const char* const englishHelp =
 #include "resources/help_english.inc"
     ;
 
-constexpr std::size_t separatorLength = 120;
-
 } // namespace
 
 const char* helpText(int language) {
@@ -21,18 +19,24 @@ const char* helpText(int language) {
     return "";
 }
 
-std::vector<std::string> helpListLines(const char* text) {
-    std::vector<std::string> lines;
+std::vector<HelpPiece> helpPieces(const char* text) {
+    std::vector<HelpPiece> pieces;
     const std::string whole = text ? text : "";
-    if (whole.empty()) return lines;
+    bool titleNext = false;
     std::size_t start = 0;
-    while (start <= whole.size()) {
-        const std::size_t end = whole.find('\n', start);
-        const std::string line =
-            whole.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        lines.push_back(line.starts_with('\\') ? "    " + std::string(separatorLength, '-') : "    " + line);
-        if (end == std::string::npos) break;
+    while (start < whole.size()) {
+        std::size_t end = whole.find('\n', start);
+        if (end == std::string::npos) end = whole.size();
+        const std::string line = whole.substr(start, end - start);
         start = end + 1;
+        if (line.empty()) {
+            titleNext = true;
+        } else if (line.starts_with('\\')) {
+            pieces.push_back({HelpPieceKind::rule, {}});
+        } else {
+            pieces.push_back({titleNext ? HelpPieceKind::title : HelpPieceKind::paragraph, line});
+            titleNext = false;
+        }
     }
-    return lines;
+    return pieces;
 }

@@ -1,13 +1,20 @@
-// The help text of the help window, in French and in English, and the list of lines that
-// the window shows for it: every line after four spaces, a separator line (one that starts
-// with a backslash) as 120 dashes.
+// The help text of the help window, in French and in English, and the pieces the window
+// lays out from it: each section's title, the rule under the title, and the paragraphs,
+// which the window wraps to its width.
 #pragma once
 #include <string>
 #include <vector>
 
 // The help text of `language` (0 French, 1 English): lines separated by line feeds, nine
-// sections each opened by an empty line, its title and a separator line. Empty for another
-// language.
+// sections each opened by an empty line, its title and a separator line (one that starts
+// with a backslash); every other line is one paragraph. Empty for another language.
 const char* helpText(int language);
-// The help window's lines for `text`, in order.
-std::vector<std::string> helpListLines(const char* text);
+
+enum class HelpPieceKind { title, rule, paragraph };
+struct HelpPiece {
+    HelpPieceKind kind;
+    std::string text; // empty for a rule
+};
+// The pieces of `text` in order: the line after an empty line is a title, a separator line
+// a rule, any other line a paragraph. Empty lines give no piece.
+std::vector<HelpPiece> helpPieces(const char* text);

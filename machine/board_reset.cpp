@@ -4,6 +4,7 @@
 #include "cpu/cpu6803.h"
 #include "cpu/interrupts.h"
 #include "devices/keyboard.h"
+#include "firmware/firmware_images.h"
 #include "machine/machine_type.h"
 #include "machine/rom_images.h"
 #include "machine/slice.h"
@@ -16,6 +17,10 @@ int basicRomIdOf(int type) {
 void fitRomImages(int type) {
     const bool disk = isDiskType(type);
     memory.basicRom = roms.image[basicRomIdOf(type)];
+    // The free firmware starts with the keys and language of the machine it runs on: the
+    // MC-10's legends and English on every MC-10 type, the disk one included, whose socket
+    // it shares with the Alice's disk type.
+    if (isFirmwareMonitor(memory.basicRom)) memory.basicRom[firmwareLegendOffset] = isAliceType(type) ? 1 : 0;
     if (disk) {
         memory.lowRom = roms.image[diskLowRomId];
         // Two branches of the disk ROM's start-up that test row-6 keys: BRN at $0AD0 and

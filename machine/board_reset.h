@@ -8,7 +8,8 @@
 // search reads whole bytes through the trapped byte input ($FEC6 = $4D, $FEC7 = NOP, when
 // that input is trapped, see findServedTraps in machine/slice.h); on the disk types the low ROM's start-up
 // behaves as if two row-6 keys were held ($0AD0 BRN, $0AE5 BRA), and S = $BD1F because that ROM calls a
-// subroutine before it sets S.
+// subroutine before it sets S. The free firmware's monitor gets the legend byte of the type's
+// machine (0 on the MC-10 types, 1 on the Alice types).
 void fitRomImages(int type);
 // The tape block search of type `type`'s BASIC ROM patched for the trapped byte input, or as
 // its image has it when that input is not trapped.

@@ -5,8 +5,9 @@
 RomImages roms;
 
 // The MC-10 image keeps the MC-10 key legends and English texts; the Alice and disk BASIC
-// images get the Alice legends and French texts (the disk types' keyboard is read as the
-// Alice's, like their ROM does).
+// images get the Alice legends and French texts. The disk BASIC socket serves both disk
+// types: fitRomImages (machine/board_reset.h) sets the legend byte of the monitor it maps
+// to the machine it runs on.
 std::array<std::uint8_t, romImageSize> firmwareImage(int id) {
     if (id == diskLowRomId) return firmwareLowImage;
     std::array<std::uint8_t, romImageSize> image = firmwareHighImage;
@@ -19,4 +20,10 @@ void installFirmwareImages() {
         roms.image[id] = firmwareImage(id);
         roms.fromFile[id] = false;
     }
+}
+
+bool isFirmwareMonitor(const std::array<std::uint8_t, romImageSize>& image) {
+    for (int n = 0; n < romImageSize; ++n)
+        if (n != static_cast<int>(firmwareLegendOffset) && image[n] != firmwareHighImage[n]) return false;
+    return true;
 }

@@ -17,5 +17,7 @@ extern RomImages roms;
 // The free firmware's image for socket `id`: the low image for the disk types' low ROM, else
 // the monitor with the MC-10 legends (MC-10 socket) or the Alice ones (the other two).
 std::array<std::uint8_t, romImageSize> firmwareImage(int id);
+// True when `image` is the free firmware's monitor, whatever its legend byte holds.
+bool isFirmwareMonitor(const std::array<std::uint8_t, romImageSize>& image);
 // Puts the free firmware in every socket.
 void installFirmwareImages();

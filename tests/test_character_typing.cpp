@@ -1,6 +1,7 @@
 // Typing by character without a window: the characters of both keyboards, every one of the
-// MC-10's typed on the real ROM and read back from its screen, the rub-out, the timing of taps
-// and held keys, and the text screen for the clipboard.
+// MC-10's typed on the real ROM and read back from its screen, the free firmware's keys on
+// each type, the rub-out, the timing of taps and held keys, and the text screen for the
+// clipboard.
 #include "cpu/bus.h"
 #include "devices/keyboard.h"
 #include "emulator/character_keys.h"
@@ -127,6 +128,26 @@ TEST(CharacterKeys, ADroppedCharacterIsNamedWithTheMachine) {
     EXPECT_EQ(droppedCharacterText('{', 2, 1), "The MC10 keyboard has no key for \"{\": character dropped");
     EXPECT_EQ(droppedCharacterText(U'€', 3, 0),
               "Le clavier Alice n'a pas de touche pour « € » : caractère ignoré");
+}
+
+// The free firmware reads the keys with the legends of the machine it runs on, as typing by
+// character does: the letters and signs whose places differ between the two keyboards come
+// out as typed on every type, the MC-10 disk machine included.
+TEST(CharacterTypingOnTheFreeFirmware, EachTypeShowsTheCharactersTyped) {
+    for (int type : {2, 3, 6, 7}) {
+        SCOPED_TRACE(type);
+        startMachine(type);
+        tick(40); // to the monitor's prompt
+        for (const char32_t c : std::u32string(U"QAZWM;/")) {
+            EXPECT_TRUE(pressKeyByCharacter(textKey(std::u32string(1, c))).empty());
+            runUntilTyped();
+        }
+        tick(3);
+        std::string line;
+        for (const std::string& shown : screenLines())
+            if (shown.rfind(">", 0) == 0) line = shown.substr(0, 8);
+        EXPECT_EQ(line, ">QAZWM;/");
+    }
 }
 
 // Every printable ASCII character that the MC-10's table types, typed on the real ROM, one

@@ -133,31 +133,52 @@ TEST(CliDisks, DisksThatCannotBeMountedAndMisusedOptions) {
 }
 
 TEST(CliDisks, TheMonitorsDiskCommandsDriveTheDisks) {
-    TempFolder folder;
-    CliRun run = runCli("--machine 6 --disk0 a.fd --disk1 b.fd --boot-seconds 0.3 --seconds 0.5 --screen "
-                        "--type 'M 6000 11 22 33\\rW 0 2 1 3 6000\\rF 0 5 1\\rC\\r'");
-    ASSERT_EQ(run.status, 0) << run.err;
-    // The disk types show the firmware's French texts.
-    EXPECT_NE(run.out.find(">W 0 2 1 3 6000                 \nOK"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("DISQUE 0 COPIE SUR 1"), std::string::npos) << run.out;
-    const Bytes a = fileBytes("a.fd");
-    ASSERT_EQ(a.size(), imageSize);
-    EXPECT_EQ(Bytes(a.begin() + offset, a.begin() + offset + 3), (Bytes{0x11, 0x22, 0x33}));
-    EXPECT_EQ(Bytes(a.begin() + 46080 + 4608, a.begin() + 46080 + 2 * 4608),
-              Bytes(4608, 0xE5)); // track 5, side 1
-    EXPECT_EQ(a[46080], 0);
-    EXPECT_EQ(fileBytes("b.fd"), a);
+    // The MC-10 disk type shows the firmware's English texts, the Alice's its French ones.
+    struct Case {
+        const char* machine;
+        const char* plainMachine;
+        const char* copied;
+        std::vector<std::string> failures;
+        const char* noDrives;
+    };
+    const Case cases[] = {{"6",
+                           "2",
+                           "DISK 0 COPIED TO 1",
+                           {"DISK STATUS 40", "DISK STATUS 80", "DISK ERROR 34"},
+                           "NO DISK DRIVES"},
+                          {"7",
+                           "3",
+                           "DISQUE 0 COPIE SUR 1",
+                           {"ETAT DISQUE 40", "ETAT DISQUE 80", "ERREUR DISQUE 34"},
+                           "PAS DE LECTEURS DE DISQUETTE"}};
+    for (const Case& c : cases) {
+        TempFolder folder;
+        const std::string machine = std::string("--machine ") + c.machine;
+        CliRun run = runCli(machine + " --disk0 a.fd --disk1 b.fd --boot-seconds 0.3 --seconds 0.5 --screen "
+                                      "--type 'M 6000 11 22 33\\rW 0 2 1 3 6000\\rF 0 5 1\\rC\\r'");
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_NE(run.out.find(">W 0 2 1 3 6000                 \nOK"), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find(c.copied), std::string::npos) << run.out;
+        const Bytes a = fileBytes("a.fd");
+        ASSERT_EQ(a.size(), imageSize);
+        EXPECT_EQ(Bytes(a.begin() + offset, a.begin() + offset + 3), (Bytes{0x11, 0x22, 0x33}));
+        EXPECT_EQ(Bytes(a.begin() + 46080 + 4608, a.begin() + 46080 + 2 * 4608),
+                  Bytes(4608, 0xE5)); // track 5, side 1
+        EXPECT_EQ(a[46080], 0);
+        EXPECT_EQ(fileBytes("b.fd"), a);
 
-    // The failures: a protected drive, an empty drive, a copy without a destination disk.
-    run = runCli("--machine 6 --disk0-readonly a.fd --boot-seconds 0.3 --seconds 0.5 --screen "
-                 "--type 'W 0 0 0 1 6000\\rR 1 0 0 1 6000\\rC\\r'");
-    ASSERT_EQ(run.status, 0) << run.err;
-    for (const char* text : {"ETAT DISQUE 40", "ETAT DISQUE 80", "ERREUR DISQUE 34"})
-        EXPECT_NE(run.out.find(text), std::string::npos) << text << "\n" << run.out;
-    EXPECT_EQ(fileBytes("a.fd"), a);
+        // The failures: a protected drive, an empty drive, a copy without a destination disk.
+        run = runCli(machine + " --disk0-readonly a.fd --boot-seconds 0.3 --seconds 0.5 --screen "
+                               "--type 'W 0 0 0 1 6000\\rR 1 0 0 1 6000\\rC\\r'");
+        ASSERT_EQ(run.status, 0) << run.err;
+        for (const std::string& text : c.failures)
+            EXPECT_NE(run.out.find(text), std::string::npos) << text << "\n" << run.out;
+        EXPECT_EQ(fileBytes("a.fd"), a);
 
-    run = runCli("--machine 3 --boot-seconds 0.3 --seconds 0.4 --screen --type 'R 0 0 0 1 6000\\r'");
-    EXPECT_NE(run.out.find("PAS DE LECTEURS DE DISQUETTE"), std::string::npos) << run.out;
+        run = runCli(std::string("--machine ") + c.plainMachine +
+                     " --boot-seconds 0.3 --seconds 0.4 --screen --type 'R 0 0 0 1 6000\\r'");
+        EXPECT_NE(run.out.find(c.noDrives), std::string::npos) << run.out;
+    }
 }
 
 // A stranger's snapshot whose drive 0 names a file of the user's, changed: the run writes

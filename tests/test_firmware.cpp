@@ -3,9 +3,11 @@
 // commands, the cassette in the machines' tape format, the printer, and files exchanged
 // with the real MC-10 ROM (those cases skip when mc10.rom is absent).
 #include "cpu/bus.h"
+#include "devices/disk_drive.h"
 #include "devices/keyboard.h"
 #include "devices/printer.h"
 #include "devices/tape_deck.h"
+#include "emulator/disk_files.h"
 #include "emulator/emulation_tick.h"
 #include "emulator/frontend.h"
 #include "emulator/keyboard_simulation.h"
@@ -306,7 +308,7 @@ TEST(FirmwareKeyboard, KeysAreReadThroughThePortWithEachMachinesLegends) {
     struct Case {
         int type;
         std::string expected;
-    } cases[] = {{2, ">AMQWZ;/1!:*"}, {3, ">Q/AZWM;1!:*"}, {7, ">Q/AZWM;1!:*"}};
+    } cases[] = {{2, ">AMQWZ;/1!:*"}, {3, ">Q/AZWM;1!:*"}, {6, ">AMQWZ;/1!:*"}, {7, ">Q/AZWM;1!:*"}};
     for (const Case& c : cases) {
         boot(c.type);
         for (int code : {1, 13, 17, 23, 26, 43, 47, 33})
@@ -426,7 +428,8 @@ TEST(FirmwareMonitor, HelpFillsOneScreenInTheMachinesLanguage) {
     } cases[] = {{0, "MONITOR - NUMBERS IN HEX", "FREE RAM: 4400-4FFF"},
                  {3, "MONITEUR - NOMBRES EN HEXA", "RAM LIBRE: 4400-8FFF"},
                  {4, "MONITOR - NUMBERS IN HEX", "FREE RAM: 4400-AFFF"},
-                 {6, "MONITEUR - NOMBRES EN HEXA", "RAM LIBRE: 4400-BEFF"}};
+                 {6, "MONITOR - NUMBERS IN HEX", "FREE RAM: 4400-BEFF"},
+                 {7, "MONITEUR - NOMBRES EN HEXA", "RAM LIBRE: 4400-BEFF"}};
     for (const Case& c : cases) {
         boot(c.type);
         command("?");
@@ -459,6 +462,67 @@ TEST(FirmwareMonitor, TheDiskEntryPointsOfTheLowImageReachTheDiskTraps) {
     command("G 0D0E"); // a copy with no disks: error 34 through $E238
     EXPECT_EQ(replyTo("G 0D0E"), (std::vector<std::string>{"", "ERREUR DISQUE 34"})) << screen();
     EXPECT_TRUE(waitsAtPrompt()) << screen();
+}
+
+// The MC-10 disk machine on the free firmware: the MC-10's keys and English texts, and its
+// two drives driven through the machine's disk path (the drive routine at $08E6 and the
+// whole-disk copy, trapped) to the image files mounted as the File menu mounts them.
+TEST(FirmwareDisks, TheMc10DiskMachineStartsWithMc10KeysAndEnglishTextsAndItsDrivesWork) {
+    TempFolder folder;
+    boot(6);
+    emulator.programFolder = fs::current_path().string() + "/";
+    EXPECT_EQ(readByte(0xE000 + static_cast<int>(firmwareLegendOffset)), 0x00);
+    for (int code : {1, 17, 23})
+        pressKey(code);
+    EXPECT_EQ(currentLine(), ">AQW") << screen();
+    pressKey(keyBreak);
+    command("X");
+    EXPECT_EQ(replyTo("X"), std::vector<std::string>{"ERROR"}) << screen();
+
+    for (int drive = 0; drive < 2; ++drive) { // two new files: empty, writable disks
+        hostRecorder.nextChosenPath = (fs::current_path() / (drive ? "b.fd" : "a.fd")).string();
+        mountDisk(drive, DiskMount::chooseFile);
+        ASSERT_TRUE(diskDrives[drive].diskInserted) << drive;
+        ASSERT_FALSE(diskDrives[drive].diskWriteProtected) << drive;
+    }
+    std::vector<std::uint8_t> sector(512);
+    for (int n = 0; n < 512; ++n)
+        sector[n] = static_cast<std::uint8_t>(n * 7 + 1);
+    storeAt(0x6000, sector);
+    command("W 0 2 1 3 6000");
+    EXPECT_EQ(replyTo("W 0 2 1 3 6000"), std::vector<std::string>{"OK"}) << screen();
+    command("C", 0);
+    for (int tick = 0; tick < 1000 && !diskCopy.showing; ++tick)
+        emulationTick();
+    ASSERT_TRUE(diskCopy.showing) << screen();
+    finishDiskCopy(); // the copy's 160 steps at once, not at the status bar's pace
+    runFor(0.2);
+    EXPECT_EQ(replyTo("C"), std::vector<std::string>{"DISK 0 COPIED TO 1"}) << screen();
+    storeAt(0x7000, std::vector<std::uint8_t>(512, 0));
+    command("R 1 2 1 3 7000");
+    EXPECT_EQ(replyTo("R 1 2 1 3 7000"), std::vector<std::string>{"OK"}) << screen();
+    EXPECT_EQ(memoryAt(0x7000, 512), sector);
+    command("R 0 2 1 4 7000"); // a sector never written: zeros
+    EXPECT_EQ(memoryAt(0x7000, 512), std::vector<std::uint8_t>(512, 0));
+
+    unloadDisk(0); // the changed images reach their files
+    unloadDisk(1);
+    const std::vector<std::uint8_t> a = readBytes("a.fd");
+    ASSERT_EQ(a.size(), 737280u);
+    constexpr std::size_t offset = (2 * 18 + 9 + 3 - 1) * 512; // track 2, side 1, sector 3
+    EXPECT_EQ(std::vector<std::uint8_t>(a.begin() + offset, a.begin() + offset + 512), sector);
+    EXPECT_EQ(readBytes("b.fd"), a);
+
+    // An existing file mounts protected (the settings' default): the write is refused, in English.
+    hostRecorder.nextChosenPath = (fs::current_path() / "a.fd").string();
+    mountDisk(0, DiskMount::chooseFile);
+    ASSERT_TRUE(diskDrives[0].diskWriteProtected);
+    command("W 0 0 0 1 6000");
+    EXPECT_EQ(replyTo("W 0 0 0 1 6000"), std::vector<std::string>{"DISK STATUS 40"}) << screen();
+    command("R 1 0 0 1 6000");
+    EXPECT_EQ(replyTo("R 1 0 0 1 6000"), std::vector<std::string>{"DISK STATUS 80"}) << screen();
+    unloadDisk(0);
+    EXPECT_EQ(readBytes("a.fd"), a);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "emulator/help_text.h"
 #include "emulator/key_map_editing.h"
 #include "emulator/key_map_file.h"
+#include "emulator/texts.h"
 #include "tests/temp_folder.h"
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -252,31 +253,95 @@ TEST(HelpText, NineSectionsWithTheirTitles) {
                 EXPECT_EQ(lines[i + 2], "\\") << lines[i + 1];
             }
         EXPECT_EQ(found, titles[language]);
-        for (const std::string& line : lines) {
-            std::size_t characters = 0;
-            for (char c : line)
-                if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++characters;
-            EXPECT_LE(characters, 84u) << line;
-        }
+        // One paragraph a line, the window wrapping it: none is cut off mid-sentence.
+        for (const HelpPiece& piece : helpPieces(text.c_str()))
+            if (piece.kind == HelpPieceKind::paragraph) {
+                const char last = piece.text.back();
+                EXPECT_TRUE(last == '.' || last == ')' || last == ':') << piece.text;
+            }
     }
     EXPECT_STREQ(helpText(2), "");
 }
 
-TEST(HelpText, TheWindowsLines) {
-    const std::string dashes(120, '-');
+TEST(HelpText, ThePiecesTheWindowLaysOut) {
     for (int language = 0; language < 2; ++language) {
-        const std::vector<std::string> lines = helpListLines(helpText(language));
-        ASSERT_GT(lines.size(), 60u);
-        EXPECT_EQ(lines[0], "    ");
-        EXPECT_EQ(lines[1], language ? "    Warning" : "    Avertissement");
-        EXPECT_EQ(lines[2], "    " + dashes);
-        for (const std::string& line : lines)
-            EXPECT_EQ(line.rfind("    ", 0), 0u) << line;
+        const std::vector<HelpPiece> pieces = helpPieces(helpText(language));
+        ASSERT_GT(pieces.size(), 60u);
+        EXPECT_EQ(pieces[0].kind, HelpPieceKind::title);
+        EXPECT_EQ(pieces[0].text, language ? "Warning" : "Avertissement");
+        EXPECT_EQ(pieces[1].kind, HelpPieceKind::rule);
+        EXPECT_EQ(pieces[2].kind, HelpPieceKind::paragraph);
+        int titles = 0;
+        for (const HelpPiece& piece : pieces)
+            titles += piece.kind == HelpPieceKind::title ? 1 : 0;
+        EXPECT_EQ(titles, 9);
     }
-    EXPECT_EQ(helpListLines("a\n\\x\n\nb"),
-              (std::vector<std::string>{"    a", "    " + dashes, "    ", "    b"}));
-    EXPECT_EQ(helpListLines("a\n"), (std::vector<std::string>{"    a", "    "}));
-    EXPECT_TRUE(helpListLines("").empty());
+    const std::vector<HelpPiece> pieces = helpPieces("\nT\n\\x\nsome words\nmore\n\nU");
+    ASSERT_EQ(pieces.size(), 5u);
+    EXPECT_EQ(pieces[0].kind, HelpPieceKind::title);
+    EXPECT_EQ(pieces[0].text, "T");
+    EXPECT_EQ(pieces[1].kind, HelpPieceKind::rule);
+    EXPECT_EQ(pieces[2].kind, HelpPieceKind::paragraph);
+    EXPECT_EQ(pieces[2].text, "some words");
+    EXPECT_EQ(pieces[3].text, "more");
+    EXPECT_EQ(pieces[4].kind, HelpPieceKind::title);
+    EXPECT_TRUE(helpPieces("").empty());
+}
+
+// The help names the menu items and settings boxes as the program shows them, in each
+// language, and describes what each of them stands for today.
+TEST(HelpText, NamesTheProgramsItemsAndBoxesAsShown) {
+    // A menu item's or box's text up to its shortcut or its explanation in brackets.
+    auto label = [](std::string text) {
+        for (const char* end : {"  ", " (", "..."})
+            if (const std::size_t at = text.find(end); at != std::string::npos) text.resize(at);
+        return text;
+    };
+    const int rows[] = {textRow::importWavItem,
+                        textRow::exportWavItem,
+                        textRow::exactVideoOption,
+                        textRow::exactInterruptsOption,
+                        textRow::fastTapeAndDiskOption,
+                        textRow::printerLineFeedsOption,
+                        textRow::typingByCharacterItem,
+                        textRow::fastForwardItem,
+                        textRow::rewindItem,
+                        textRow::recordInputItem,
+                        textRow::playInputItem,
+                        textRow::loadSymbolsItem,
+                        textRow::runItem,
+                        textRow::recentFilesItem,
+                        textRow::saveListingItem,
+                        textRow::pasteItem,
+                        textRow::copyScreenTextItem};
+    for (int language = 0; language < 2; ++language) {
+        const std::string text = helpText(language);
+        for (int row : rows) {
+            const std::string shown = label(uiTextIn(row, language));
+            EXPECT_NE(text.find(shown), std::string::npos) << language << ": " << shown;
+        }
+        for (const char* words :
+             {".k7", ".c10", ".cas", ".wav", ".fd", ".qin", "F4", "F5", "F6", "F9", "Scroll Lock",
+              "MC10+32K+Disk", "Alice+32K+Disk", "diskbasic.rom", "disklow.rom"}) {
+            const std::string french = std::string(words) == "Scroll Lock" ? "Arrêt Défil" : words;
+            EXPECT_NE(text.find(language ? words : french), std::string::npos) << language << ": " << words;
+        }
+    }
+    // The hard reset's and the exit's paragraphs speak of the disks too.
+    const std::pair<const char*, const char*> paragraphs[] = {{"Hard reset", "disk"},
+                                                              {"Exit:", "disk"},
+                                                              {"Démarrage à froid", "disquette"},
+                                                              {"Quitter :", "disquette"}};
+    for (const auto& [start, word] : paragraphs) {
+        bool found = false;
+        for (int language = 0; language < 2; ++language)
+            for (const HelpPiece& piece : helpPieces(helpText(language)))
+                if (piece.kind == HelpPieceKind::paragraph && piece.text.rfind(start, 0) == 0) {
+                    found = true;
+                    EXPECT_NE(piece.text.find(word), std::string::npos) << piece.text;
+                }
+        EXPECT_TRUE(found) << start;
+    }
 }
 
 } // namespace

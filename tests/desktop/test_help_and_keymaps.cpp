@@ -1,7 +1,7 @@
-// The help window and the two keymap windows under the offscreen platform: the help list's
-// lines in both languages, one window per command, the list following the window's size,
-// Escape; the keymap windows' titles and pictures. Also every item of the menus, which must
-// each do something.
+// The help window and the two keymap windows under the offscreen platform: the help text
+// in both languages, one window per command, the view following the window's size, its text
+// wrapped to the width, Escape; the keymap windows' titles and pictures. Also every item of
+// the menus, which must each do something.
 #include "app/help_window.h"
 #include "app/keyboard_window.h"
 #include "app/keymap_window.h"
@@ -24,9 +24,12 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QListWidget>
 #include <QMenu>
+#include <QScrollBar>
 #include <QStatusBar>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QTextDocument>
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
@@ -60,43 +63,73 @@ void pressEscape(QWidget* target) {
     QApplication::processEvents();
 }
 
-TEST_F(HelpAndKeymapTest, TheHelpListInBothLanguages) {
-    const QString dashes = "    " + QString(120, '-');
+TEST_F(HelpAndKeymapTest, TheHelpTextInBothLanguages) {
     for (int language = 0; language < 2; ++language) {
         settings.language = language;
         window->command(helpCommand);
         QWidget* help = helpWindow();
         ASSERT_NE(help, nullptr);
         EXPECT_EQ(help->windowTitle(), language ? " Quodlin - Help" : " Quodlin - Aide");
-        auto* list = help->findChild<QListWidget*>("helpList");
-        ASSERT_NE(list, nullptr);
-        ASSERT_GT(list->count(), 60);
-        EXPECT_EQ(list->item(0)->text(), "    ");
-        EXPECT_EQ(list->item(1)->text(), language ? "    Warning" : "    Avertissement");
-        EXPECT_EQ(list->item(2)->text(), dashes);
-        EXPECT_EQ(list->selectionMode(), QAbstractItemView::NoSelection);
+        auto* view = help->findChild<QTextBrowser*>("helpText");
+        ASSERT_NE(view, nullptr);
+        EXPECT_TRUE(view->isReadOnly());
+        QTextDocument* document = view->document();
+        ASSERT_GT(document->blockCount(), 60);
+        EXPECT_EQ(document->firstBlock().text(), language ? "Warning" : "Avertissement");
+        EXPECT_TRUE(document->firstBlock().charFormat().fontWeight() == QFont::Bold ||
+                    document->firstBlock().begin().fragment().charFormat().fontWeight() == QFont::Bold);
+        EXPECT_TRUE(document->firstBlock().next().blockFormat().hasProperty(
+            QTextFormat::BlockTrailingHorizontalRulerWidth)); // the rule under the title
+        const QString text = document->toPlainText();
+        EXPECT_TRUE(text.contains(language ? "Import WAV" : "Importer WAV")) << text.toStdString();
         settings.language = 1 - language; // an open window keeps its language
         window->command(helpCommand);     // and a second command opens no second window
         EXPECT_EQ(helpWindow(), help);
-        EXPECT_EQ(list->item(1)->text(), language ? "    Warning" : "    Avertissement");
-        pressEscape(list);
+        EXPECT_EQ(document->firstBlock().text(), language ? "Warning" : "Avertissement");
+        pressEscape(view);
         EXPECT_EQ(helpWindow(), nullptr);
     }
 }
 
-TEST_F(HelpAndKeymapTest, TheHelpListFollowsTheWindowsSize) {
+TEST_F(HelpAndKeymapTest, TheHelpViewFollowsTheWindowsSize) {
     window->command(helpCommand);
     QWidget* help = helpWindow();
     ASSERT_NE(help, nullptr);
-    auto* list = help->findChild<QListWidget*>("helpList");
+    auto* view = help->findChild<QTextBrowser*>("helpText");
     help->resize(700, 600);
     QApplication::processEvents();
-    EXPECT_EQ(list->size(), help->size());
+    EXPECT_EQ(view->size(), help->size());
     help->close();
     QApplication::processEvents();
     EXPECT_EQ(helpWindow(), nullptr);
     window->command(helpCommand); // opens again after it was closed
     EXPECT_NE(helpWindow(), nullptr);
+}
+
+// The paragraphs wrap to the window's width: at the default size and at a narrow one no
+// horizontal scrolling is needed, and the narrow window holds the same text in more lines.
+TEST_F(HelpAndKeymapTest, TheHelpReflowsToTheWindowsWidthWithoutHorizontalScrolling) {
+    for (int language = 0; language < 2; ++language) {
+        settings.language = language;
+        window->command(helpCommand);
+        QWidget* help = helpWindow();
+        ASSERT_NE(help, nullptr);
+        auto* view = help->findChild<QTextBrowser*>("helpText");
+        ASSERT_NE(view, nullptr);
+        QApplication::processEvents();
+        EXPECT_EQ(help->size(), QSize(435, 356));
+        EXPECT_EQ(view->horizontalScrollBar()->maximum(), 0) << language;
+        EXPECT_FALSE(view->horizontalScrollBar()->isVisible()) << language;
+        const int wideHeight = view->verticalScrollBar()->maximum();
+        help->resize(220, 356);
+        QApplication::processEvents();
+        EXPECT_EQ(view->horizontalScrollBar()->maximum(), 0) << language;
+        EXPECT_FALSE(view->horizontalScrollBar()->isVisible()) << language;
+        EXPECT_LE(view->document()->idealWidth(), view->viewport()->width()) << language;
+        EXPECT_GT(view->verticalScrollBar()->maximum(), wideHeight + wideHeight / 2) << language;
+        help->close();
+        QApplication::processEvents();
+    }
 }
 
 TEST_F(HelpAndKeymapTest, KeymapWindowsTitlesAndPictures) {

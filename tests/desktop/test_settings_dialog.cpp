@@ -1,8 +1,8 @@
 // The settings dialog under the offscreen platform, driven through its controls: the menu
 // command and its title, the speed buttons' limits, a speed out of range on Apply, the
 // volume limits, Restore then Cancel, the restart question answered Yes and No, the
-// language switch, type 6 kept by OK, the zoom from an enlarged window, and letters, huge
-// numbers and a zoom of 0 typed in the boxes.
+// language switch, type 6 kept by OK and chosen by its radio, the zoom from an enlarged window, and letters,
+// huge numbers and a zoom of 0 typed in the boxes.
 #include "app/display_widget.h"
 #include "app/main_window.h"
 #include "app/settings_dialog.h"
@@ -10,7 +10,9 @@
 #include "devices/disk_drive.h"
 #include "devices/joystick.h"
 #include "devices/printer.h"
+#include "devices/sound.h"
 #include "devices/tape_deck.h"
+#include "emulator/keyboard_simulation.h"
 #include "emulator/media_slots.h"
 #include "emulator/power_on.h"
 #include "emulator/program_folder.h"
@@ -22,6 +24,7 @@
 #include "tests/desktop/reset_window.h"
 #include "tests/scoped_locale.h"
 #include "tests/temp_folder.h"
+#include "video/screen_text.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
@@ -116,7 +119,7 @@ TEST_F(SettingsDialogTest, EveryControlHasItsTextInBothLanguages) {
                                     : QString::fromUtf8("Rétablir toutes les valeurs par défaut"));
         EXPECT_EQ(text(616), "4K");
         EXPECT_EQ(text(663), "<<");
-        EXPECT_FALSE(dialog.control(622)->isEnabled());
+        EXPECT_TRUE(dialog.control(622)->isEnabled());
         for (int id = 610; id <= 695; ++id)
             if (QWidget* control = dialog.control(id))
                 if (auto* button = qobject_cast<QAbstractButton*>(control)) {
@@ -276,14 +279,56 @@ TEST_F(SettingsDialogTest, TheLanguageReLabelsTheDialogTheMenusAndTheTitleOnAppl
         << window->windowTitle().toStdString();
 }
 
-TEST_F(SettingsDialogTest, TypeSixFromTheFileIsShownOnTheDisabledRadioAndKeptByOk) {
+TEST_F(SettingsDialogTest, TypeSixFromTheFileIsShownOnItsRadioAndKeptByOk) {
     settings.machineType = 6;
     SettingsDialog dialog;
     EXPECT_TRUE(checked(dialog, 622));
-    EXPECT_FALSE(dialog.control(622)->isEnabled());
+    EXPECT_TRUE(dialog.control(622)->isEnabled());
     const QStringList boxes = answeringBoxes(QMessageBox::Yes, [&] { click(dialog, 1); });
     EXPECT_TRUE(boxes.isEmpty());
     EXPECT_EQ(settings.machineType, 6);
+}
+
+// The MC-10 with disk drives chosen in the dialog: the machine restarts as that type, its
+// disk menu items open, and the free firmware's monitor comes up with the MC-10's English
+// texts and answers a disk order (drive 0 empty: status $80).
+TEST_F(SettingsDialogTest, TheMc10WithDiskDrivesIsChosenByItsRadioAndStarts) {
+    ASSERT_EQ(settings.machineType, 3);
+    SettingsDialog dialog;
+    click(dialog, 622);
+    const QStringList boxes = answeringBoxes(QMessageBox::Yes, [&] { click(dialog, 1); });
+    EXPECT_EQ(boxes.size(), 1);
+    EXPECT_EQ(settings.machineType, 6);
+    EXPECT_EQ(window->statusPart(0)->text(), "MC10+32K+Disk");
+    EXPECT_TRUE(window->action(loadDisk0Command)->isEnabled());
+    EXPECT_TRUE(window->action(loadDisk1Command)->isEnabled());
+
+    auto shows = [](const std::string& text) {
+        for (const std::string& line : screenLines())
+            if (line.rfind(text, 0) == 0) return true;
+        return false;
+    };
+    // The window's timer steps, each buffer handed back as the audio device does; the bound
+    // only keeps a fault from hanging the test.
+    auto runUntil = [&](const std::function<bool()>& done) {
+        for (int tick = 0; tick < 2000 && !done(); ++tick) {
+            window->timerStep();
+            soundBufferPlayed();
+            QApplication::processEvents();
+        }
+        return done();
+    };
+    ASSERT_TRUE(runUntil([&] { return shows(">"); })) << screenLines()[0];
+    const std::string order = "R 0 0 0 1 6000\r";
+    keyboardSimulation.charsPerTick = 256; // whole lines, as a fresh start types
+    startSimulationText(std::vector<std::uint8_t>(order.begin(), order.end()));
+    EXPECT_TRUE(runUntil([&] { return shows("DISK STATUS 80"); })) << [] {
+        std::string text;
+        for (const std::string& line : screenLines())
+            text += line + "\n";
+        return text;
+    }();
+    EXPECT_FALSE(shows("ETAT DISQUE"));
 }
 
 TEST_F(SettingsDialogTest, TheZoomIsTakenFromAnEnlargedWindowEvenWhenCancelled) {
