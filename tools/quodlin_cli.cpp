@@ -66,7 +66,7 @@ struct Options {
     double bootSeconds = 1.0;
     std::vector<std::vector<std::uint8_t>> texts; // typed one after the other
     double typeGapSeconds = 1.0;
-    int charsPerTick = 256;
+    int charsPerTick = lineCharsPerTick;
     bool screen = false, bench = false, exactVideo = false, romTapeAndDisk = false, rewind = false;
     std::string dumpMemory, screenshot;
     std::string tape;
