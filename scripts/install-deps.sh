@@ -4,7 +4,7 @@
 # directly, otherwise through sudo.
 set -euo pipefail
 
-packages=(cmake ninja-build g++ libgtest-dev qt6-base-dev libsdl2-dev libxcb1-dev fonts-dejavu-core crasm clang-format git clang libclang-rt-14-dev librsvg2-bin dpkg-dev file)
+packages=(cmake ninja-build g++ libgtest-dev libcli11-dev qt6-base-dev libsdl2-dev libxcb1-dev fonts-dejavu-core crasm clang-format git clang libclang-rt-14-dev librsvg2-bin dpkg-dev file)
 
 missing=()
 for package in "${packages[@]}"; do

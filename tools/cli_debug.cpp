@@ -20,12 +20,14 @@
 #include "machine/host.h"
 #include "machine/run_control.h"
 #include "machine/slice.h"
+#include "tools/cli_options.h"
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -34,6 +36,7 @@ namespace {
 
 constexpr long defaultTraceLimit = 1000000;
 constexpr long maxTraceLimit = 100000000;
+constexpr long maxListingLines = 65536; // --disassemble's COUNT
 constexpr int breakLines = 20;
 
 struct Listing {
@@ -226,43 +229,81 @@ void printWatchHit() {
                 upperHex(hit.newValue, 2).c_str());
 }
 
+// ADDR[:COUNT]: a hexadecimal address and, after a colon, 1 to maxListingLines lines.
+std::optional<Listing> disassembleListing(const std::string& text) {
+    const std::size_t colon = text.find(':');
+    Listing listing{0, 1};
+    long count = 1;
+    if (!parseHexAddress(text.substr(0, colon), listing.address) ||
+        (colon != std::string::npos && !parseWholeNumber(text.substr(colon + 1), 1, maxListingLines, count)))
+        return std::nullopt;
+    listing.count = static_cast<int>(count);
+    return listing;
+}
+
+// The file of --symbols or --trace: given once, not empty.
+void takeFileName(const std::string& option, const std::string& what, const std::string& path,
+                  std::string& target) {
+    std::string problem;
+    if (!target.empty()) problem = "only one " + what + " may be given";
+    target = path;
+    if (target.empty()) problem = option + " needs a file name";
+    if (!problem.empty()) throw UsageProblem(problem);
+}
+
 } // namespace
 
-bool parseDebugOption(const std::string& option, const std::function<std::string()>& value,
-                      std::string& problem) {
-    if (option == "--disassemble") {
-        const std::string text = value();
-        const std::size_t colon = text.find(':');
-        Listing listing{0, 1};
-        long count = 1;
-        if (!parseHexAddress(text.substr(0, colon), listing.address) ||
-            (colon != std::string::npos && !parseWholeNumber(text.substr(colon + 1), 1, 65536, count)))
-            problem =
-                "--disassemble needs ADDR[:COUNT], a hexadecimal address from 0 to FFFF and 1 to 65536 lines";
-        listing.count = static_cast<int>(count);
-        cliDebug.listings.push_back(listing);
-    } else if (option == "--break") {
-        if (cliDebug.breakAddress >= 0)
-            problem = "only one --break address may be given";
-        else if (!parseHexAddress(value(), cliDebug.breakAddress))
-            problem = "--break needs a hexadecimal address from 0 to FFFF";
-    } else if (option == "--symbols") {
-        if (!cliDebug.symbolsPath.empty()) problem = "only one --symbols file may be given";
-        cliDebug.symbolsPath = value();
-        if (cliDebug.symbolsPath.empty()) problem = "--symbols needs a file name";
-    } else if (option == "--watch") {
-        cliDebug.watchTexts.push_back(value());
-    } else if (option == "--trace") {
-        if (!cliDebug.tracePath.empty()) problem = "only one --trace file may be given";
-        cliDebug.tracePath = value();
-        if (cliDebug.tracePath.empty()) problem = "--trace needs a file name";
-    } else if (option == "--trace-limit") {
-        if (!parseWholeNumber(value(), 1, maxTraceLimit, cliDebug.traceLimit))
-            problem = "--trace-limit needs a whole number from 1 to " + std::to_string(maxTraceLimit);
-    } else {
-        return false;
-    }
-    return true;
+void addDebugOptions(CLI::App& app) {
+    addCheckedText(
+        app, "--disassemble", "ADDR[:COUNT]",
+        "after the run, list COUNT instructions (default 1) from\n"
+        "the hexadecimal address ADDR (may be repeated)",
+        "",
+        "--disassemble needs ADDR[:COUNT], a hexadecimal address from 0 to FFFF and 1 to " +
+            std::to_string(maxListingLines) + " lines",
+        [](const std::string& text) { return disassembleListing(text).has_value(); },
+        [](const std::string& text) { cliDebug.listings.push_back(*disassembleListing(text)); });
+    const CLI::Option* breakOption = addCheckedText(
+        app, "--break", "ADDR",
+        "run until PC reaches the hexadecimal address ADDR (at most\n"
+        "--seconds), then print the registers, 20 lines from PC and the\n"
+        "cycles since the start of the run;\n"
+        "exit status 1 when it was not reached",
+        "", "--break needs a hexadecimal address from 0 to FFFF",
+        [](const std::string& text) {
+            int address = 0;
+            return parseHexAddress(text, address);
+        },
+        [](const std::string& text) { parseHexAddress(text, cliDebug.breakAddress); });
+    setRefusal(breakOption, [] {
+        return cliDebug.breakAddress >= 0 ? std::string("only one --break address may be given")
+                                          : std::string();
+    });
+    addText(app, "--watch", "ADDR[-END]:r|w|c",
+            "stop after the instruction that reads (r), writes (w) or\n"
+            "changes (c) a byte of ADDR..END (hexadecimal or symbols; may be\n"
+            "repeated), then print it with the old and new values, the\n"
+            "registers and 20 lines from PC; exit status 1 when none was hit",
+            [](const std::string& text) { cliDebug.watchTexts.push_back(text); });
+    addText(app, "--symbols", "FILE",
+            "names for addresses: NAME ADDRESS or NAME EQU $ADDR lines, or a\n"
+            "crasm listing's symbol table (crasm -x)",
+            [](const std::string& path) {
+                takeFileName("--symbols", "--symbols file", path, cliDebug.symbolsPath);
+            });
+    addText(
+        app, "--trace", "FILE", "write each instruction run, with the registers before it, to FILE",
+        [](const std::string& path) { takeFileName("--trace", "--trace file", path, cliDebug.tracePath); });
+    addCheckedText(
+        app, "--trace-limit", "N",
+        "stop the trace after N lines (default " + std::to_string(defaultTraceLimit) + ")",
+        "1.." + std::to_string(maxTraceLimit),
+        "--trace-limit needs a whole number from 1 to " + std::to_string(maxTraceLimit),
+        [](const std::string& text) {
+            long limit = 0;
+            return parseWholeNumber(text, 1, maxTraceLimit, limit);
+        },
+        [](const std::string& text) { parseWholeNumber(text, 1, maxTraceLimit, cliDebug.traceLimit); });
 }
 
 bool startDebugRun() {

@@ -2,13 +2,14 @@
 // at an address with the registers and the code there (--break), and a trace of every
 // instruction with the registers before it (--trace, --trace-limit).
 #pragma once
-#include <functional>
-#include <string>
 
-// Takes `option` when it is one of the debugging options, reading its value through
-// `value`; false when it is some other option. A misused one leaves its message in `problem`.
-bool parseDebugOption(const std::string& option, const std::function<std::string()>& value,
-                      std::string& problem);
+namespace CLI {
+class App;
+}
+
+// Declares the debugging options in `app`; each is taken as it is read (a misused one throws
+// its message, tools/cli_options.h).
+void addDebugOptions(CLI::App& app);
 // Before the run: opens the trace file. False, with the reason on standard error, when the
 // options cannot be carried out.
 bool startDebugRun();

@@ -1,6 +1,7 @@
 // The runner's key presses, on the keyboard matrix.
 #include "tools/cli_keys.h"
 #include "devices/keyboard.h"
+#include "tools/cli_options.h"
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -87,6 +88,27 @@ std::optional<Press> pressOf(const std::string& name, int machineType) {
     return press;
 }
 
+// TIME:KEYS as a request: the emulated second and the key names (checked when the machine
+// is known); nothing when TIME is not a number of seconds or the colon is missing.
+std::optional<Request> pressRequest(const std::string& text) {
+    const std::size_t colon = text.find(':');
+    char* end = nullptr;
+    const std::string time = text.substr(0, colon);
+    const double seconds = std::strtod(time.c_str(), &end);
+    if (colon == std::string::npos || time.empty() || *end != '\0' || !(seconds >= 0) ||
+        seconds > maxOptionSeconds)
+        return std::nullopt;
+    Request request{seconds, {}};
+    std::string keys = text.substr(colon + 1);
+    for (std::size_t at = 0; at <= keys.size();) {
+        std::size_t comma = keys.find(',', at);
+        if (comma == std::string::npos) comma = keys.size();
+        request.names.push_back(keys.substr(at, comma - at));
+        at = comma + 1;
+    }
+    return request;
+}
+
 } // namespace
 
 std::string keyNameList() {
@@ -99,28 +121,19 @@ std::string keyNameList() {
     return list + "; SHIFT+key, CTRL+key (on an Alice the letters follow its AZERTY keycaps)";
 }
 
-bool parseKeyOption(const std::string& option, const std::function<std::string()>& value,
-                    std::string& problem) {
-    if (option != "--press") return false;
-    const std::string text = value();
-    const std::size_t colon = text.find(':');
-    char* end = nullptr;
-    const std::string time = text.substr(0, colon);
-    const double seconds = std::strtod(time.c_str(), &end);
-    if (colon == std::string::npos || time.empty() || *end != '\0' || !(seconds >= 0) || seconds > 1e6) {
-        problem = "--press takes TIME:KEYS, TIME in emulated seconds, KEYS key names separated by commas";
-        return true;
-    }
-    Request request{seconds, {}};
-    std::string keys = text.substr(colon + 1);
-    for (std::size_t at = 0; at <= keys.size();) {
-        std::size_t comma = keys.find(',', at);
-        if (comma == std::string::npos) comma = keys.size();
-        request.names.push_back(keys.substr(at, comma - at));
-        at = comma + 1;
-    }
-    requests.push_back(std::move(request));
-    return true;
+void addKeyOptions(CLI::App& app) {
+    addCheckedText(
+        app, "--press", "TIME:KEYS",
+        "from emulated second TIME, press the keys named in KEYS (separated\n"
+        "by commas: A, 1, SPACE, ENTER, BREAK, UP, SHIFT+A, CTRL+C, JOY0FIRE,\n"
+        "...) one after the other, each held 0.1 s; may be repeated",
+        "", "--press takes TIME:KEYS, TIME in emulated seconds, KEYS key names separated by commas",
+        [](const std::string& text) { return pressRequest(text).has_value(); },
+        [](const std::string& text) { requests.push_back(*pressRequest(text)); });
+}
+
+bool keyPressesGiven() {
+    return !requests.empty();
 }
 
 bool startKeyPresses(int machineType, int cpuSpeedKHz) {

@@ -3,13 +3,17 @@
 // the other from the emulated second TIME, each held 0.1 s and then released for 0.1 s.
 #pragma once
 #include <cstdint>
-#include <functional>
 #include <string>
 
-// Takes --press when `option` is it, reading its value through `value`; false for any other
-// option. A malformed value leaves its message in `problem`.
-bool parseKeyOption(const std::string& option, const std::function<std::string()>& value,
-                    std::string& problem);
+namespace CLI {
+class App;
+}
+
+// Declares --press in `app`; each is taken as it is read (a malformed value throws its
+// message, tools/cli_options.h).
+void addKeyOptions(CLI::App& app);
+// True when a --press was given.
+bool keyPressesGiven();
 // Once the machine type and the clock are known: the names resolved to keys of that machine's
 // keyboard and the times to cycles. False, with the unknown name and the list of names on
 // standard error, when one is not a key.

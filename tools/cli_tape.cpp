@@ -9,6 +9,7 @@
 #include "emulator/safe_file.h"
 #include "emulator/tape_blocks.h"
 #include "emulator/wav_tape.h"
+#include "tools/cli_options.h"
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -205,57 +206,127 @@ int wavToTape(const std::string& wavPath, const std::string& tapePath) {
     return status;
 }
 
-} // namespace
-
-std::optional<int> runTapeTool(int argc, char** argv) {
-    const auto isToolName = [](const std::string& option) {
-        return option == "--list-tape" || option == "--tape-to-wav" || option == "--wav-to-tape" ||
-               option == "--list-basic" || option == "--text-to-tape";
-    };
+// The tape tool the command line asks for, with its files and choices.
+struct TapeToolRun {
     std::string tool;
     std::vector<std::string> files;
     WavFormat format;
     bool formatGiven = false;
     ListingStyle style;
     bool styleGiven = false;
+};
+
+void declareTapeTools(CLI::App& app, TapeToolRun& run) {
+    const std::string group = "Tape tools (they run without the machine, then stop)";
+    const auto refusal = [&run] { return run.tool.empty() ? std::string() : "only one tape tool at a time"; };
+    const auto oneFile = [&](const std::string& name, const std::string& valueName,
+                             const std::string& description) {
+        CLI::Option* option =
+            addText(app, name, valueName, description, [&run, name](const std::string& file) {
+                run.tool = name;
+                run.files = {file};
+            });
+        setMissingValueText(option, name + " needs a file");
+        setRefusal(option, refusal);
+        option->group(group);
+    };
+    const auto twoFiles = [&](const std::string& name, const std::string& valueNames,
+                              const std::string& description) {
+        CLI::Option* option = addTextPair(app, name, valueNames, description,
+                                          [&run, name](const std::string& first, const std::string& second) {
+                                              run.tool = name;
+                                              run.files = {first, second};
+                                          });
+        setMissingValueText(option, name + " needs two files");
+        setRefusal(option, refusal);
+        option->group(group);
+    };
+    oneFile("--list-tape", "TAPE",
+            "list the files of a .k7, .c10 or .cas tape (and a .c10 trailer's\n"
+            "frequencies, data ranges and silences)");
+    twoFiles("--tape-to-wav", "TAPE OUT.wav", "write the tape as audio (--wav-rate, --wav-bits)");
+    addChoice(app, "--wav-rate", {"22050", "44100"}, "the audio's samples a second (default 22050)",
+              [&run](const std::string& rate) {
+                  run.formatGiven = true;
+                  run.format.sampleRate = std::stoi(rate);
+              })
+        ->group(group);
+    addChoice(app, "--wav-bits", {"8", "16"}, "the audio's bits a sample (default 8)",
+              [&run](const std::string& bits) {
+                  run.formatGiven = true;
+                  run.format.bitsPerSample = std::stoi(bits);
+              })
+        ->group(group);
+    twoFiles("--wav-to-tape", "IN.wav OUT.k7", "decode a recording of a tape into its bytes");
+    oneFile("--list-basic", "TAPE",
+            "print each BASIC program of a tape as LIST shows it (bytes above\n"
+            "127 and lower case as they are)");
+    addSwitch(app, "--ascii", "with --list-basic: '#' for bytes above 127", [&run] {
+        run.styleGiven = true;
+        run.style.plainAscii = true;
+    })->group(group);
+    addSwitch(app, "--cr-line-ends", "with --list-basic: lines ended by CR, as the machine ends them",
+              [&run] {
+                  run.styleGiven = true;
+                  run.style.machineLineEnds = true;
+              })
+        ->group(group);
+    twoFiles("--text-to-tape", "LISTING OUT",
+             "tokenise a BASIC listing (LF, CRLF or CR line ends) into\n"
+             "a tape (.k7, .c10 or .cas) that CLOAD loads as if the lines had\n"
+             "been typed and saved with CSAVE; a line the ROM would not take is\n"
+             "reported and nothing is written");
+}
+
+TapeToolRun tapeToolRun;
+
+// The tape tools' options, without the runner's (no --help among them); declared once, for
+// the process, as the options' texts are kept by option (tools/cli_options.h).
+CLI::App& tapeToolOptions() {
+    static CLI::App app{"", "quodlin-cli"};
+    static bool declared = false;
+    if (!declared) {
+        app.set_help_flag();
+        declareTapeTools(app, tapeToolRun);
+        declared = true;
+    }
+    return app;
+}
+
+} // namespace
+
+std::string tapeToolHelp() {
+    CLI::App& app = tapeToolOptions();
+    CLI::Formatter formatter;
+    formatter.column_width(helpColumnWidth);
+    std::string lines = formatter.make_groups(&app, CLI::AppFormatMode::Normal);
+    lines.erase(0, lines.find_first_not_of('\n'));
+    return lines;
+}
+
+std::optional<int> runTapeTool(int argc, char** argv) {
+    const auto isToolName = [](const std::string& option) {
+        return option == "--list-tape" || option == "--tape-to-wav" || option == "--wav-to-tape" ||
+               option == "--list-basic" || option == "--text-to-tape";
+    };
     bool isTool = false;
     for (int n = 1; n < argc; ++n)
         if (isToolName(argv[n])) isTool = true;
     if (!isTool) return std::nullopt;
-    for (int n = 1; n < argc; ++n) {
-        const std::string option = argv[n];
-        if (isToolName(option)) {
-            if (!tool.empty()) return misused("only one tape tool at a time");
-            tool = option;
-            const int count = option == "--list-tape" || option == "--list-basic" ? 1 : 2;
-            if (n + count >= argc) return misused(option + " needs " + (count == 1 ? "a file" : "two files"));
-            for (int k = 0; k < count; ++k)
-                files.emplace_back(argv[++n]);
-        } else if (option == "--wav-rate" || option == "--wav-bits") {
-            if (n + 1 >= argc) return misused(option + " needs a value");
-            const std::string value = argv[++n];
-            formatGiven = true;
-            if (option == "--wav-rate") {
-                if (value != "22050" && value != "44100") return misused("--wav-rate takes 22050 or 44100");
-                format.sampleRate = std::stoi(value);
-            } else {
-                if (value != "8" && value != "16") return misused("--wav-bits takes 8 or 16");
-                format.bitsPerSample = std::stoi(value);
-            }
-        } else if (option == "--ascii" || option == "--cr-line-ends") {
-            styleGiven = true;
-            (option == "--ascii" ? style.plainAscii : style.machineLineEnds) = true;
-        } else {
-            return misused(option + " does not go with a tape tool");
-        }
-    }
-    if (formatGiven && tool != "--tape-to-wav")
+    CLI::App& app = tapeToolOptions();
+    const TapeToolRun& run = tapeToolRun;
+    const ParseOutcome outcome = parseCommandLine(app, argc, argv, [](const std::string& argument) {
+        return argument + " does not go with a tape tool";
+    });
+    if (outcome.misuse) return misused(outcome.misuse->message); // (no --help among the tools' options)
+    if (run.formatGiven && run.tool != "--tape-to-wav")
         return misused("--wav-rate and --wav-bits go with --tape-to-wav");
-    if (styleGiven && tool != "--list-basic")
+    if (run.styleGiven && run.tool != "--list-basic")
         return misused("--ascii and --cr-line-ends go with --list-basic");
-    if (tool == "--list-tape") return listTape(files[0]);
-    if (tool == "--tape-to-wav") return tapeToWav(files[0], files[1], format);
-    if (tool == "--list-basic") return listBasic(files[0], style);
-    if (tool == "--text-to-tape") return textToTape(files[0], files[1]);
+    const std::vector<std::string>& files = run.files;
+    if (run.tool == "--list-tape") return listTape(files[0]);
+    if (run.tool == "--tape-to-wav") return tapeToWav(files[0], files[1], run.format);
+    if (run.tool == "--list-basic") return listBasic(files[0], run.style);
+    if (run.tool == "--text-to-tape") return textToTape(files[0], files[1]);
     return wavToTape(files[0], files[1]);
 }

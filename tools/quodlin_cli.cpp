@@ -26,10 +26,12 @@
 #include "emulator/tape_files.h"
 #include "emulator/texts.h"
 #include "machine/board_reset.h"
+#include "machine/machine_type.h"
 #include "machine/run_control.h"
 #include "machine/slice.h"
 #include "tools/cli_debug.h"
 #include "tools/cli_keys.h"
+#include "tools/cli_options.h"
 #include "tools/cli_tape.h"
 #include "video/screen_text.h"
 #include <algorithm>
@@ -46,86 +48,12 @@
 
 namespace {
 
-const char* usageText =
-    "usage: quodlin-cli [options]\n"
-    "  --machine N         machine type 0..7 (0 MC10 4K, 2 MC10+16K, 3 Alice+16K, ...; default 2\n"
-    "                      when mc10.rom is found and alice.rom is not, else 3)\n"
-    "  --language fr|en    the language of the notices (default: the locale's)\n"
-    "  --rom-dir DIR       look for the ROM images in DIR first (may be repeated)\n"
-    "  --speed KHZ         processor clock, 100..9999 (default 890)\n"
-    "  --periodic-interrupt  the older interrupt model for this run: an interrupt every\n"
-    "                      20000 cycles, which no real machine has (programs that install\n"
-    "                      their own interrupt handlers may crash under it)\n"
-    "  --exact-interrupts  the 6803's own interrupts, the default: no periodic interrupt,\n"
-    "                      timer interrupts held while masked, I set on entry, WAI waits\n"
-    "  --seconds S         emulated seconds to run (default 2; 60 with --bench)\n"
-    "  --boot-seconds S    emulated seconds before typing starts (default 1)\n"
-    "  --type TEXT         text to type; \\n or \\r (or a real line break) is Enter\n"
-    "  --type-file FILE    type the contents of FILE\n"
-    "                      (several --type and --type-file are typed in their order, each\n"
-    "                      --type-gap seconds, default 1, after the previous one)\n"
-    "  --chars-per-tick N  1 or 256 (default 256)\n"
-    "  --screen            print the text screen after the run\n"
-    "  --dump-memory FILE  write the 49152 bytes of $0000-$BFFF after the run\n"
-    "  --screenshot FILE   write the frame after the run (PNG for a .png name, else BMP)\n"
-    "  --bench             print cycles, frames presented, host seconds and the ratio to\n"
-    "                      real time\n"
-    "  --rewind            keep the rewind ring as the desktop program does (a state once an\n"
-    "                      emulated second); with --bench, print its states, memory and the\n"
-    "                      host seconds spent taking them\n"
-    "  --exact-video       the video generator's own timing: 60 frames a second (262 lines\n"
-    "                      of 57 cycles) instead of one every 83,200 cycles\n"
-    "  --rom-tape-and-disk the ROM's own tape and disk routines run: no fast tape and disk\n"
-    "                      (the traps that do their work are off)\n"
-    "  --tape FILE         mount FILE as a writable tape (created when missing); it is\n"
-    "                      written back at the end of the run\n"
-    "  --tape-readonly FILE  mount FILE as a write-protected tape\n"
-    "  --disk0 FILE, --disk1 FILE  put FILE in disk drive 0 or 1, writable (created when\n"
-    "                      missing); a changed image is written back at the end of the run\n"
-    "  --disk0-readonly FILE, --disk1-readonly FILE  the same, write-protected\n"
-    "                      (the drives answer on the disk types, --machine 6 and 7)\n"
-    "  --run FILE          run FILE as the desktop program does: a tape (.k7, .c10, .cas,\n"
-    "                      .wav) mounted with CLOAD and RUN (BASIC) or CLOADM and EXEC (machine\n"
-    "                      code) typed, a listing (.txt, .bas, .asc) typed after NEW and run,\n"
-    "                      a snapshot (.mrx) restored, a disk (.fd) put in drive 0; a 4K\n"
-    "                      machine becomes the MC10+16K when the program needs it\n"
-    "  --restore-snapshot FILE  start from the machine saved in FILE (.mrx)\n"
-    "  --save-snapshot FILE     save the whole machine to FILE after the run\n"
-    "  --record-input FILE  record the keys (--press) of the run into FILE, after a snapshot\n"
-    "                      of the state it starts from (--type is not recorded)\n"
-    "  --play-input FILE   start from a recording's state and play its keys back at the\n"
-    "                      cycles they were recorded at, to its end (instead of --seconds)\n"
-    "  --disassemble ADDR[:COUNT]  after the run, list COUNT instructions (default 1) from\n"
-    "                      the hexadecimal address ADDR (may be repeated)\n"
-    "  --break ADDR        run until PC reaches the hexadecimal address ADDR (at most\n"
-    "                      --seconds), then print the registers, 20 lines from PC and the\n"
-    "                      cycles since the start of the run;\n"
-    "                      exit status 1 when it was not reached\n"
-    "  --watch ADDR[-END]:r|w|c  stop after the instruction that reads (r), writes (w) or\n"
-    "                      changes (c) a byte of ADDR..END (hexadecimal or symbols; may be\n"
-    "                      repeated), then print it with the old and new values, the\n"
-    "                      registers and 20 lines from PC; exit status 1 when none was hit\n"
-    "  --symbols FILE      names for addresses: NAME ADDRESS or NAME EQU $ADDR lines, or a\n"
-    "                      crasm listing's symbol table (crasm -x)\n"
-    "  --trace FILE        write each instruction run, with the registers before it, to FILE\n"
-    "  --trace-limit N     stop the trace after N lines (default 1000000)\n"
-    "  --press TIME:KEYS   from emulated second TIME, press the keys named in KEYS (separated\n"
-    "                      by commas: A, 1, SPACE, ENTER, BREAK, UP, SHIFT+A, CTRL+C, JOY0FIRE,\n"
-    "                      ...) one after the other, each held 0.1 s; may be repeated\n"
-    "  --list-tape TAPE    list the files of a .k7, .c10 or .cas tape (and a .c10 trailer's\n"
-    "                      frequencies, data ranges and silences), then stop\n"
-    "  --tape-to-wav TAPE OUT.wav  write the tape as audio (--wav-rate 22050|44100,\n"
-    "                      --wav-bits 8|16; default 22050 Hz, 8 bits), then stop\n"
-    "  --wav-to-tape IN.wav OUT.k7  decode a recording of a tape into its bytes, then stop\n"
-    "  --list-basic TAPE   print each BASIC program of a tape as LIST shows it (bytes above\n"
-    "                      127 and lower case as they are; --ascii: '#' for bytes above 127;\n"
-    "                      --cr-line-ends: lines ended by CR, as the machine ends them), then stop\n"
-    "  --text-to-tape LISTING OUT  tokenise a BASIC listing (LF, CRLF or CR line ends) into\n"
-    "                      a tape (.k7, .c10 or .cas) that CLOAD loads as if the lines had\n"
-    "                      been typed and saved with CSAVE; a line the ROM would not take is\n"
-    "                      reported and nothing is written; then stop\n"
-    "A text still being typed when the time is up is typed to its end, then the machine\n"
-    "runs a quarter of a second more.\n";
+// The note that closes --help.
+const char* helpNote = "A text still being typed when the time is up is typed to its end, then the machine\n"
+                       "runs a quarter of a second more.\n";
+
+// The two typing rates of --chars-per-tick: a character a tick, or a whole line.
+constexpr long oneCharPerTick = 1, lineCharsPerTick = 256;
 
 struct Options {
     int machine = -1;
@@ -138,7 +66,7 @@ struct Options {
     double bootSeconds = 1.0;
     std::vector<std::vector<std::uint8_t>> texts; // typed one after the other
     double typeGapSeconds = 1.0;
-    int charsPerTick = 256;
+    int charsPerTick = lineCharsPerTick;
     bool screen = false, bench = false, exactVideo = false, romTapeAndDisk = false, rewind = false;
     std::string dumpMemory, screenshot;
     std::string tape;
@@ -151,26 +79,12 @@ struct Options {
     bool pressesKeys = false;
 };
 
+// The runner's help, as --help prints it and as it follows the message of a misuse.
+std::string usageText;
+
 [[noreturn]] void usageError(const std::string& message) {
-    std::fprintf(stderr, "quodlin-cli: %s\n%s", message.c_str(), usageText);
+    std::fprintf(stderr, "quodlin-cli: %s\n%s", message.c_str(), usageText.c_str());
     std::exit(2);
-}
-
-long parseInteger(const std::string& option, const std::string& value, long low, long high) {
-    char* end = nullptr;
-    const long number = std::strtol(value.c_str(), &end, 10);
-    if (value.empty() || *end != '\0' || number < low || number > high)
-        usageError(option + " needs a whole number from " + std::to_string(low) + " to " +
-                   std::to_string(high));
-    return number;
-}
-
-double parseSeconds(const std::string& option, const std::string& value) {
-    char* end = nullptr;
-    const double number = std::strtod(value.c_str(), &end);
-    if (value.empty() || *end != '\0' || !(number >= 0) || number > 1e6)
-        usageError(option + " needs a number of seconds from 0 to 1000000");
-    return number;
 }
 
 // "\n" and "\r" written as two characters stand for Enter, as does a real line break.
@@ -189,99 +103,184 @@ std::vector<std::uint8_t> typedText(const std::string& text) {
     return bytes;
 }
 
+// The machine, its clock and interrupts, the printer.
+void declareMachineOptions(CLI::App& app, Options& options) {
+    addWholeNumber(app, "--machine", "N",
+                   "machine type (0 MC10 4K, 2 MC10+16K, 3 Alice+16K, ...; default 2\n"
+                   "when mc10.rom is found and alice.rom is not, else 3)",
+                   0, machineTypeCount - 1,
+                   [&options](long type) { options.machine = static_cast<int>(type); });
+    addChoice(app, "--language", {"fr", "en"}, "the language of the notices (default: the locale's)",
+              [&options](const std::string& language) { options.language = language == "fr" ? 0 : 1; });
+    addText(app, "--rom-dir", "DIR", "look for the ROM images in DIR first (may be repeated)",
+            [&options](const std::string& folder) { options.romFolders.emplace_back(folder); });
+    addWholeNumber(app, "--speed", "KHZ",
+                   "processor clock (default " + std::to_string(normalCpuSpeedKHz) + ")", minCpuSpeedKHz,
+                   maxCpuSpeedKHz, [&options](long speed) { options.speed = static_cast<int>(speed); });
+    const auto interrupts = [&options](bool exact) {
+        if (options.exactInterrupts && *options.exactInterrupts != exact)
+            throw UsageProblem("--exact-interrupts and --periodic-interrupt exclude each other");
+        options.exactInterrupts = exact;
+    };
+    addSwitch(app, "--periodic-interrupt",
+              "the older interrupt model for this run: an interrupt every\n"
+              "20000 cycles, which no real machine has (programs that install\n"
+              "their own interrupt handlers may crash under it)",
+              [interrupts] { interrupts(false); });
+    addSwitch(app, "--exact-interrupts",
+              "the 6803's own interrupts, the default: no periodic interrupt,\n"
+              "timer interrupts held while masked, I set on entry, WAI waits",
+              [interrupts] { interrupts(true); });
+    addSwitch(app, "--printer-lf", "the printer file's lines end with LF instead of the machine's CR",
+              [&options] { options.printerLineFeeds = true; });
+}
+
+// How long the run lasts and what is typed into it.
+void declareRunOptions(CLI::App& app, Options& options) {
+    addSeconds(app, "--seconds", "emulated seconds to run (default 2; 60 with --bench)",
+               [&options](double seconds) { options.seconds = seconds; });
+    addSeconds(app, "--boot-seconds", "emulated seconds before typing starts (default 1)",
+               [&options](double seconds) { options.bootSeconds = seconds; });
+    addText(app, "--type", "TEXT", "text to type; \\n or \\r (or a real line break) is Enter",
+            [&options](const std::string& text) { options.texts.push_back(typedText(text)); });
+    addText(app, "--type-file", "FILE",
+            "type the contents of FILE\n"
+            "(several --type and --type-file are typed in their order, each\n"
+            "--type-gap seconds after the previous one)",
+            [&options](const std::string& path) {
+                std::vector<std::uint8_t> bytes;
+                const TextFileProblem problem = readSimulationFile(path, bytes);
+                if (problem != TextFileProblem::none)
+                    throw UsageProblem(textFileProblemText(problem, path, 1), false);
+                options.texts.push_back(std::move(bytes));
+            });
+    addSeconds(app, "--type-gap", "emulated seconds between two texts typed (default 1)",
+               [&options](double seconds) { options.typeGapSeconds = seconds; });
+    addWholeNumber(app, "--chars-per-tick", "N", "1 or 256 (default 256)", oneCharPerTick, lineCharsPerTick,
+                   [&options](long count) {
+                       if (count != oneCharPerTick && count != lineCharsPerTick)
+                           throw UsageProblem("--chars-per-tick takes 1 or 256");
+                       options.charsPerTick = static_cast<int>(count);
+                   });
+}
+
+// What the run prints and writes, and how it runs.
+void declareOutputOptions(CLI::App& app, Options& options) {
+    addSwitch(app, "--screen", "print the text screen after the run", [&options] { options.screen = true; });
+    addText(app, "--dump-memory", "FILE", "write the 49152 bytes of $0000-$BFFF after the run",
+            [&options](const std::string& path) { options.dumpMemory = path; });
+    addText(app, "--screenshot", "FILE", "write the frame after the run (PNG for a .png name, else BMP)",
+            [&options](const std::string& path) { options.screenshot = path; });
+    addSwitch(app, "--bench",
+              "print cycles, frames presented, host seconds and the ratio to\n"
+              "real time",
+              [&options] { options.bench = true; });
+    addSwitch(app, "--rewind",
+              "keep the rewind ring as the desktop program does (a state once an\n"
+              "emulated second); with --bench, print its states, memory and the\n"
+              "host seconds spent taking them",
+              [&options] { options.rewind = true; });
+    addSwitch(app, "--exact-video",
+              "the video generator's own timing: 60 frames a second (262 lines\n"
+              "of 57 cycles) instead of one every 83,200 cycles",
+              [&options] { options.exactVideo = true; });
+    addSwitch(app, "--rom-tape-and-disk",
+              "the ROM's own tape and disk routines run: no fast tape and disk\n"
+              "(the traps that do their work are off)",
+              [&options] { options.romTapeAndDisk = true; });
+}
+
+// The tape, the disks, the file to run, the snapshots and the input recordings.
+void declareMediaOptions(CLI::App& app, Options& options) {
+    const auto tapeRefusal = [&options] {
+        return options.tape.empty() ? std::string() : "only one tape may be mounted";
+    };
+    const auto tape = [&](const std::string& name, bool readOnly, const std::string& description) {
+        setRefusal(addText(app, name, "FILE", description,
+                           [&options, readOnly](const std::string& path) {
+                               options.tape = path;
+                               options.tapeReadOnly = readOnly;
+                           }),
+                   tapeRefusal);
+    };
+    tape("--tape", false,
+         "mount FILE as a writable tape (created when missing); it is\n"
+         "written back at the end of the run");
+    tape("--tape-readonly", true, "mount FILE as a write-protected tape");
+    for (int drive = 0; drive < 2; ++drive) {
+        const std::string name = "--disk" + std::to_string(drive);
+        const auto disk = [&](const std::string& optionName, bool readOnly, const std::string& description) {
+            setRefusal(addText(app, optionName, "FILE", description,
+                               [&options, drive, readOnly](const std::string& path) {
+                                   options.disks[drive] = path;
+                                   options.diskReadOnly[drive] = readOnly;
+                               }),
+                       [&options, drive] {
+                           return options.disks[drive].empty()
+                                      ? std::string()
+                                      : "only one disk may be put in drive " + std::to_string(drive);
+                       });
+        };
+        disk(name, false,
+             "put FILE in disk drive " + std::to_string(drive) +
+                 ", writable (created when\n"
+                 "missing); a changed image is written back at the end of the run\n"
+                 "(the drives answer on the disk types, --machine 6 and 7)");
+        disk(name + "-readonly", true, "the same, write-protected");
+    }
+    setRefusal(addText(app, "--run", "FILE",
+                       "run FILE as the desktop program does: a tape (.k7, .c10, .cas,\n"
+                       ".wav) mounted with CLOAD and RUN (BASIC) or CLOADM and EXEC (machine\n"
+                       "code) typed, a listing (.txt, .bas, .asc) typed after NEW and run,\n"
+                       "a snapshot (.mrx) restored, a disk (.fd) put in drive 0; a 4K\n"
+                       "machine becomes the MC10+16K when the program needs it",
+                       [&options](const std::string& path) { options.run = path; }),
+               [&options] { return options.run.empty() ? std::string() : "only one --run"; });
+    addText(app, "--restore-snapshot", "FILE", "start from the machine saved in FILE (.mrx)",
+            [&options](const std::string& path) { options.restoreSnapshot = path; });
+    addText(app, "--save-snapshot", "FILE", "save the whole machine to FILE after the run",
+            [&options](const std::string& path) { options.saveSnapshot = path; });
+    addText(app, "--record-input", "FILE",
+            "record the keys (--press) of the run into FILE, after a snapshot\n"
+            "of the state it starts from (--type is not recorded)",
+            [&options](const std::string& path) { options.recordInput = path; });
+    addText(app, "--play-input", "FILE",
+            "start from a recording's state and play its keys back at the\n"
+            "cycles they were recorded at, to its end (instead of --seconds)",
+            [&options](const std::string& path) { options.playInput = path; });
+}
+
+// Every option of a run, in the order of --help; the tape tools' lines close it.
+void declareOptions(CLI::App& app, Options& options) {
+    app.set_help_flag();
+    app.get_formatter()->column_width(helpColumnWidth);
+    addSwitch(app, "-h,--help", "print this help and stop", [] { throw CLI::CallForHelp(); });
+    declareMachineOptions(app, options);
+    declareRunOptions(app, options);
+    declareOutputOptions(app, options);
+    declareMediaOptions(app, options);
+    addDebugOptions(app);
+    addKeyOptions(app);
+    app.footer(tapeToolHelp() + "\n" + helpNote);
+}
+
 Options parseOptions(int argc, char** argv) {
     Options options;
-    for (int n = 1; n < argc; ++n) {
-        const std::string option = argv[n];
-        auto value = [&]() -> std::string {
-            if (n + 1 >= argc) usageError(option + " needs a value");
-            return argv[++n];
-        };
-        if (option == "--machine")
-            options.machine = static_cast<int>(parseInteger(option, value(), 0, 7));
-        else if (option == "--language") {
-            const std::string language = value();
-            if (language != "fr" && language != "en") usageError("--language takes fr or en");
-            options.language = language == "fr" ? 0 : 1;
-        } else if (option == "--rom-dir")
-            options.romFolders.emplace_back(value());
-        else if (option == "--speed")
-            options.speed = static_cast<int>(parseInteger(option, value(), minCpuSpeedKHz, maxCpuSpeedKHz));
-        else if (option == "--exact-interrupts" || option == "--periodic-interrupt") {
-            const bool exact = option == "--exact-interrupts";
-            if (options.exactInterrupts && *options.exactInterrupts != exact)
-                usageError("--exact-interrupts and --periodic-interrupt exclude each other");
-            options.exactInterrupts = exact;
-        } else if (option == "--printer-lf")
-            options.printerLineFeeds = true;
-        else if (option == "--seconds")
-            options.seconds = parseSeconds(option, value());
-        else if (option == "--boot-seconds")
-            options.bootSeconds = parseSeconds(option, value());
-        else if (option == "--type-gap")
-            options.typeGapSeconds = parseSeconds(option, value());
-        else if (option == "--type") {
-            options.texts.push_back(typedText(value()));
-        } else if (option == "--type-file") {
-            const std::string path = value();
-            std::vector<std::uint8_t> bytes;
-            const TextFileProblem problem = readSimulationFile(path, bytes);
-            if (problem != TextFileProblem::none) {
-                std::fprintf(stderr, "quodlin-cli: %s\n", textFileProblemText(problem, path, 1).c_str());
-                std::exit(2);
-            }
-            options.texts.push_back(std::move(bytes));
-        } else if (option == "--chars-per-tick") {
-            const long count = parseInteger(option, value(), 1, 256);
-            if (count != 1 && count != 256) usageError("--chars-per-tick takes 1 or 256");
-            options.charsPerTick = static_cast<int>(count);
-        } else if (option == "--screen")
-            options.screen = true;
-        else if (option == "--dump-memory")
-            options.dumpMemory = value();
-        else if (option == "--screenshot")
-            options.screenshot = value();
-        else if (option == "--bench")
-            options.bench = true;
-        else if (option == "--rewind")
-            options.rewind = true;
-        else if (option == "--exact-video")
-            options.exactVideo = true;
-        else if (option == "--rom-tape-and-disk")
-            options.romTapeAndDisk = true;
-        else if (option == "--run") {
-            if (!options.run.empty()) usageError("only one --run");
-            options.run = value();
-        } else if (option == "--restore-snapshot")
-            options.restoreSnapshot = value();
-        else if (option == "--save-snapshot")
-            options.saveSnapshot = value();
-        else if (option == "--record-input")
-            options.recordInput = value();
-        else if (option == "--play-input")
-            options.playInput = value();
-        else if (option == "--tape" || option == "--tape-readonly") {
-            if (!options.tape.empty()) usageError("only one tape may be mounted");
-            options.tape = value();
-            options.tapeReadOnly = option == "--tape-readonly";
-        } else if (option == "--disk0" || option == "--disk1" || option == "--disk0-readonly" ||
-                   option == "--disk1-readonly") {
-            const int drive = option[6] - '0';
-            if (!options.disks[drive].empty())
-                usageError("only one disk may be put in drive " + option.substr(6, 1));
-            options.disks[drive] = value();
-            options.diskReadOnly[drive] = option.size() > 7;
-        } else if (std::string problem; parseDebugOption(option, value, problem)) {
-            if (!problem.empty()) usageError(problem);
-        } else if (std::string problem; parseKeyOption(option, value, problem)) {
-            if (!problem.empty()) usageError(problem);
-            options.pressesKeys = true;
-        } else if (option == "--help" || option == "-h") {
-            std::fputs(usageText, stdout);
-            std::exit(0);
-        } else
-            usageError("unknown option " + option);
+    CLI::App app{"Runs the emulated machine without a window, as fast as the host allows.", "quodlin-cli"};
+    declareOptions(app, options);
+    usageText = app.help();
+    const ParseOutcome outcome = parseCommandLine(
+        app, argc, argv, [](const std::string& argument) { return "unknown option " + argument; });
+    if (outcome.helpAsked) {
+        std::fputs(usageText.c_str(), stdout);
+        std::exit(0);
     }
+    if (outcome.misuse) {
+        if (outcome.misuse->withUsage) usageError(outcome.misuse->message);
+        std::fprintf(stderr, "quodlin-cli: %s\n", outcome.misuse->message.c_str());
+        std::exit(2);
+    }
+    options.pressesKeys = keyPressesGiven();
     return options;
 }
 
