@@ -5,6 +5,7 @@
 #include "tests/cli_runner.h"
 #include "tests/temp_folder.h"
 #include <gtest/gtest.h>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -124,6 +125,7 @@ TEST(CliOptions, HelpListsEveryOptionWithItsDescription) {
         EXPECT_EQ(run.status, 0) << arguments;
         EXPECT_TRUE(run.err.empty()) << run.err;
         for (const char* option : {"-h,--help",
+                                   "--version",
                                    "--machine",
                                    "--language",
                                    "--rom-dir",
@@ -181,4 +183,14 @@ TEST(CliOptions, HelpListsEveryOptionWithItsDescription) {
             EXPECT_NE(description, std::string::npos) << found;
         }
     }
+}
+
+// --version prints the program's name and the date of its build, and stops.
+TEST(CliOptions, VersionGivesTheBuildDate) {
+    TempFolder folder;
+    const CliRun run = runCli("--version --machine 8");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(run.err.empty()) << run.err;
+    EXPECT_TRUE(std::regex_match(run.out, std::regex("quodlin-cli 20[0-9]{2}\\.[01][0-9]\\.[0-3][0-9]\n")))
+        << run.out;
 }

@@ -255,6 +255,11 @@ void declareOptions(CLI::App& app, Options& options) {
     app.set_help_flag();
     app.get_formatter()->column_width(helpColumnWidth);
     addSwitch(app, "-h,--help", "print this help and stop", [] { throw CLI::CallForHelp(); });
+    addSwitch(app, "--version", "print the version (the date of the build) and stop", [] {
+        buildVersionString();
+        std::printf("quodlin-cli %s\n", versionString.c_str());
+        std::exit(0);
+    });
     declareMachineOptions(app, options);
     declareRunOptions(app, options);
     declareOutputOptions(app, options);
