@@ -170,7 +170,7 @@ MainWindow::MainWindow() : picture(new DisplayWidget(this)) {
     buildStatusBar();
     wakeTimer.setTimerType(Qt::PreciseTimer);
     wakeTimer.setSingleShot(true);
-    connect(&wakeTimer, &QTimer::timeout, this, [this] { paceWake(steadyNanoseconds()); });
+    connect(&wakeTimer, &QTimer::timeout, this, [this] { paceWake(wakeClock()); });
 }
 
 std::int64_t steadyNanoseconds() {
@@ -483,7 +483,7 @@ void MainWindow::startEmulationTimer() {
         audioWake = new QSocketNotifier(audioWakeDescriptor(), QSocketNotifier::Read, this);
         connect(audioWake, &QSocketNotifier::activated, this, [this] {
             audioWakeTaken();
-            paceWake(steadyNanoseconds());
+            paceWake(wakeClock());
         });
     }
     if (audioWake != nullptr) audioWake->setEnabled(true);
@@ -520,9 +520,22 @@ void MainWindow::planWake(std::int64_t nowNanoseconds) {
     switch (nextWake(fastForwarding())) {
     case WakeKind::now: wakeTimer.start(0); break;
     case WakeKind::soon: wakeTimer.start(1); break;
-    case WakeKind::deviceDemand: wakeTimer.stop(); break; // audioWake calls
+    case WakeKind::deviceDemand: { // audioWake calls
+        const int wakeAt = buffersPerWake();
+        audioWakeAt(wakeAt);
+        int free;
+        {
+            std::lock_guard<std::mutex> lock(soundMutex);
+            free = sound.freeBuffers;
+        }
+        if (free >= wakeAt) // handed back before the mark was set: no wake would come
+            wakeTimer.start(0);
+        else
+            wakeTimer.stop();
+        break;
+    }
     case WakeKind::clockDue: {
-        const std::int64_t wait = clockBufferEnd() - nowNanoseconds;
+        const std::int64_t wait = clockBufferEnd(buffersPerWake()) - nowNanoseconds;
         wakeTimer.start(wait <= 0 ? 0 : static_cast<int>((wait + 999999) / 1000000));
         break;
     }
@@ -762,6 +775,9 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
         typeByCharacter(event, scan.code ? keyWordOf(scan) : 0);
     else if (scan.code)
         keyEvent(keyWordOf(scan), KeyAction::press);
+    // A key down makes the wakes come every buffer (emulator/pacing.h): the next one too, so that
+    // a quick tap is seen as it was with one buffer a wake.
+    if (wakesOn && !fastForwarding()) planWake(wakeClock());
 }
 
 void MainWindow::openMenuBar() {

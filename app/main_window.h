@@ -112,6 +112,8 @@ class MainWindow : public QMainWindow {
     // The planned wake: milliseconds of the single-shot timer, or -1 when the window waits
     // for the audio device.
     int plannedWakeMilliseconds() const;
+    // The clock of the wakes (steadyNanoseconds; a test's own).
+    void setWakeClock(std::int64_t (*clock)()) { wakeClock = clock; }
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -146,9 +148,10 @@ class MainWindow : public QMainWindow {
     void stopEmulationWakes();
 
     DisplayWidget* picture;
-    QTimer wakeTimer;                        // single-shot: the next wake not left to the device
-    QSocketNotifier* audioWake = nullptr;    // the device has handed a buffer back
-    bool wakesOn = false;                    // the emulation runs (started and not shut down)
+    QTimer wakeTimer;                     // single-shot: the next wake not left to the device
+    QSocketNotifier* audioWake = nullptr; // the device has handed a buffer back
+    bool wakesOn = false;                 // the emulation runs (started and not shut down)
+    std::int64_t (*wakeClock)() = steadyNanoseconds;
     std::array<QMenu*, popupCount> popups{}; // File, Edit, Options, Tools, Help
     QMenu* recent = nullptr;                 // File > Recent files
     int typingWayShown = -1;                 // the way of typing the keys were last pressed in

@@ -1,9 +1,11 @@
 // The desktop's pacing: the host clock standing in for an audio device, and when to wake.
 #include "emulator/pacing.h"
+#include "devices/keyboard.h"
 #include "emulator/emulation_tick.h"
 #include "emulator/keyboard_simulation.h"
 #include "emulator/rewind.h"
 #include "machine/run_control.h"
+#include "machine/slice.h"
 #include <algorithm>
 #include <mutex>
 
@@ -74,11 +76,19 @@ int playClockSamples(std::int64_t nowNanoseconds) {
     return handedBack;
 }
 
-std::int64_t clockBufferEnd() {
+std::int64_t clockBufferEnd(int buffers) {
     const SampleClock& clock = sampleClock;
     if (!clock.on || clock.size == 0) return -1;
-    const int left = clock.lengths[static_cast<std::size_t>(clock.head)] - clock.position;
+    std::int64_t left = -clock.position;
+    for (int n = 0; n < std::min(std::max(buffers, 1), clock.size); ++n)
+        left += clock.lengths[static_cast<std::size_t>((clock.head + n) % soundBufferCount)];
     return clock.startNanoseconds + timeOf(clock.samplesPlayed + left);
+}
+
+int buffersPerWake() {
+    const bool keyDown = std::any_of(keyboard.keyMatrix.begin(), keyboard.keyMatrix.end(),
+                                     [](std::uint8_t row) { return row != 0xFF; });
+    return videoTiming.exactVideo || keyDown ? 1 : 2;
 }
 
 WakeKind nextWake(bool fastForwarding) {

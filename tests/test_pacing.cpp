@@ -1,6 +1,7 @@
 // The desktop's pacing without a window: the host clock standing in for the audio device
 // (which buffers it hands back when, and when the next one is due), the choice of wake, and
 // a wake's ticks refilling the sound ring. Driven by made-up times, never the real clock.
+#include "devices/keyboard.h"
 #include "devices/sound.h"
 #include "emulator/keyboard_simulation.h"
 #include "emulator/pacing.h"
@@ -67,6 +68,22 @@ TEST_F(Pacing, TheClockHandsEachBufferBackWhenItsLastSampleIsDue) {
         EXPECT_EQ(clockBufferEnd(), start + timeOfSamples((c.playedSoFar + 1) * samplesPerBuffer)) << c.at;
     }
     EXPECT_EQ(sampleClock.underruns, 0u);
+    // Further on: the end of the next two, and of all when more are asked for than queued.
+    EXPECT_EQ(clockBufferEnd(2), start + timeOfSamples(6 * samplesPerBuffer));
+    EXPECT_EQ(clockBufferEnd(soundBufferCount + 3), start + timeOfSamples(8 * samplesPerBuffer)); // 4 queued
+}
+
+// Two buffers a wake while the picture comes about 11 times a second, one with the 60 frames
+// of the exact video timing or while a key is down.
+TEST_F(Pacing, TheLowWaterMarkFollowsThePicturesRateAndTheKeys) {
+    setExactVideo(false);
+    EXPECT_EQ(buffersPerWake(), 2);
+    keyboard.keyMatrix[3] = 0xFB;
+    EXPECT_EQ(buffersPerWake(), 1);
+    keyboard.keyMatrix[3] = 0xFF;
+    EXPECT_EQ(buffersPerWake(), 2);
+    setExactVideo(true);
+    EXPECT_EQ(buffersPerWake(), 1);
 }
 
 // Samples due with nothing queued are silence: one underrun a time, none before anything was

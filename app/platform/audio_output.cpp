@@ -1,8 +1,9 @@
 // The audio device over SDL2. The main thread queues the sound ring's filled buffers; SDL's
 // audio thread copies them out in order and hands each one back to the ring once it has
-// been played, so the device's clock paces the machine. Each buffer handed back wakes the
-// main thread through an eventfd (one write while no wake is pending, an atomic flag): no
-// allocation and no lock of Qt's on the audio thread. Without a device, the host clock of
+// been played, so the device's clock paces the machine. Once the buffers free reach the
+// low-water mark that the main thread sets (audioWakeAt), the callback wakes the main thread
+// through an eventfd (one write while no wake is pending, an atomic flag): no allocation and
+// no lock of Qt's on the audio thread. Without a device, the host clock of
 // emulator/pacing.h plays the queue on the main thread.
 //
 // The queue of pending buffers is shared by the two threads under soundMutex, the ring's
@@ -46,8 +47,10 @@ PendingQueue pending{};
 
 SDL_AudioDeviceID device = 0;
 
-int wakeDescriptor = -1;                 // the eventfd the main thread watches
-std::atomic<bool> wakePending{false};    // a wake is written and not yet taken
+int wakeDescriptor = -1; // the eventfd the main thread watches
+std::atomic<bool> wakePending{false};
+std::atomic<int> wakeAtFree{
+    1}; // the free buffers that wake the main thread    // a wake is written and not yet taken
 std::atomic<std::uint64_t> underruns{0}; // callbacks that ran out of queued samples
 std::atomic<bool> gapExpected{false};    // fast-forward: the queue is left empty on purpose
 bool queuedOnce = false;                 // main thread and audio callback, under soundMutex
@@ -88,7 +91,12 @@ void fillOutput(std::uint8_t* output, int length) {
         }
         if (finished) {
             soundBufferPlayed(); // takes soundMutex itself
-            requestWake();
+            int free;
+            {
+                std::lock_guard<std::mutex> lock(soundMutex);
+                free = sound.freeBuffers;
+            }
+            if (free >= wakeAtFree.load(std::memory_order_relaxed)) requestWake();
         }
     }
     if (length > 0) {
@@ -189,6 +197,10 @@ void audioWakeTaken() {
     std::uint64_t count;
     [[maybe_unused]] const ssize_t taken = read(wakeDescriptor, &count, sizeof count);
     wakePending = false;
+}
+
+void audioWakeAt(int freeBuffers) {
+    wakeAtFree = std::clamp(freeBuffers, 1, soundBufferCount);
 }
 
 void audioExpectGap(bool expected) {

@@ -1,6 +1,6 @@
 // The audio device over SDL2: 22050 Hz, unsigned 8-bit mono, playing the sound ring's
-// buffers in the order they are queued and returning each played one to the ring, which
-// wakes the main thread (audioWakeDescriptor). When no device opens, the host clock of
+// buffers in the order they are queued and returning each played one to the ring; enough of
+// them free wake the main thread (audioWakeDescriptor). When no device opens, the host clock of
 // emulator/pacing.h plays the samples on the main thread, so the machine keeps its speed.
 #pragma once
 #include <cstdint>
@@ -18,6 +18,8 @@ bool audioPacedByClock();
 // the sample clock); audioWakeTaken() reads it and lets the next buffer wake again.
 int audioWakeDescriptor();
 void audioWakeTaken();
+// The wake comes once `freeBuffers` buffers of the ring are free (1..8; the low-water mark).
+void audioWakeAt(int freeBuffers);
 // While fast-forward leaves the queue empty, running out of samples is no underrun.
 void audioExpectGap(bool expected);
 // Times the device (or the clock) ran out of queued samples since openAudio.
