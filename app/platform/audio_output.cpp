@@ -47,13 +47,12 @@ PendingQueue pending{};
 
 SDL_AudioDeviceID device = 0;
 
-int wakeDescriptor = -1; // the eventfd the main thread watches
-std::atomic<bool> wakePending{false};
-std::atomic<int> wakeAtFree{
-    1}; // the free buffers that wake the main thread    // a wake is written and not yet taken
+int wakeDescriptor = -1;                 // the eventfd the main thread watches
+std::atomic<bool> wakePending{false};    // a wake is written and not yet taken
+std::atomic<int> wakeAtFree{1};          // the free buffers that wake the main thread
 std::atomic<std::uint64_t> underruns{0}; // callbacks that ran out of queued samples
 std::atomic<bool> gapExpected{false};    // fast-forward: the queue is left empty on purpose
-bool queuedOnce = false;                 // main thread and audio callback, under soundMutex
+std::atomic<bool> queuedOnce{false};     // a buffer was queued (running out before is no underrun)
 
 // Wakes the main thread once per batch of buffers handed back.
 void requestWake() {
@@ -90,23 +89,13 @@ void fillOutput(std::uint8_t* output, int length) {
             }
         }
         if (finished) {
-            soundBufferPlayed(); // takes soundMutex itself
-            int free;
-            {
-                std::lock_guard<std::mutex> lock(soundMutex);
-                free = sound.freeBuffers;
-            }
+            const int free = soundBufferPlayed(); // takes soundMutex itself
             if (free >= wakeAtFree.load(std::memory_order_relaxed)) requestWake();
         }
     }
     if (length > 0) {
         std::memset(output, silence, static_cast<std::size_t>(length));
-        bool counted;
-        {
-            std::lock_guard<std::mutex> lock(soundMutex);
-            counted = queuedOnce;
-        }
-        if (counted && !gapExpected.load(std::memory_order_relaxed))
+        if (queuedOnce.load(std::memory_order_relaxed) && !gapExpected.load(std::memory_order_relaxed))
             underruns.fetch_add(1, std::memory_order_relaxed);
     }
 }
@@ -134,8 +123,8 @@ bool openAudio(std::int64_t nowNanoseconds) {
     {
         std::lock_guard<std::mutex> lock(soundMutex);
         pending = PendingQueue{};
-        queuedOnce = false;
     }
+    queuedOnce = false;
     underruns = 0;
     if (wakeDescriptor < 0) wakeDescriptor = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     wakePending = false;
@@ -161,8 +150,8 @@ void audioQueueBuffer(const std::uint8_t* samples, int count) {
     if (sampleClock.on) {
         queued = clockQueueBuffer(count);
     } else if (count > 0) {
-        std::lock_guard<std::mutex> lock(soundMutex);
         queuedOnce = true;
+        std::lock_guard<std::mutex> lock(soundMutex);
         if (pending.size < soundBufferCount) {
             pending.buffers[(pending.head + pending.size) % soundBufferCount] = {samples, count};
             ++pending.size;
