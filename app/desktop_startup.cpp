@@ -63,8 +63,8 @@ MainWindow* startQuodlin(const DesktopFolders& folders) {
                    .machineType = -1,
                    .readSettings = true,
                    .keepRomImages = false});
-    if (!openAudio()) {
-        // Said once; the machine is then paced by the dummy device at the audio rate.
+    if (!openAudio(steadyNanoseconds())) {
+        // Said once; the machine is then paced by the host clock at the audio rate.
         QMetaObject::invokeMethod(
             qApp,
             [] {

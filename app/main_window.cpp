@@ -32,6 +32,7 @@
 #include "emulator/keyboard_simulation.h"
 #include "emulator/listing_file.h"
 #include "emulator/media_slots.h"
+#include "emulator/pacing.h"
 #include "emulator/power_on.h"
 #include "emulator/quick_saves.h"
 #include "emulator/recent_files.h"
@@ -62,9 +63,11 @@
 #include <QMimeData>
 #include <QProxyStyle>
 #include <QScreen>
+#include <QSocketNotifier>
 #include <QStatusBar>
 #include <QUrl>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 
@@ -165,9 +168,15 @@ MainWindow::MainWindow() : picture(new DisplayWidget(this)) {
     setFocusPolicy(Qt::StrongFocus);
     buildMenu();
     buildStatusBar();
-    emulationTimer.setTimerType(Qt::PreciseTimer);
-    emulationTimer.setInterval(1);
-    connect(&emulationTimer, &QTimer::timeout, this, [this] { timerStep(); });
+    wakeTimer.setTimerType(Qt::PreciseTimer);
+    wakeTimer.setSingleShot(true);
+    connect(&wakeTimer, &QTimer::timeout, this, [this] { paceWake(wakeClock()); });
+}
+
+std::int64_t steadyNanoseconds() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 MainWindow::~MainWindow() {
@@ -468,7 +477,72 @@ void MainWindow::fitPictureArea(QSize area) {
 }
 
 void MainWindow::startEmulationTimer() {
-    emulationTimer.start();
+    wakesOn = true;
+    if (audioWake == nullptr && audioWakeDescriptor() >= 0) {
+        audioWake = new QSocketNotifier(audioWakeDescriptor(), QSocketNotifier::Read, this);
+        connect(audioWake, &QSocketNotifier::activated, this, [this] {
+            audioWakeTaken();
+            paceWake(wakeClock());
+        });
+    }
+    if (audioWake != nullptr) audioWake->setEnabled(true);
+    wakeTimer.start(0); // fills the ring
+}
+
+void MainWindow::stopEmulationWakes() {
+    wakesOn = false;
+    wakeTimer.stop();
+    if (audioWake != nullptr) audioWake->setEnabled(false);
+}
+
+void MainWindow::paceWake(std::int64_t nowNanoseconds) {
+    if (!wakesOn) return;
+    if (inputPlaybackEnded()) {
+        // Paused where the recording ended, to be seen; a key or Pause goes on from there.
+        stopInputPlayback();
+        setPaused(true);
+        statusBar()->showMessage(utf8(uiText(textRow::playbackEnded)), 5000);
+    }
+    if (!playingInput()) pollJoysticks(); // a playback's sticks are the recording's
+    if (fastForwarding() && !runControl.paused) {
+        runFastForward();
+    } else {
+        playClockSamples(nowNanoseconds);
+        pacedTicks();
+        audioExpectGap(false); // the ring is queued again
+    }
+    planWake(nowNanoseconds);
+}
+
+void MainWindow::planWake(std::int64_t nowNanoseconds) {
+    if (!wakesOn) return;
+    switch (nextWake(fastForwarding())) {
+    case WakeKind::now: wakeTimer.start(0); break;
+    case WakeKind::soon: wakeTimer.start(1); break;
+    case WakeKind::deviceDemand: { // audioWake calls
+        const int wakeAt = buffersPerWake();
+        audioWakeAt(wakeAt);
+        int free;
+        {
+            std::lock_guard<std::mutex> lock(soundMutex);
+            free = sound.freeBuffers;
+        }
+        if (free >= wakeAt) // handed back before the mark was set: no wake would come
+            wakeTimer.start(0);
+        else
+            wakeTimer.stop();
+        break;
+    }
+    case WakeKind::clockDue: {
+        const std::int64_t wait = clockBufferEnd(buffersPerWake()) - nowNanoseconds;
+        wakeTimer.start(wait <= 0 ? 0 : static_cast<int>((wait + 999999) / 1000000));
+        break;
+    }
+    }
+}
+
+int MainWindow::plannedWakeMilliseconds() const {
+    return wakeTimer.isActive() ? wakeTimer.interval() : -1;
 }
 
 void MainWindow::timerStep() {
@@ -496,6 +570,7 @@ void MainWindow::setFastForwardHeld(bool held) {
     const bool on = fastForwardHeld || action(fastForwardCommand)->isChecked();
     if (on == fastForwardOn) return;
     fastForwardOn = on;
+    if (on) audioExpectGap(true); // the queue runs empty until the paced ticks refill it
     if (on) {
         fastForwardClock.start();
         fastForwardCycles = sliceClock.cyclesExecuted;
@@ -504,11 +579,12 @@ void MainWindow::setFastForwardHeld(bool held) {
     } else {
         presentFrame(); // the last picture of the fast run
     }
+    if (wakesOn) wakeTimer.start(0); // fast-forward starts, or the paced ticks refill the ring
     updateTitle();
 }
 
 void MainWindow::runFastForward() {
-    // Ticks for about 12 ms, then back to the event loop (keys, the timer's next call).
+    // Ticks for about 12 ms, then back to the event loop (keys, the next wake at once).
     constexpr int sliceMilliseconds = 12, titleMilliseconds = 500;
     const QElapsedTimer running = [] {
         QElapsedTimer started;
@@ -698,6 +774,9 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
         typeByCharacter(event, scan.code ? keyWordOf(scan) : 0);
     else if (scan.code)
         keyEvent(keyWordOf(scan), KeyAction::press);
+    // A key down makes the wakes come every buffer (emulator/pacing.h): the next one too, so that
+    // a quick tap is seen as it was with one buffer a wake.
+    if (wakesOn && !fastForwarding()) planWake(wakeClock());
 }
 
 void MainWindow::openMenuBar() {
@@ -742,13 +821,13 @@ bool MainWindow::shutDown() {
     if (shutDownDone) return true;
     if (shuttingDown) return false; // a close asked again while a question of this one is open
     shuttingDown = true;
-    const bool wasRunning = emulationTimer.isActive();
-    emulationTimer.stop();
+    const bool wasRunning = wakesOn;
+    stopEmulationWakes();
     saveSettings();
     const bool disksSettled = writeBackDisksAtExit();
     shuttingDown = false;
     if (!disksSettled) {
-        if (wasRunning) emulationTimer.start();
+        if (wasRunning) startEmulationTimer();
         return false;
     }
     shutDownDone = true;

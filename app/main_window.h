@@ -1,5 +1,6 @@
-// The main window: menu, status bar of five parts, the picture, the 1-millisecond
-// emulation timer, keys to the keyboard matrix (by their place, or by the character they
+// The main window: menu, status bar of five parts, the picture, the emulation's wakes (on
+// the audio device's demand, or the sample clock's next buffer: emulator/pacing.h), keys to
+// the keyboard matrix (by their place, or by the character they
 // give: emulator/character_typing.h), menu commands and shortcut keys.
 #pragma once
 #include "emulator/frontend.h"
@@ -15,6 +16,10 @@
 class DisplayWidget;
 class QAction;
 class QMenu;
+class QSocketNotifier;
+
+// The host's steady clock in nanoseconds, the time base of the emulation's wakes.
+std::int64_t steadyNanoseconds();
 
 // Command ids of the menu.
 enum MenuCommand {
@@ -88,6 +93,7 @@ class MainWindow : public QMainWindow {
     void setFullScreen(bool on);
     // Sizes the window so that the picture area is exactly the zoomed picture.
     void resizeWindowToZoom();
+    // Starts the emulation's wakes (from then on the machine runs).
     void startEmulationTimer();
     void command(int id);
     // Runs a file the user named (File > Run..., a drop, Recent files, quodlin FILE): a refusal
@@ -97,8 +103,17 @@ class MainWindow : public QMainWindow {
     // File > Recent files from recentFiles.
     void rebuildRecentMenu();
     QMenu* recentMenu() const { return recent; }
-    // One tick of the 1-millisecond timer: joysticks, then the emulation step.
+    // One tick of the emulation on its own: joysticks, then the emulation step.
     void timerStep();
+    // One wake at host time `nowNanoseconds`: joysticks, the samples the sample clock has
+    // played, then the ticks that refill the sound ring (or fast-forward's run), and the next
+    // wake planned. The wakes call it with the steady clock; a test may call it with its own.
+    void paceWake(std::int64_t nowNanoseconds);
+    // The planned wake: milliseconds of the single-shot timer, or -1 when the window waits
+    // for the audio device.
+    int plannedWakeMilliseconds() const;
+    // The clock of the wakes (steadyNanoseconds; a test's own).
+    void setWakeClock(std::int64_t (*clock)()) { wakeClock = clock; }
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -128,8 +143,15 @@ class MainWindow : public QMainWindow {
     void fitPictureArea(QSize area);
     void openMenuBar();
 
+    // Plans the wake after one at `nowNanoseconds` (emulator/pacing.h's nextWake).
+    void planWake(std::int64_t nowNanoseconds);
+    void stopEmulationWakes();
+
     DisplayWidget* picture;
-    QTimer emulationTimer;
+    QTimer wakeTimer;                     // single-shot: the next wake not left to the device
+    QSocketNotifier* audioWake = nullptr; // the device has handed a buffer back
+    bool wakesOn = false;                 // the emulation runs (started and not shut down)
+    std::int64_t (*wakeClock)() = steadyNanoseconds;
     std::array<QMenu*, popupCount> popups{}; // File, Edit, Options, Tools, Help
     QMenu* recent = nullptr;                 // File > Recent files
     int typingWayShown = -1;                 // the way of typing the keys were last pressed in

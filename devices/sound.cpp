@@ -13,7 +13,7 @@ void openSoundRing() {
     sound.pauseRefreshCountdown = 0;
 }
 
-void soundBufferPlayed() {
+int soundBufferPlayed() {
     std::lock_guard<std::mutex> lock(soundMutex);
-    ++sound.freeBuffers;
+    return ++sound.freeBuffers;
 }

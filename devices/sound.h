@@ -22,5 +22,6 @@ extern std::mutex soundMutex;
 
 // Resets the ring: all 8 buffers free, the next one 0.
 void openSoundRing();
-// Called by the audio device (any thread) when a queued buffer has been played.
-void soundBufferPlayed();
+// Called by the audio device (any thread) when a queued buffer has been played; the buffers
+// free now.
+int soundBufferPlayed();

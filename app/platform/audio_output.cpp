@@ -1,6 +1,10 @@
 // The audio device over SDL2. The main thread queues the sound ring's filled buffers; SDL's
 // audio thread copies them out in order and hands each one back to the ring once it has
-// been played, so the device's clock paces the machine.
+// been played, so the device's clock paces the machine. Once the buffers free reach the
+// low-water mark that the main thread sets (audioWakeAt), the callback wakes the main thread
+// through an eventfd (one write while no wake is pending, an atomic flag): no allocation and
+// no lock of Qt's on the audio thread. Without a device, the host clock of
+// emulator/pacing.h plays the queue on the main thread.
 //
 // The queue of pending buffers is shared by the two threads under soundMutex, the ring's
 // one lock. Its critical sections only move indices: the samples themselves are copied
@@ -10,15 +14,17 @@
 
 #include <SDL.h>
 
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
-#include <chrono>
+#include <atomic>
 #include <cstring>
 #include <mutex>
-#include <stop_token>
-#include <thread>
 
 #include "devices/sound.h"
+#include "emulator/pacing.h"
 
 namespace {
 
@@ -41,10 +47,19 @@ PendingQueue pending{};
 
 SDL_AudioDeviceID device = 0;
 
-// Stands in for a device when not even SDL's dummy driver opens: plays the queue against
-// the wall clock, one buffer's worth of samples at a time. A jthread, so that it is stopped
-// and joined at exit even when closeAudio is never called.
-std::jthread pacer;
+int wakeDescriptor = -1;                 // the eventfd the main thread watches
+std::atomic<bool> wakePending{false};    // a wake is written and not yet taken
+std::atomic<int> wakeAtFree{1};          // the free buffers that wake the main thread
+std::atomic<std::uint64_t> underruns{0}; // callbacks that ran out of queued samples
+std::atomic<bool> gapExpected{false};    // fast-forward: the queue is left empty on purpose
+std::atomic<bool> queuedOnce{false};     // a buffer was queued (running out before is no underrun)
+
+// Wakes the main thread once per batch of buffers handed back.
+void requestWake() {
+    if (wakeDescriptor < 0 || wakePending.exchange(true)) return;
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const ssize_t written = write(wakeDescriptor, &one, sizeof one);
+}
 
 // Fills `length` bytes of output with the queued samples, then silence; returns each buffer
 // that it finishes to the sound ring.
@@ -73,27 +88,20 @@ void fillOutput(std::uint8_t* output, int length) {
                 pending.position = 0;
             }
         }
-        if (finished) soundBufferPlayed(); // takes soundMutex itself
+        if (finished) {
+            const int free = soundBufferPlayed(); // takes soundMutex itself
+            if (free >= wakeAtFree.load(std::memory_order_relaxed)) requestWake();
+        }
     }
-    if (length > 0) std::memset(output, silence, static_cast<std::size_t>(length));
+    if (length > 0) {
+        std::memset(output, silence, static_cast<std::size_t>(length));
+        if (queuedOnce.load(std::memory_order_relaxed) && !gapExpected.load(std::memory_order_relaxed))
+            underruns.fetch_add(1, std::memory_order_relaxed);
+    }
 }
 
 void SDLCALL audioCallback(void*, Uint8* stream, int length) {
     fillOutput(stream, length);
-}
-
-void runPacer(std::stop_token stop) {
-    using Clock = std::chrono::steady_clock;
-    // One buffer's duration; the deadline accumulates so rounding does not drift.
-    const auto period = std::chrono::duration_cast<Clock::duration>(
-        std::chrono::duration<double>(static_cast<double>(samplesPerBuffer) / sampleRate));
-    std::array<std::uint8_t, samplesPerBuffer> discarded;
-    auto deadline = Clock::now();
-    while (!stop.stop_requested()) {
-        fillOutput(discarded.data(), samplesPerBuffer);
-        deadline += period;
-        std::this_thread::sleep_until(deadline);
-    }
 }
 
 // Opens the device of the audio subsystem as it is initialised now; 0 on failure.
@@ -111,39 +119,38 @@ SDL_AudioDeviceID openDevice() {
 
 } // namespace
 
-bool openAudio() {
+bool openAudio(std::int64_t nowNanoseconds) {
     {
         std::lock_guard<std::mutex> lock(soundMutex);
         pending = PendingQueue{};
     }
+    queuedOnce = false;
+    underruns = 0;
+    if (wakeDescriptor < 0) wakeDescriptor = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    wakePending = false;
     // SDL's event loop comes with the audio subsystem; its Ctrl-C handler would turn the
     // signal into an event that nobody reads, and the program could no longer be interrupted.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    bool realDevice = true;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) device = openDevice();
-    if (device == 0) {
-        // No sound hardware or no working driver: the dummy driver consumes the samples
-        // at the audio rate, so the machine keeps its speed. Forced over any driver named
-        // in the environment, since that one has just failed.
-        realDevice = false;
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-            device = openDevice();
-            if (device == 0) SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        }
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+        device = openDevice();
+        if (device == 0) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
     if (device != 0) {
         SDL_PauseAudioDevice(device, 0);
-    } else {
-        pacer = std::jthread(runPacer);
+        return true;
     }
-    return realDevice;
+    // No sound hardware or no working driver: the host clock plays the samples, so the
+    // machine keeps its speed.
+    startSampleClock(nowNanoseconds);
+    return false;
 }
 
 void audioQueueBuffer(const std::uint8_t* samples, int count) {
     bool queued = false;
-    if (count > 0) {
+    if (sampleClock.on) {
+        queued = clockQueueBuffer(count);
+    } else if (count > 0) {
+        queuedOnce = true;
         std::lock_guard<std::mutex> lock(soundMutex);
         if (pending.size < soundBufferCount) {
             pending.buffers[(pending.head + pending.size) % soundBufferCount] = {samples, count};
@@ -162,10 +169,34 @@ void closeAudio() {
         device = 0;
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
-    if (pacer.joinable()) {
-        pacer.request_stop();
-        pacer.join();
-    }
+    stopSampleClock();
     std::lock_guard<std::mutex> lock(soundMutex);
     pending = PendingQueue{};
+}
+
+bool audioPacedByClock() {
+    return sampleClock.on;
+}
+
+int audioWakeDescriptor() {
+    return wakeDescriptor;
+}
+
+void audioWakeTaken() {
+    std::uint64_t count;
+    [[maybe_unused]] const ssize_t taken = read(wakeDescriptor, &count, sizeof count);
+    wakePending = false;
+}
+
+void audioWakeAt(int freeBuffers) {
+    wakeAtFree = std::clamp(freeBuffers, 1, soundBufferCount);
+}
+
+void audioExpectGap(bool expected) {
+    gapExpected = expected;
+    sampleClock.gapExpected = expected;
+}
+
+std::uint64_t audioUnderruns() {
+    return sampleClock.on ? sampleClock.underruns : underruns.load(std::memory_order_relaxed);
 }
