@@ -28,6 +28,7 @@
 #include "emulator/emulation_tick.h"
 #include "emulator/frontend.h"
 #include "emulator/input_recording.h"
+#include "emulator/key_holds.h"
 #include "emulator/key_translation.h"
 #include "emulator/keyboard_simulation.h"
 #include "emulator/listing_file.h"
@@ -305,6 +306,7 @@ void MainWindow::updateTypingWay() {
     // A key held in one way would never be released by the other.
     if (typingWayShown >= 0) {
         clearCharacterTyping();
+        clearKeyHolds();
         keyboard.keyMatrix.fill(0xFF);
     }
     typingWayShown = way;
@@ -645,7 +647,8 @@ void MainWindow::playInput() {
         showRecordingProblem(textRow::playbackRefused, *path);
         return;
     }
-    clearCharacterTyping(); // the PC's keys typed before do not reach it
+    clearCharacterTyping();
+    clearKeyHolds(); // the PC's keys typed before do not reach it
     updateMediaMenu();
     statusBar()->showMessage(utf8(uiText(textRow::playbackRunning)));
 }
@@ -718,11 +721,13 @@ void MainWindow::command(int id) {
         break;
     case resetProgramCommand:
         clearCharacterTyping();
+        clearKeyHolds();
         cutInputRecording(); // a reset that the recording does not hold
         programReset();
         break;
     case hardResetCommand:
         clearCharacterTyping();
+        clearKeyHolds();
         hardReset();
         break;
     case exitCommand: requestMainWindowClose(); break;
@@ -751,6 +756,7 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
     case WindowKey::pause: setPaused(!runControl.paused); return;
     case WindowKey::programReset:
         clearCharacterTyping();
+        clearKeyHolds();
         cutInputRecording(); // a reset that the recording does not hold
         programReset();
         return;
@@ -773,7 +779,7 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
     if (settings.typingByCharacter)
         typeByCharacter(event, scan.code ? keyWordOf(scan) : 0);
     else if (scan.code)
-        keyEvent(keyWordOf(scan), KeyAction::press);
+        pressKeyByPosition(keyWordOf(scan));
     // A key down makes the wakes come every buffer (emulator/pacing.h): the next one too, so that
     // a quick tap is seen as it was with one buffer a wake.
     if (wakesOn && !fastForwarding()) planWake(wakeClock());
@@ -795,7 +801,7 @@ void MainWindow::keyReleaseEvent(QKeyEvent* event) {
     if (settings.typingByCharacter)
         releaseKeyByCharacter(keyWordOf(scan));
     else
-        keyEvent(keyWordOf(scan), KeyAction::release);
+        releaseKeyByPosition(keyWordOf(scan));
 }
 
 void MainWindow::changeEvent(QEvent* event) {
@@ -803,6 +809,7 @@ void MainWindow::changeEvent(QEvent* event) {
     // when the focus leaves, so none stays held down in the machine.
     if (event->type() == QEvent::ActivationChange && !isActiveWindow()) {
         clearCharacterTyping();
+        clearKeyHolds();
         keyboard.keyMatrix.fill(0xFF);
     }
     QMainWindow::changeEvent(event);

@@ -4,6 +4,7 @@
 #include "emulator/character_typing.h"
 #include "emulator/disk_files.h"
 #include "emulator/input_recording.h"
+#include "emulator/key_holds.h"
 #include "emulator/keyboard_simulation.h"
 #include "emulator/settings.h"
 #include "emulator/stepping.h"
@@ -24,6 +25,7 @@ namespace {
 // The steps of a tick around the machine's buffer, which `runBuffer` runs.
 template <typename RunBuffer> void tickSteps(RunBuffer runBuffer) {
     advanceCharacterTyping();
+    advanceKeyHolds();
     if (keyboardSimulation.simulationState == SimulationState::waitingForTick) feedSimulation();
     if (machineRunsNormally()) {
         inputRecordingTick(); // every input of this tick is in the key matrix now

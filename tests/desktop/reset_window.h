@@ -2,6 +2,9 @@
 // firmware without ROM warnings, and a main window over that machine.
 #pragma once
 #include "app/main_window.h"
+#include "cpu/slice_clock.h"
+#include "emulator/character_typing.h"
+#include "emulator/key_holds.h"
 #include "emulator/media_slots.h"
 #include "emulator/power_on.h"
 #include "emulator/rom_files.h"
@@ -19,6 +22,14 @@ inline void resetDesktopRecords() {
     buildVersionString();
     useFirmwareImages();
     roms.fromFile.fill(true);
+    clearKeyHolds();
+}
+
+// The machine's time passes until the keys released on the PC are up in the matrix too: a
+// key typed by position stays down there for minimumHoldCycles.
+inline void letKeyHoldsPass() {
+    sliceClock.cyclesExecuted += minimumHoldCycles;
+    advanceKeyHolds();
 }
 
 // A new main window with its language applied, after a hard reset; not shown yet.

@@ -208,12 +208,15 @@ TEST_F(WindowFixture, KeysReachTheMatrixByScanCode) {
     sendKey(window, QEvent::KeyRelease, Qt::Key_A, evdevA, true); // auto-repeat release: ignored
     EXPECT_EQ(keyboard.keyMatrix[0], 0xFD);
     sendKey(window, QEvent::KeyRelease, Qt::Key_A, evdevA);
+    EXPECT_EQ(keyboard.keyMatrix[0], 0xFD); // up once the machine has seen it held
+    letKeyHoldsPass();
     EXPECT_EQ(keyboard.keyMatrix[0], 0xFF);
     sendKey(window, QEvent::KeyPress, Qt::Key_Shift, evdevRightShift);
     sendKey(window, QEvent::KeyPress, Qt::Key_Up, evdevUp);
     EXPECT_EQ(keyboard.keyMatrix[6], 0x3F); // Shift and the up arrow
     sendKey(window, QEvent::KeyRelease, Qt::Key_Shift, evdevRightShift);
     sendKey(window, QEvent::KeyRelease, Qt::Key_Up, evdevUp);
+    letKeyHoldsPass();
     EXPECT_EQ(keyboard.keyMatrix[6], 0xFF);
     sendKey(window, QEvent::KeyPress, 0, 0); // a key without a scan code changes nothing
     for (std::uint8_t row : keyboard.keyMatrix)
@@ -443,6 +446,7 @@ TEST_F(WindowFixture, KeypadNineAndThreeAreJoystickKeysWhateverNumLock) {
         EXPECT_EQ(displayState.fullScreen, 0);
         EXPECT_EQ(keyboard.keyMatrix[c.row], 0xF7); // column 3 pressed
         sendKey(window, QEvent::KeyRelease, c.qtKey, c.evdevCode, false, Qt::KeypadModifier);
+        letKeyHoldsPass();
         EXPECT_EQ(keyboard.keyMatrix[c.row], 0xFF);
     }
     sendKey(window, QEvent::KeyPress, Qt::Key_PageUp, evdevPageUp); // the grey keys switch
@@ -486,6 +490,7 @@ TEST_F(WindowFixture, AfterAMenuIsClosedWithEscapeKeysGoToTheMachine) {
         EXPECT_EQ(keyboard.keyMatrix[1], 0x7F); // O: row 1, column 7
         typeKey(window, QEvent::KeyRelease, Qt::Key_F, evdevF, "f");
         typeKey(window, QEvent::KeyRelease, Qt::Key_O, evdevO, "o");
+        letKeyHoldsPass();
         for (std::uint8_t row : keyboard.keyMatrix)
             EXPECT_EQ(row, 0xFF);
     }

@@ -126,6 +126,7 @@ TEST_F(TapeUnitDialogTest, TheMenuCommandOpensAToolWindowThatLetsTheMachineBeTyp
     EXPECT_FALSE(allUp());
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, 38, 0, 0, "a");
     QApplication::sendEvent(dialog, &release);
+    letKeyHoldsPass();
     EXPECT_TRUE(allUp());
 
     dialog->close();
