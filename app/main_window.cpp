@@ -497,8 +497,7 @@ void MainWindow::stopEmulationWakes() {
     if (audioWake != nullptr) audioWake->setEnabled(false);
 }
 
-void MainWindow::paceWake(std::int64_t nowNanoseconds) {
-    if (!wakesOn) return;
+void MainWindow::beforeTicks() {
     if (inputPlaybackEnded()) {
         // Paused where the recording ended, to be seen; a key or Pause goes on from there.
         stopInputPlayback();
@@ -506,6 +505,11 @@ void MainWindow::paceWake(std::int64_t nowNanoseconds) {
         statusBar()->showMessage(utf8(uiText(textRow::playbackEnded)), 5000);
     }
     if (!playingInput()) pollJoysticks(); // a playback's sticks are the recording's
+}
+
+void MainWindow::paceWake(std::int64_t nowNanoseconds) {
+    if (!wakesOn) return;
+    beforeTicks();
     if (fastForwarding() && !runControl.paused) {
         runFastForward();
     } else {
@@ -548,13 +552,7 @@ int MainWindow::plannedWakeMilliseconds() const {
 }
 
 void MainWindow::timerStep() {
-    if (inputPlaybackEnded()) {
-        // Paused where the recording ended, to be seen; a key or Pause goes on from there.
-        stopInputPlayback();
-        setPaused(true);
-        statusBar()->showMessage(utf8(uiText(textRow::playbackEnded)), 5000);
-    }
-    if (!playingInput()) pollJoysticks(); // a playback's sticks are the recording's
+    beforeTicks();
     if (fastForwarding() && !runControl.paused) {
         runFastForward();
         return;

@@ -125,6 +125,9 @@ class MainWindow : public QMainWindow {
     void dropEvent(QDropEvent* event) override;
 
   private:
+    // What every tick or wake does first: a finished input playback pauses the machine where
+    // it ended, and the PC's joysticks are read (except during a playback).
+    void beforeTicks();
     void buildMenu();
     // Edit > Paste: the clipboard's text typed through the keyboard simulation.
     void pasteClipboard();
