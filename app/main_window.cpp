@@ -528,12 +528,7 @@ void MainWindow::planWake(std::int64_t nowNanoseconds) {
     case WakeKind::deviceDemand: { // audioWake calls
         const int wakeAt = buffersPerWake();
         audioWakeAt(wakeAt);
-        int free;
-        {
-            std::lock_guard<std::mutex> lock(soundMutex);
-            free = sound.freeBuffers;
-        }
-        if (free >= wakeAt) // handed back before the mark was set: no wake would come
+        if (freeSoundBuffers() >= wakeAt) // handed back before the mark was set: no wake would come
             wakeTimer.start(0);
         else
             wakeTimer.stop();

@@ -17,3 +17,8 @@ int soundBufferPlayed() {
     std::lock_guard<std::mutex> lock(soundMutex);
     return ++sound.freeBuffers;
 }
+
+int freeSoundBuffers() {
+    std::lock_guard<std::mutex> lock(soundMutex);
+    return sound.freeBuffers;
+}

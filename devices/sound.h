@@ -25,3 +25,5 @@ void openSoundRing();
 // Called by the audio device (any thread) when a queued buffer has been played; the buffers
 // free now.
 int soundBufferPlayed();
+// The buffers free now, read under the ring's lock.
+int freeSoundBuffers();

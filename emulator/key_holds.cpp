@@ -7,43 +7,44 @@
 KeyHolds keyHolds;
 
 namespace {
-bool heldLongEnough(int keyWord) {
-    return sliceClock.cyclesExecuted - keyHolds.pressedAt[keyWord] >=
+bool heldLongEnough(std::size_t index) {
+    return sliceClock.cyclesExecuted - keyHolds.pressedAt[index] >=
            static_cast<std::uint64_t>(minimumHoldCycles);
 }
-bool validKeyWord(int keyWord) {
-    return keyWord >= 0 && keyWord < keyWordCount;
+// The key word of a key map index, as keyEvent takes it.
+int keyWordOfIndex(std::size_t index) {
+    return static_cast<int>((index & 0x7F) | (index & 0x80 ? 0x100 : 0));
 }
 } // namespace
 
 void pressKeyByPosition(int keyWord) {
-    if (!validKeyWord(keyWord)) return;
-    if (keyHolds.releaseWaiting[keyWord]) {
-        keyHolds.releaseWaiting[keyWord] = false;
+    const auto index = static_cast<std::size_t>(pcKeyIndexOf(keyWord));
+    if (keyHolds.releaseWaiting[index]) {
+        keyHolds.releaseWaiting[index] = false;
         --keyHolds.waitingCount;
     }
-    keyHolds.pressedAt[keyWord] = sliceClock.cyclesExecuted;
+    keyHolds.pressedAt[index] = sliceClock.cyclesExecuted;
     keyEvent(keyWord, KeyAction::press);
 }
 
 void releaseKeyByPosition(int keyWord) {
-    if (!validKeyWord(keyWord)) return;
-    if (keyHolds.releaseWaiting[keyWord]) return;
-    if (heldLongEnough(keyWord)) {
+    const auto index = static_cast<std::size_t>(pcKeyIndexOf(keyWord));
+    if (keyHolds.releaseWaiting[index]) return;
+    if (heldLongEnough(index)) {
         keyEvent(keyWord, KeyAction::release);
         return;
     }
-    keyHolds.releaseWaiting[keyWord] = true;
+    keyHolds.releaseWaiting[index] = true;
     ++keyHolds.waitingCount;
 }
 
 void advanceKeyHolds() {
     if (keyHolds.waitingCount == 0) return;
-    for (int keyWord = 0; keyWord < keyWordCount; ++keyWord) {
-        if (!keyHolds.releaseWaiting[keyWord] || !heldLongEnough(keyWord)) continue;
-        keyHolds.releaseWaiting[keyWord] = false;
+    for (std::size_t index = 0; index < keyHolds.releaseWaiting.size(); ++index) {
+        if (!keyHolds.releaseWaiting[index] || !heldLongEnough(index)) continue;
+        keyHolds.releaseWaiting[index] = false;
         --keyHolds.waitingCount;
-        keyEvent(keyWord, KeyAction::release);
+        keyEvent(keyWordOfIndex(index), KeyAction::release);
     }
 }
 

@@ -6,12 +6,10 @@
 #include <array>
 #include <cstdint>
 
-constexpr int keyWordCount = 0x200; // scan codes, 0x100 for the extended ones
-
+// By the key map's index of the PC key (pcKeyIndexOf in devices/keyboard.h).
 struct KeyHolds {
-    // sliceClock.cyclesExecuted when each key word last went down
-    std::array<std::uint64_t, keyWordCount> pressedAt;
-    std::array<bool, keyWordCount> releaseWaiting; // released on the PC, still down in the matrix
+    std::array<std::uint64_t, 256> pressedAt; // sliceClock.cyclesExecuted when it last went down
+    std::array<bool, 256> releaseWaiting;     // released on the PC, still down in the matrix
     int waitingCount;
 };
 extern KeyHolds keyHolds;

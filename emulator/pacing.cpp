@@ -7,7 +7,6 @@
 #include "machine/run_control.h"
 #include "machine/slice.h"
 #include <algorithm>
-#include <mutex>
 
 SampleClock sampleClock;
 
@@ -25,11 +24,6 @@ std::int64_t samplesIn(std::int64_t elapsed) {
 std::int64_t timeOf(std::int64_t samples) {
     return samples / sampleRate * nanosecondsPerSecond +
            (samples % sampleRate * nanosecondsPerSecond + sampleRate - 1) / sampleRate;
-}
-
-int freeBuffers() {
-    std::lock_guard<std::mutex> lock(soundMutex); // the ring's own lock, as the sound tick takes it
-    return sound.freeBuffers;
 }
 } // namespace
 
@@ -96,18 +90,18 @@ WakeKind nextWake(bool fastForwarding) {
     // The feeder types a text a few characters a tick, on the tick and not on the sound.
     if (keyboardSimulation.simulationState == SimulationState::waitingForTick) return WakeKind::soon;
     // Nothing queued: no buffer will come back to wake on (the stepping mode fills none).
-    if (freeBuffers() >= soundBufferCount) return WakeKind::soon;
+    if (freeSoundBuffers() >= soundBufferCount) return WakeKind::soon;
     return sampleClock.on ? WakeKind::clockDue : WakeKind::deviceDemand;
 }
 
 int pacedTicks() {
     int ticks = 0;
     for (;;) {
-        const int before = freeBuffers();
+        const int before = freeSoundBuffers();
         emulationTick();
         ++ticks;
         if (!runControl.paused && machineRunsNormally()) noteRewindPoint(); // between ticks
-        const int after = freeBuffers();
+        const int after = freeSoundBuffers();
         if (after <= 0 || after >= before || ticks > soundBufferCount) return ticks;
     }
 }

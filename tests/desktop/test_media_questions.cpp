@@ -86,21 +86,26 @@ struct MediaQuestions : testing::Test {
         diskCommandTrap();
     }
 
+    // A snapshot made elsewhere, restored: drive 0 names v/notes.txt, changed, and that file
+    // holds the user's notes.
+    void restoreStrangersSnapshot() {
+        fs::create_directories(folder.path() / "v");
+        mediaSlots.diskFolder[0] = pathOf("v") + "/";
+        mediaSlots.diskFileName[0] = "notes.txt";
+        diskDrives[0].diskInserted = diskDrives[0].diskModified = true;
+        diskDrives[0].diskImage.fill(0xAA);
+        ASSERT_TRUE(saveSnapshot(pathOf("evil.mrx")));
+        unloadDisk(0);
+        writeBytes(pathOf("v/notes.txt"), userNotes);
+        ASSERT_EQ(restoreSnapshot(pathOf("evil.mrx")), SnapshotResult::restored);
+    }
+
     TempFolder folder;
     MainWindow* window = nullptr;
 };
 
 TEST_F(MediaQuestions, AStrangersDiskPathIsWrittenOnlyAfterAYesToABoxNamingIt) {
-    // A snapshot made elsewhere: drive 0 names v/notes.txt, changed.
-    fs::create_directories(folder.path() / "v");
-    mediaSlots.diskFolder[0] = pathOf("v") + "/";
-    mediaSlots.diskFileName[0] = "notes.txt";
-    diskDrives[0].diskInserted = diskDrives[0].diskModified = true;
-    diskDrives[0].diskImage.fill(0xAA);
-    ASSERT_TRUE(saveSnapshot(pathOf("evil.mrx")));
-    unloadDisk(0);
-    writeBytes(pathOf("v/notes.txt"), userNotes);
-    ASSERT_EQ(restoreSnapshot(pathOf("evil.mrx")), SnapshotResult::restored);
+    ASSERT_NO_FATAL_FAILURE(restoreStrangersSnapshot());
 
     // File > Exit: No to the write, then the choices; Cancel keeps the program running.
     const std::string notes = pathOf("v/notes.txt");
@@ -120,15 +125,7 @@ TEST_F(MediaQuestions, AStrangersDiskPathIsWrittenOnlyAfterAYesToABoxNamingIt) {
 }
 
 TEST_F(MediaQuestions, AYesLetsTheRestoredImageReachItsFile) {
-    fs::create_directories(folder.path() / "v");
-    mediaSlots.diskFolder[0] = pathOf("v") + "/";
-    mediaSlots.diskFileName[0] = "notes.txt";
-    diskDrives[0].diskInserted = diskDrives[0].diskModified = true;
-    diskDrives[0].diskImage.fill(0xAA);
-    ASSERT_TRUE(saveSnapshot(pathOf("evil.mrx")));
-    unloadDisk(0);
-    writeBytes(pathOf("v/notes.txt"), userNotes);
-    ASSERT_EQ(restoreSnapshot(pathOf("evil.mrx")), SnapshotResult::restored);
+    ASSERT_NO_FATAL_FAILURE(restoreStrangersSnapshot());
     const std::vector<BoxSeen> seen = answerBoxes({QMessageBox::Yes}, [&] { window->close(); });
     EXPECT_EQ(seen.size(), 1u);
     EXPECT_EQ(readBytes(pathOf("v/notes.txt")), Bytes(diskImageSize, 0xAA));
